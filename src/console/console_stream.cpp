@@ -1,0 +1,58 @@
+#include "console/console_stream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace tsubahaki::console {
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+ConsoleStreamBuffer::ConsoleStreamBuffer(int fd, TerminalEncoding encoding) : fd_(fd), encoding_(encoding) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+ConsoleStreamBuffer::~ConsoleStreamBuffer() { flushBuffer(); }
+
+ConsoleStreamBuffer::int_type ConsoleStreamBuffer::overflow(int_type ch) {
+    if (!flushBuffer()) return traits_type::eof();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(ch);
+        pbump(1);
+    }
+    return traits_type::not_eof(ch);
+}
+
+int ConsoleStreamBuffer::sync() { return flushBuffer() ? 0 : -1; }
+
+bool ConsoleStreamBuffer::flushBuffer() {
+    std::string pending;
+    if (holdingLeadByte_) pending.push_back(heldLeadByte_);
+    pending.append(pbase(), pptr());
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    holdingLeadByte_ = false;
+    if (encoding_ == TerminalEncoding::Utf8 && !pending.empty()) {
+        // A lead byte at the very end waits for its trail byte, so no character is cut in two.
+        std::size_t i = 0;
+        while (i < pending.size()) i += isCp932LeadByte(static_cast<unsigned char>(pending[i])) ? 2 : 1;
+        if (i > pending.size()) {
+            heldLeadByte_ = pending.back();
+            holdingLeadByte_ = true;
+            pending.pop_back();
+        }
+    }
+    return writeAll(fd_, cp932ForTerminal(pending, encoding_));
+}
+
+}  // namespace tsubahaki::console

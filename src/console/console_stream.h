@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <streambuf>
+#include <string_view>
+
+#include "console/text_codec.h"
+
+namespace tsubahaki::console {
+
+// Writes all of data to fd, going on after interruptions. False when the descriptor fails.
+bool writeAll(int fd, std::string_view data);
+
+// A stream buffer that writes the game's code-page-932 text to a file descriptor in the
+// terminal's encoding. Used with std::unitbuf, every insertion reaches the terminal at once.
+class ConsoleStreamBuffer final : public std::streambuf {
+public:
+    ConsoleStreamBuffer(int fd, TerminalEncoding encoding);
+    ~ConsoleStreamBuffer() override;
+
+    ConsoleStreamBuffer(const ConsoleStreamBuffer&) = delete;
+    ConsoleStreamBuffer& operator=(const ConsoleStreamBuffer&) = delete;
+
+protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+
+private:
+    bool flushBuffer();
+
+    int fd_;
+    TerminalEncoding encoding_;
+    std::array<char, 1024> buffer_{};
+    char heldLeadByte_ = 0;  // first half of a double-byte character split between two flushes
+    bool holdingLeadByte_ = false;
+};
+
+}  // namespace tsubahaki::console

@@ -1,0 +1,168 @@
+#include "console/emergency_restore.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace tsubahaki::console::emergency {
+namespace {
+
+constexpr std::size_t SEQUENCE_CAPACITY = 128;
+
+struct Sequence {
+    char bytes[SEQUENCE_CAPACITY];
+    std::size_t length;
+};
+
+// Process-wide by nature: the terminal and its signals belong to the whole process.
+struct State {
+    volatile sig_atomic_t armed = 0;
+    int fd = -1;
+    termios original{};
+    termios current{};
+    Sequence apply{};
+    Sequence undo{};
+};
+State state;
+volatile sig_atomic_t resumed = 0;
+volatile sig_atomic_t resized = 0;
+
+constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+// Keeps the handlers from seeing a half-written record.
+class SignalBlock {
+public:
+    SignalBlock() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &saved_);
+    }
+    ~SignalBlock() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalBlock(const SignalBlock&) = delete;
+    SignalBlock& operator=(const SignalBlock&) = delete;
+
+private:
+    sigset_t saved_{};
+};
+
+void copySequence(Sequence& target, std::string_view bytes) {
+    target.length = std::min(bytes.size(), SEQUENCE_CAPACITY);
+    std::memcpy(target.bytes, bytes.data(), target.length);
+}
+
+void writeSequence(const Sequence& sequence) noexcept {
+    std::size_t done = 0;
+    while (done < sequence.length) {
+        const ssize_t n = ::write(state.fd, sequence.bytes + done, sequence.length - done);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void unblock(int sig) noexcept {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void onFatalSignal(int sig) {
+    restore();
+    signal(sig, SIG_DFL);
+    unblock(sig);
+    raise(sig);
+}
+
+void onSuspend(int) {
+    const int savedErrno = errno;
+    restore();
+    signal(SIGTSTP, SIG_DFL);
+    unblock(SIGTSTP);
+    raise(SIGTSTP);
+    // Running again: take the terminal back.
+    signal(SIGTSTP, onSuspend);
+    if (state.fd >= 0) {
+        tcsetattr(state.fd, TCSADRAIN, &state.current);
+        writeSequence(state.apply);
+        state.armed = 1;
+    }
+    resumed = 1;
+    errno = savedErrno;
+}
+
+void onResize(int) { resized = 1; }
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a resize should wake a waiting read
+    sigaction(sig, &action, nullptr);
+}
+
+void restoreAtExit() { restore(); }
+
+}  // namespace
+
+void arm(int fd, const termios& original) {
+    SignalBlock block;
+    state.fd = fd;
+    state.original = original;
+    state.current = original;
+    state.apply.length = 0;
+    state.undo.length = 0;
+    state.armed = 1;
+}
+
+void setCurrentMode(const termios& mode) {
+    SignalBlock block;
+    state.current = mode;
+}
+
+void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes) {
+    SignalBlock block;
+    copySequence(state.apply, applyBytes);
+    copySequence(state.undo, undoBytes);
+}
+
+void restore() noexcept {
+    if (!state.armed || state.fd < 0) return;
+    state.armed = 0;
+    writeSequence(state.undo);
+    tcsetattr(state.fd, TCSADRAIN, &state.original);
+}
+
+void disarm() noexcept {
+    SignalBlock block;
+    state.armed = 0;
+    state.fd = -1;
+}
+
+void installSignalHandlers() {
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) {
+        std::atexit(restoreAtExit);
+        atExitRegistered = true;
+    }
+    for (int sig : FATAL_SIGNALS) install(sig, onFatalSignal);
+    install(SIGTSTP, onSuspend);
+    install(SIGWINCH, onResize);
+}
+
+bool takeResumed() noexcept {
+    const bool was = resumed != 0;
+    resumed = 0;
+    return was;
+}
+
+bool takeResized() noexcept {
+    const bool was = resized != 0;
+    resized = 0;
+    return was;
+}
+
+}  // namespace tsubahaki::console::emergency

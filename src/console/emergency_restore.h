@@ -1,0 +1,38 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace tsubahaki::console::emergency {
+
+// The process-wide record of how to put the terminal back, kept where a signal handler can
+// reach it. Every way out of the game (return, exit, a fatal signal) restores from it; Ctrl+Z
+// restores it for the shell and puts the game's state back on resume.
+
+// Remembers the terminal's descriptor and the mode it was found in.
+void arm(int fd, const termios& original);
+
+// The mode the game has the terminal in now, put back after a suspend.
+void setCurrentMode(const termios& mode);
+
+// Escape sequences the game has sent (applyBytes) and those that undo them (undoBytes); both
+// are resent at a suspend and resume. They must fit in a small fixed buffer.
+void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes);
+
+// Puts the terminal back as it was found: undo sequences, then the original mode. Safe to call
+// from a signal handler and more than once.
+void restore() noexcept;
+
+// Forgets the terminal after an orderly restore.
+void disarm() noexcept;
+
+// Restores on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE (then dies of
+// the signal), handles SIGTSTP (restore, stop, reapply on resume) and notes SIGWINCH; also at exit.
+void installSignalHandlers();
+
+// True once after the game came back from a suspend, and after each terminal resize.
+bool takeResumed() noexcept;
+bool takeResized() noexcept;
+
+}  // namespace tsubahaki::console::emergency

@@ -1,0 +1,64 @@
+#include "console/terminal_session.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "console/console_stream.h"
+#include "console/emergency_restore.h"
+
+namespace tsubahaki::console {
+
+std::unique_ptr<TerminalSession> TerminalSession::open() {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    termios original{};
+    if (tcgetattr(fd, &original) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<TerminalSession>(new TerminalSession(fd, original));
+}
+
+TerminalSession::TerminalSession(int fd, const termios& original) : fd_(fd), original_(original) {
+    emergency::arm(fd_, original_);
+    registerUndo([this] { tcsetattr(fd_, TCSADRAIN, &original_); });
+}
+
+TerminalSession::~TerminalSession() {
+    for (auto it = undos_.rbegin(); it != undos_.rend(); ++it) (*it)();
+    emergency::disarm();
+    ::close(fd_);
+}
+
+bool TerminalSession::enterGameMode() {
+    termios mode{};
+    if (!currentMode(mode)) return false;
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    // Enter arrives as CR and Ctrl+S / Ctrl+Q reach the game instead of freezing its output.
+    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    return setMode(mode);
+}
+
+bool TerminalSession::setMode(const termios& mode) {
+    if (tcsetattr(fd_, TCSADRAIN, &mode) != 0) return false;
+    emergency::setCurrentMode(mode);
+    return true;
+}
+
+bool TerminalSession::currentMode(termios& mode) const { return tcgetattr(fd_, &mode) == 0; }
+
+void TerminalSession::sendWithUndo(std::string_view applyBytes, std::string_view undoBytes) {
+    writeAll(fd_, applyBytes);
+    applied_.append(applyBytes);
+    undoBytes_.insert(0, undoBytes);
+    publishDisplaySequences();
+    registerUndo([this, undo = std::string(undoBytes)] { writeAll(fd_, undo); });
+}
+
+void TerminalSession::registerUndo(std::function<void()> undo) { undos_.push_back(std::move(undo)); }
+
+void TerminalSession::publishDisplaySequences() { emergency::setDisplaySequences(applied_, undoBytes_); }
+
+}  // namespace tsubahaki::console

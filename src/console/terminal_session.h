@@ -1,0 +1,51 @@
+#pragma once
+
+#include <termios.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tsubahaki::console {
+
+// The game's hold on its terminal (/dev/tty). Every change it makes registers its undo, and the
+// undos run in reverse order when the session ends; the same record serves the signal-safe
+// restore, so the terminal is left as it was found whichever way the game ends.
+class TerminalSession {
+public:
+    // Opens /dev/tty; empty when the process has no terminal.
+    static std::unique_ptr<TerminalSession> open();
+
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    int fd() const { return fd_; }
+
+    // The game's mode: no echo and no line input, so presses queue without Enter and never print
+    // over the picture; signal keys and output processing stay as they were.
+    bool enterGameMode();
+
+    // Changes the mode and records it as the one to put back after a suspend.
+    bool setMode(const termios& mode);
+    bool currentMode(termios& mode) const;
+
+    // Sends applyBytes now and undoBytes when the session ends (cursor visibility, colours...).
+    void sendWithUndo(std::string_view applyBytes, std::string_view undoBytes);
+
+private:
+    TerminalSession(int fd, const termios& original);
+
+    void registerUndo(std::function<void()> undo);
+    void publishDisplaySequences();
+
+    int fd_;
+    termios original_;
+    std::vector<std::function<void()>> undos_;
+    std::string applied_;  // everything sent with an undo, oldest first
+    std::string undoBytes_;  // their undos, newest first
+};
+
+}  // namespace tsubahaki::console

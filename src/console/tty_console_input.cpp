@@ -1,0 +1,101 @@
+#include "console/tty_console_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
+#include "console/terminal_session.h"
+
+namespace tsubahaki::console {
+namespace {
+
+std::int64_t monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+TtyConsoleInput::TtyConsoleInput(TerminalSession* session, KeyDecoder decoder, WaitListener* listener)
+    : session_(session), decoder_(std::move(decoder)), listener_(listener) {}
+
+bool TtyConsoleInput::peekEvents(std::vector<KeyEvent>& events) {
+    if (!session_ || !takeArrivedBytes()) return false;
+    events.assign(queue_.begin(), queue_.end());
+    return true;
+}
+
+bool TtyConsoleInput::readEvent(KeyEvent& event) {
+    if (!session_) return false;
+    for (;;) {
+        if (!queue_.empty()) {
+            event = queue_.front();
+            queue_.pop_front();
+            return true;
+        }
+        if (!takeArrivedBytes()) return false;
+        if (!queue_.empty()) continue;
+        if (listener_) listener_->aboutToWait();
+        if (!waitForBytes()) return false;
+    }
+}
+
+bool TtyConsoleInput::enterKeyReadMode() {
+    if (!session_ || !session_->currentMode(savedMode_)) return false;
+    termios raw = savedMode_;
+    // As the console's mode 0: no echo, no line input, and Ctrl+C arrives as a key.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return session_->setMode(raw);
+}
+
+bool TtyConsoleInput::restoreSavedMode() { return session_ && session_->setMode(savedMode_); }
+
+void TtyConsoleInput::discardQueued() {
+    if (!session_) return;
+    tcflush(session_->fd(), TCIFLUSH);
+    takeArrivedBytes();
+    queue_.clear();
+    decoder_.reset();
+}
+
+bool TtyConsoleInput::takeArrivedBytes() {
+    std::vector<KeyEvent> decoded;
+    std::array<std::uint8_t, 256> buffer{};
+    pollfd ready{session_->fd(), POLLIN, 0};
+    for (;;) {
+        const int polled = ::poll(&ready, 1, 0);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled < 0) return false;
+        if (polled == 0) break;
+        if (ready.revents & (POLLERR | POLLNVAL)) return false;
+        const ssize_t n = ::read(session_->fd(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;  // hung up
+        decoder_.feed(std::span(buffer.data(), static_cast<std::size_t>(n)), monotonicMs(), decoded);
+    }
+    decoder_.expire(monotonicMs(), decoded);
+    queue_.insert(queue_.end(), decoded.begin(), decoded.end());
+    return true;
+}
+
+bool TtyConsoleInput::waitForBytes() {
+    int timeoutMs = -1;
+    if (const auto deadline = decoder_.deadline()) {
+        timeoutMs = static_cast<int>(std::max<std::int64_t>(0, *deadline - monotonicMs()));
+    }
+    pollfd ready{session_->fd(), POLLIN, 0};
+    const int polled = ::poll(&ready, 1, timeoutMs);
+    if (polled < 0 && errno != EINTR) return false;
+    return true;  // bytes, a deadline or a signal: the caller looks again
+}
+
+}  // namespace tsubahaki::console

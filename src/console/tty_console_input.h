@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <termios.h>
+
+#include "console/console_input.h"
+#include "console/key_decoder.h"
+#include "console/wait_listener.h"
+
+namespace tsubahaki::console {
+
+class TerminalSession;
+
+// The console input device on a terminal: bytes from /dev/tty go through the key decoder into
+// a queue of key events. Without a terminal it behaves as a console that cannot be used.
+class TtyConsoleInput final : public ConsoleInput {
+public:
+    TtyConsoleInput(TerminalSession* session, KeyDecoder decoder, WaitListener* listener = nullptr);
+
+    bool peekEvents(std::vector<KeyEvent>& events) override;
+    bool readEvent(KeyEvent& event) override;
+    bool enterKeyReadMode() override;
+    bool restoreSavedMode() override;
+
+    // Drops every key press queued so far, decoded or not yet read.
+    void discardQueued();
+
+    void setWaitListener(WaitListener* listener) { listener_ = listener; }
+
+private:
+    // Reads whatever bytes have arrived, without waiting. False when the terminal is gone.
+    bool takeArrivedBytes();
+    // Waits for bytes or for the decoder's deadline. False when the terminal is gone.
+    bool waitForBytes();
+
+    TerminalSession* session_;
+    KeyDecoder decoder_;
+    WaitListener* listener_;
+    std::deque<KeyEvent> queue_;
+    termios savedMode_{};
+};
+
+}  // namespace tsubahaki::console

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <ostream>
+
+#include "console/clock.h"
+#include "console/keyboard.h"
+#include "console/random.h"
+#include "draw/surface.h"
+
+namespace tsubahaki::game {
+
+// Everything the game reaches the world through. The program builds the real one; tests build
+// one from fakes (scripted keys, a fake clock, a recording surface, string streams).
+struct Platform {
+    draw::Surface& surface;
+    console::Keyboard& keyboard;
+    console::GameClock& clock;
+    console::Random& random;
+    std::ostream& out;  // code-page-932 text
+    std::ostream& err;
+    std::istream& in;
+    std::function<std::uint32_t()> calendarSeconds;  // seconds since 1970-01-01 00:00:00 UTC
+};
+
+}  // namespace tsubahaki::game

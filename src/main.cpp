@@ -1,0 +1,11 @@
+#include <clocale>
+#include <string_view>
+#include <vector>
+
+#include "cli/program.h"
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_CTYPE, "");
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    return tsubahaki::cli::runProgram(arguments);
+}

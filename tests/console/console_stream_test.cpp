@@ -1,0 +1,83 @@
+#include "console/console_stream.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+
+#include "console/texts.h"
+
+namespace tsubahaki::console {
+namespace {
+
+// Both ends of a pipe standing in for the terminal.
+class Pipe {
+public:
+    Pipe() {
+        EXPECT_EQ(::pipe(fds_), 0);
+        fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+    }
+    ~Pipe() {
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    int writeEnd() const { return fds_[1]; }
+    std::string drain() const {
+        std::string all;
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(fds_[0], buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(n));
+        return all;
+    }
+
+private:
+    int fds_[2]{};
+};
+
+TEST(ConsoleStreamTest, EveryInsertionReachesTheTerminalAtOnceInUtf8) {
+    Pipe pipe;
+    ConsoleStreamBuffer buffer(pipe.writeEnd(), TerminalEncoding::Utf8);
+    std::ostream out(&buffer);
+    out << std::unitbuf;
+    out << text(TextId::NormalLineHead);
+    EXPECT_EQ(pipe.drain(), "[工場長]ﾟ３ﾟ)今日は") << "no line end, yet on the screen";
+    out << 12 << text(TextId::NormalRepaintsTail);
+    EXPECT_EQ(pipe.drain(), "12台塗り替えたが、\n");
+}
+
+TEST(ConsoleStreamTest, ACharacterSplitBetweenTwoWritesIsNotCut) {
+    Pipe pipe;
+    ConsoleStreamBuffer buffer(pipe.writeEnd(), TerminalEncoding::Utf8);
+    std::ostream out(&buffer);
+    const std::string_view label = text(TextId::ManagerLabel);
+    out << label.substr(0, 3) << std::flush;
+    EXPECT_EQ(pipe.drain(), "工");
+    out << label.substr(3) << std::flush;
+    EXPECT_EQ(pipe.drain(), "場長");
+}
+
+TEST(ConsoleStreamTest, CodePage932TerminalsGetTheBytesAsTheyAre) {
+    Pipe pipe;
+    ConsoleStreamBuffer buffer(pipe.writeEnd(), TerminalEncoding::Cp932);
+    std::ostream out(&buffer);
+    out << std::unitbuf << text(TextId::Greeting);
+    EXPECT_EQ(pipe.drain(), text(TextId::Greeting));
+}
+
+TEST(ConsoleStreamTest, LongOutputPassesThroughTheSmallBuffer) {
+    Pipe pipe;
+    ConsoleStreamBuffer buffer(pipe.writeEnd(), TerminalEncoding::Utf8);
+    std::ostream out(&buffer);
+    std::string expected;
+    for (int i = 0; i < 300; ++i) {
+        out << text(TextId::ManagerLabel);
+        expected += "工場長";
+    }
+    out << std::flush;
+    EXPECT_EQ(pipe.drain(), expected);
+}
+
+}  // namespace
+}  // namespace tsubahaki::console

@@ -1,0 +1,64 @@
+#include "console/texts.h"
+
+#include <gtest/gtest.h>
+
+#include "console/text_codec.h"
+
+namespace tsubahaki::console {
+namespace {
+
+struct ByteCount {
+    TextId id;
+    std::size_t bytes;
+};
+
+TEST(TextsTest, CodePage932ByteCountsAreTheGamesOwn) {
+    const ByteCount counts[] = {
+        {TextId::Monologue1, 45},   {TextId::Monologue2, 35},    {TextId::Monologue3, 34},
+        {TextId::Monologue4, 38},   {TextId::Monologue5, 44},    {TextId::Monologue6, 54},
+        {TextId::ManagerLabel, 6},  {TextId::CollapseShout, 42}, {TextId::NormalShout1, 34},
+        {TextId::NormalShout2, 26}, {TextId::TableRule, 31},     {TextId::TableSeparator, 31},
+        {TextId::TableHeader, 29},  {TextId::Greeting, 22},      {TextId::RankingFileName, 9},
+    };
+    for (const ByteCount& c : counts) {
+        EXPECT_EQ(text(c.id).size(), c.bytes) << sourceText(c.id);
+    }
+}
+
+TEST(TextsTest, EveryTextConvertsWithoutLossAndBack) {
+    for (int i = 0; i < static_cast<int>(TextId::Count); ++i) {
+        const auto id = static_cast<TextId>(i);
+        EXPECT_EQ(text(id).find('?'), std::string_view::npos) << sourceText(id);
+        EXPECT_EQ(cp932ToUtf8(text(id)), sourceText(id));
+    }
+}
+
+TEST(TextsTest, HalfWidthMarksAndSpacesAreSingleBytes) {
+    // "[工場長]ﾟ３ﾟ)" : brackets, ﾟ (0xDF) and ')' are one byte, ３ and the kanji two.
+    EXPECT_EQ(text(TextId::NormalLineHead).substr(0, 13), "[\x8d\x48\x8f\xea\x92\xb7]\xdf\x82\x52\xdf)");
+    EXPECT_EQ(text(TextId::TableHeader).substr(9, 14), "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40")
+        << "seven ideographic spaces";
+    EXPECT_EQ(text(TextId::CollapseLine2Head).back(), ' ');
+}
+
+TEST(TextCodecTest, UnconvertibleAndMalformedInputBecomesQuestionMarks) {
+    EXPECT_EQ(utf8ToCp932("a\xF0\x9F\x98\x80" "b"), "a?b") << "an emoji has no code-page-932 form";
+    EXPECT_EQ(utf8ToCp932("x\xE3\x81"), "x?") << "a cut-off character";
+    EXPECT_EQ(utf8ToCp932("\x80z"), "?z");
+    EXPECT_EQ(cp932ToUtf8("\x82\xa0\x82"), "\xE3\x81\x82?");
+    EXPECT_EQ(utf8ToCp932("ｱｲ"), "\xb1\xb2");
+}
+
+TEST(TextCodecTest, LocaleCodesetPicksTheTerminalEncoding) {
+    for (const char* name : {"CP932", "SHIFT_JIS", "sjis", "Shift-JIS", "WINDOWS-31J"}) {
+        EXPECT_EQ(terminalEncodingForCodeset(name), TerminalEncoding::Cp932) << name;
+    }
+    for (const char* name : {"UTF-8", "ANSI_X3.4-1968", "EUC-JP", ""}) {
+        EXPECT_EQ(terminalEncodingForCodeset(name), TerminalEncoding::Utf8) << name;
+    }
+    EXPECT_EQ(cp932ForTerminal(text(TextId::ManagerLabel), TerminalEncoding::Cp932), text(TextId::ManagerLabel));
+    EXPECT_EQ(cp932ForTerminal(text(TextId::ManagerLabel), TerminalEncoding::Utf8), "工場長");
+}
+
+}  // namespace
+}  // namespace tsubahaki::console

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "console/clock.h"
+#include "console/console_input.h"
+#include "console/key_event.h"
+
+namespace tsubahaki::testing {
+
+// A console input device with a scripted queue of events. When the script runs out, a read
+// fails as a broken console would, so no test can hang on a wait.
+class FakeConsoleInput : public console::ConsoleInput {
+public:
+    void push(const console::KeyEvent& event) { queue_.push_back(event); }
+    void push(std::initializer_list<console::KeyEvent> events) { queue_.insert(queue_.end(), events); }
+
+    bool peekEvents(std::vector<console::KeyEvent>& events) override;
+    bool readEvent(console::KeyEvent& event) override;
+    bool enterKeyReadMode() override;
+    bool restoreSavedMode() override;
+
+    std::size_t queued() const { return queue_.size(); }
+    bool inKeyReadMode() const { return inKeyReadMode_; }
+    int reads() const { return reads_; }
+
+    bool failPeek = false;
+    bool failEnterMode = false;
+    bool failRestoreMode = false;
+
+private:
+    std::deque<console::KeyEvent> queue_;
+    bool inKeyReadMode_ = false;
+    int reads_ = 0;
+};
+
+// Key events as a terminal decoder makes them.
+console::KeyEvent charKey(char c);  // a plain character key, Shift for upper case
+console::KeyEvent specialKey(std::uint16_t virtualKey, std::uint32_t modifiers = 0);
+console::KeyEvent ctrlLetter(char upper);
+console::KeyEvent keyUp(console::KeyEvent down);
+
+// A clock that only moves when told to, or by the time a sleep asks for.
+class FakeClock : public console::Clock {
+public:
+    explicit FakeClock(std::uint32_t start = 0) : now_(start) {}
+    std::uint32_t tickCount() override;
+    void sleepMs(std::int32_t ms) override;
+
+    void advance(std::uint32_t ms) { now_ += ms; }
+    // Readings handed out one by one before time moves by itself again.
+    void script(std::vector<std::uint32_t> readings) { scripted_.assign(readings.begin(), readings.end()); }
+    std::uint32_t now() const { return now_; }
+    int readings() const { return readings_; }
+    std::int64_t sleptMs() const { return slept_; }
+
+private:
+    std::uint32_t now_;
+    std::deque<std::uint32_t> scripted_;
+    int readings_ = 0;
+    std::int64_t slept_ = 0;
+};
+
+}  // namespace tsubahaki::testing
