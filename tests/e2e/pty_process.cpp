@@ -1,0 +1,143 @@
+#include "pty_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace tsubahaki::e2e {
+
+std::string gameBinary() { return TSUBAHAKI_BINARY; }
+
+namespace {
+
+// A fresh pseudo-terminal's mode: the cooked mode a shell leaves for a program.
+termios freshMode() {
+    int master = -1;
+    int slave = -1;
+    termios mode{};
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+        tcgetattr(slave, &mode);
+        close(master);
+        close(slave);
+    }
+    return mode;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (auto& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+}  // namespace
+
+PtyProcess::PtyProcess(const RunOptions& options) : initialMode_(freshMode()) {
+    winsize size{};
+    size.ws_col = options.columns;
+    size.ws_row = options.rows;
+    pid_ = forkpty(&master_, nullptr, &initialMode_, &size);
+    if (pid_ == 0) {
+        if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+        std::vector<std::string> args = {gameBinary()};
+        args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+        std::vector<std::string> env = options.environment;
+        execve(args[0].c_str(), pointers(args).data(), pointers(env).data());
+        _exit(127);
+    }
+}
+
+PtyProcess::~PtyProcess() {
+    if (pid_ > 0 && !exited_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+}
+
+void PtyProcess::pump(std::chrono::milliseconds limit) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(limit.count())) <= 0) return;
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+}
+
+const std::string& PtyProcess::output() {
+    pump(std::chrono::milliseconds(0));
+    return output_;
+}
+
+bool PtyProcess::waitFor(const std::string& text, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (output_.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pump(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void PtyProcess::send(const std::string& bytes) {
+    if (write(master_, bytes.data(), bytes.size()) < 0) return;
+}
+
+void PtyProcess::signal(int sig) { kill(pid_, sig); }
+
+termios PtyProcess::mode() const {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
+}
+
+std::optional<int> PtyProcess::wait(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!exited_) {
+        if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+            exited_ = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        pump(std::chrono::milliseconds(10));
+    }
+    pump(std::chrono::milliseconds(50));
+    return status_;
+}
+
+PlainRun runWithoutTerminal(const std::vector<std::string>& arguments) {
+    int pipeFds[2];
+    PlainRun run;
+    if (pipe(pipeFds) != 0) return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();  // no controlling terminal from here on
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, STDIN_FILENO);
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        std::vector<std::string> args = {gameBinary()};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> env = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+        execve(args[0].c_str(), pointers(args).data(), pointers(env).data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    waitpid(pid, &run.status, 0);
+    return run;
+}
+
+bool sameMode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace tsubahaki::e2e

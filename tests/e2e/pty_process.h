@@ -1,0 +1,82 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tsubahaki::e2e {
+
+struct RunOptions {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+    std::string workingDirectory = ".";
+    unsigned short columns = 100;
+    unsigned short rows = 40;
+};
+
+// The built game running in a pseudo-terminal, driven as a player would: keys in, screen
+// bytes out, and the terminal's mode observable from outside.
+class PtyProcess {
+public:
+    explicit PtyProcess(const RunOptions& options);
+    ~PtyProcess();
+    PtyProcess(const PtyProcess&) = delete;
+    PtyProcess& operator=(const PtyProcess&) = delete;
+
+    // Everything the program wrote so far (raw terminal bytes).
+    const std::string& output();
+    // Waits until the output contains text; false when it does not appear in time.
+    bool waitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until the terminal's mode satisfies check.
+    template <typename Check>
+    bool waitForMode(Check check, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+    void send(const std::string& bytes);
+    void signal(int sig);
+    termios mode() const;
+    // The mode the terminal had before the program started.
+    const termios& initialMode() const { return initialMode_; }
+
+    // Waits for the program to end; the wait status, or empty when it did not end in time.
+    std::optional<int> wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+private:
+    void pump(std::chrono::milliseconds limit);
+
+    termios initialMode_{};
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::string output_;
+    bool exited_ = false;
+    int status_ = 0;
+};
+
+struct PlainRun {
+    int status = 0;
+    std::string output;  // standard output and standard error together
+};
+
+// Runs the game in a new session with no terminal at all and standard input from /dev/null.
+PlainRun runWithoutTerminal(const std::vector<std::string>& arguments);
+
+// The terminal settings that must come back exactly as they were.
+bool sameMode(const termios& a, const termios& b);
+
+// The path of the game binary under test.
+std::string gameBinary();
+
+template <typename Check>
+bool PtyProcess::waitForMode(Check check, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (check(mode())) return true;
+        pump(std::chrono::milliseconds(20));
+    }
+    return check(mode());
+}
+
+}  // namespace tsubahaki::e2e
