@@ -14,6 +14,7 @@ bool FakeConsoleInput::peekEvents(std::vector<KeyEvent>& events) {
 
 bool FakeConsoleInput::readEvent(KeyEvent& event) {
     ++reads_;
+    if (onRead) onRead();
     if (queue_.empty()) return false;
     event = queue_.front();
     queue_.pop_front();

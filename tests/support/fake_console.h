@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "console/clock.h"
@@ -25,6 +26,9 @@ public:
     std::size_t queued() const { return queue_.size(); }
     bool inKeyReadMode() const { return inKeyReadMode_; }
     int reads() const { return reads_; }
+
+    // Called at every read, before the event is taken: lets a test look at what was shown by then.
+    std::function<void()> onRead;
 
     bool failPeek = false;
     bool failEnterMode = false;
