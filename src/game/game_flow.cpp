@@ -2,11 +2,21 @@
 
 #include "console/texts.h"
 #include "draw/palette.h"
+#include "game/endings.h"
+#include "game/shift_loop.h"
 #include "game/shift_state.h"
+#include "game/title_scene.h"
 
 namespace tsubahaki::game {
+namespace {
 
-using console::TextId;
+// Only the hit count decides: a third hit in the very last tick still ends in the collapse.
+std::int32_t playEnding(Platform& platform, draw::Palette& palette, const ShiftState& state) {
+    if (state.hitCount == HIT_LIMIT) return playCollapseEnding(platform, palette, state);
+    return playNormalEnding(platform, state);
+}
+
+}  // namespace
 
 int runGame(Platform& platform) {
     platform.random.seedRandom(platform.calendarSeconds());
@@ -15,11 +25,13 @@ int runGame(Platform& platform) {
     draw::Palette palette(platform.surface);
     palette.createPalette();
 
-    platform.out << console::text(TextId::Greeting);
+    platform.out << console::text(console::TextId::Greeting);
     platform.keyboard.readKey();
 
-    // The title, the shift, its ending and the ranking come here.
-    static_cast<void>(state);
+    showTitle(platform, palette, state);
+    runShift(platform, palette, state);
+    const std::int32_t rankValue = playEnding(platform, palette, state);
+    static_cast<void>(rankValue);  // the ranking phase takes it
 
     palette.releasePalette();
     platform.keyboard.readKey();

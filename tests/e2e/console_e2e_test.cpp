@@ -11,31 +11,41 @@ const std::string GREETING = "なにかキーを押してね";
 
 bool echoAndLinesOff(const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0; }
 
-TEST(ConsoleE2eTest, GreetsWaitsForTwoKeysWithoutEchoAndLeavesTheTerminalAsFound) {
+// Keys that walk the worker to x 680 and spit three times: the collapse, about a second in.
+std::string collapseKeys() { return std::string(96, 'd') + "ttt"; }
+
+TEST(ConsoleE2eTest, APlayerWalksSpitsCollapsesAndLeavesTheTerminalAsFound) {
     PtyProcess game({});
     ASSERT_TRUE(game.waitFor(GREETING));
     ASSERT_TRUE(game.waitForMode(echoAndLinesOff)) << "keys are read without echo or Enter";
     EXPECT_NE(game.mode().c_oflag & OPOST, 0u) << "output processing stays on";
     const std::size_t shown = game.output().size();
-    game.send("q");
-    game.send("z");
+    game.send("q");  // the greeting
+    game.send("z");  // the title
+    game.send(collapseKeys());
+    game.send("k");  // the ending
+    ASSERT_TRUE(game.waitFor("[工場長]ﾟ３ﾟ)立派な つば吐師の兄さんだったな…")) << game.output();
+    game.send("k");  // the last wait
     const auto status = game.wait();
     ASSERT_TRUE(status.has_value()) << game.output();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
-    EXPECT_EQ(game.output().find('q', shown), std::string::npos) << "the key was not echoed";
+    EXPECT_EQ(game.output().find('d', shown), std::string::npos) << "no key was echoed";
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
 }
 
-TEST(ConsoleE2eTest, CtrlCAtAKeyWaitIsAKey) {
+TEST(ConsoleE2eTest, CtrlCAtAKeyWaitIsAKeyAndDuringTheShiftEndsTheGame) {
     PtyProcess game({});
     ASSERT_TRUE(game.waitFor(GREETING));
     ASSERT_TRUE(game.waitForMode([](const termios& t) { return (t.c_lflag & ISIG) == 0; }))
         << "signal keys are off while a key is awaited";
-    game.send("\x03");
+    game.send("\x03");  // the greeting
+    game.send("\x03");  // the title
+    ASSERT_TRUE(game.waitForMode([](const termios& t) { return (t.c_lflag & ISIG) != 0; }))
+        << "the shift runs with signal keys on";
     game.send("\x03");
     const auto status = game.wait();
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
 }
 
@@ -54,10 +64,11 @@ TEST_P(FatalSignalTest, RestoresTheTerminalAndDiesOfTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT));
 
-TEST(ConsoleE2eTest, WithoutATerminalItGreetsAndEndsAtOnce) {
+TEST(ConsoleE2eTest, WithoutATerminalEveryKeyWaitEndsAtOnce) {
     const PlainRun run = runWithoutTerminal({});
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
-    EXPECT_EQ(run.output, GREETING + "\n\n");
+    EXPECT_EQ(run.output.rfind(GREETING + "\n\n", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("給料は0円だ"), std::string::npos) << "a full shift with no keys pays nothing";
 }
 
 TEST(ConsoleE2eTest, OptionsAnswerWithoutPlaying) {
