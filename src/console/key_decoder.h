@@ -45,7 +45,9 @@ public:
 
 private:
     void feedByte(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyEvent>& out);
+    // While an overlong sequence is dropped: whether this byte still belongs to it.
     bool swallowedByDiscard(std::uint8_t byte);
+    // Decodes the complete units at the front of pending_; atEnd settles an unfinished one too.
     void settle(bool atEnd, std::vector<KeyEvent>& out);
 
     InputEncoding encoding_;
