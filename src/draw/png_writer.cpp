@@ -1,0 +1,70 @@
+#include "draw/png_writer.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace tsubahaki::draw {
+namespace {
+
+// libpng reports errors by longjmp to the setjmp in encodePng; nothing is printed.
+[[noreturn]] void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Only plain C data lives in this frame, so libpng's longjmp out of it skips no destructor.
+bool encodePng(png_structp png, png_infop info, std::FILE* file, png_uint_32 width, png_uint_32 height,
+               png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+std::vector<png_byte> rgbBytes(const Bitmap& bitmap, const Box& region) {
+    std::vector<png_byte> bytes;
+    bytes.reserve(static_cast<std::size_t>(region.width()) * static_cast<std::size_t>(region.height()) * 3);
+    for (int y = region.top; y < region.bottom; ++y) {
+        for (int x = region.left; x < region.right; ++x) {
+            const Colour colour = bitmap.pixel(x, y);
+            bytes.push_back(static_cast<png_byte>(redOf(colour)));
+            bytes.push_back(static_cast<png_byte>(greenOf(colour)));
+            bytes.push_back(static_cast<png_byte>(blueOf(colour)));
+        }
+    }
+    return bytes;
+}
+
+bool writeFile(std::FILE* file, const Box& region, std::vector<png_byte>& bytes) {
+    std::vector<png_bytep> rows;
+    const auto stride = static_cast<std::size_t>(region.width()) * 3;
+    for (std::size_t offset = 0; offset < bytes.size(); offset += stride) rows.push_back(&bytes[offset]);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    const bool encoded = info != nullptr && encodePng(png, info, file, static_cast<png_uint_32>(region.width()),
+                                                      static_cast<png_uint_32>(region.height()), rows.data());
+    png_destroy_write_struct(&png, &info);
+    return encoded;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const Bitmap& bitmap, Box region) {
+    const Box area = clipped({region.left, region.top, region.right, region.bottom}, bitmap.bounds());
+    if (area.isEmpty()) return false;
+    std::vector<png_byte> bytes = rgbBytes(bitmap, area);
+    const std::string partial = path + ".tmp";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = writeFile(file, area, bytes);
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed && std::rename(partial.c_str(), path.c_str()) == 0) return true;
+    std::remove(partial.c_str());
+    return false;
+}
+
+}  // namespace tsubahaki::draw

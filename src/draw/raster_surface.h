@@ -1,0 +1,67 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "draw/bitmap.h"
+#include "draw/box.h"
+#include "draw/flood_fill.h"
+#include "draw/surface.h"
+#include "draw/tool_registry.h"
+
+namespace tsubahaki::draw {
+
+// The raster is larger than the field (100..800 x 100..600), with the room around it that a
+// console window would have.
+inline constexpr int SURFACE_WIDTH = 900;
+inline constexpr int SURFACE_HEIGHT = 700;
+
+// Text drawn into the picture, kept so that a coarse display can show it as characters.
+struct TextRun {
+    int x;
+    int y;
+    std::string cp932;
+    Box box;  // the text's cell box, cut to the raster
+};
+
+// A surface that draws into a white SURFACE_WIDTH x SURFACE_HEIGHT bitmap, clipping to it.
+class RasterSurface : public Surface {
+public:
+    RasterSurface();
+    RasterSurface(const RasterSurface&) = delete;
+    RasterSurface& operator=(const RasterSurface&) = delete;
+
+    Tool createPen(Colour colour) override { return tools_.create(ToolKind::Pen, colour); }
+    Tool createSolidBrush(Colour colour) override { return tools_.create(ToolKind::Brush, colour); }
+    Tool selectObject(Tool tool) override { return tools_.select(tool); }
+    void deleteObject(Tool tool) override { tools_.remove(tool); }
+    Tool initialTool(ToolKind kind) const override { return tools_.initial(kind); }
+    Tool currentTool(ToolKind kind) const override { return tools_.current(kind); }
+
+    void rectangle(int left, int top, int right, int bottom) override;
+    void ellipse(int left, int top, int right, int bottom) override;
+    void moveToEx(int x, int y) override { position_ = {x, y}; }
+    void lineTo(int x, int y) override;
+    void extFloodFill(int x, int y, Colour border) override;
+    void textOutA(int x, int y, std::string_view cp932) override;
+
+    const Bitmap& bitmap() const { return bitmap_; }
+    // Texts whose cells no later drawing has touched, oldest first.
+    std::span<const TextRun> textRuns() const { return textRuns_; }
+    const ToolRegistry& tools() const { return tools_; }
+
+private:
+    Colour penColour() const { return tools_.currentColour(ToolKind::Pen); }
+    Colour brushColour() const { return tools_.currentColour(ToolKind::Brush); }
+    // Forgets the text runs that a drawing covering `affected` may have painted over.
+    void dropTextRunsUnder(const Box& affected);
+
+    Bitmap bitmap_;
+    ToolRegistry tools_;
+    FloodFill floodFill_;
+    Point position_;
+    std::vector<TextRun> textRuns_;
+};
+
+}  // namespace tsubahaki::draw

@@ -1,0 +1,91 @@
+#include "draw/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace tsubahaki::draw {
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<png_byte> rgb;
+};
+
+Picture readPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height),
+                    std::vector<png_byte>(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return {};
+    return picture;
+}
+
+// A bitmap whose every pixel has its own colour.
+Bitmap gradient() {
+    Bitmap bitmap(10, 8, 0);
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) bitmap.pixel(x, y) = rgb(x * 25, y * 30, 255 - x - 10 * y);
+    }
+    return bitmap;
+}
+
+class PngWriterTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::filesystem::remove(path_);
+        std::filesystem::remove(path_ + ".tmp");
+    }
+    const std::string path_ =
+        (std::filesystem::path(::testing::TempDir()) / ("tsubahaki_png_" + std::to_string(::getpid()) + ".png")).string();
+};
+
+TEST_F(PngWriterTest, WritesTheRegionAsRgbThatReadsBackPixelForPixel) {
+    const Bitmap bitmap = gradient();
+    const Box regions[] = {{2, 1, 9, 7}, {0, 0, 10, 8}, {-5, -5, 100, 3}, {9, 7, 10, 8}};
+    for (const Box& region : regions) {
+        ASSERT_TRUE(writePng(path_, bitmap, region));
+        const Box area{std::max(region.left, 0), std::max(region.top, 0), std::min(region.right, 10),
+                       std::min(region.bottom, 8)};
+        const Picture picture = readPng(path_);
+        ASSERT_EQ(picture.width, area.width());
+        ASSERT_EQ(picture.height, area.height());
+        for (int y = 0; y < area.height(); ++y) {
+            for (int x = 0; x < area.width(); ++x) {
+                const Colour expected = bitmap.pixel(area.left + x, area.top + y);
+                const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(area.width()) +
+                                        static_cast<std::size_t>(x)) * 3;
+                EXPECT_EQ(picture.rgb[at], redOf(expected)) << x << "," << y;
+                EXPECT_EQ(picture.rgb[at + 1], greenOf(expected)) << x << "," << y;
+                EXPECT_EQ(picture.rgb[at + 2], blueOf(expected)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+}
+
+TEST_F(PngWriterTest, FailsWithoutLeavingAFileWhenThePathOrRegionIsUnusable) {
+    const Bitmap bitmap = gradient();
+    EXPECT_FALSE(writePng("/nonexistent-directory/snapshot.png", bitmap, bitmap.bounds()));
+    EXPECT_FALSE(writePng("", bitmap, bitmap.bounds()));
+    EXPECT_FALSE(writePng(path_, bitmap, {4, 4, 4, 8})) << "empty region";
+    EXPECT_FALSE(writePng(path_, bitmap, {20, 0, 30, 8})) << "region off the bitmap";
+    EXPECT_FALSE(std::filesystem::exists(path_));
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+}
+
+TEST_F(PngWriterTest, FailsWhenADirectoryHasThePath) {
+    std::filesystem::create_directory(path_);
+    EXPECT_FALSE(writePng(path_, gradient(), {0, 0, 10, 8}));
+    EXPECT_TRUE(std::filesystem::is_directory(path_));
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+}
+
+}  // namespace
+}  // namespace tsubahaki::draw

@@ -1,0 +1,23 @@
+# The glyph table compiled into tsubahaki_core, generated at build time from GNU Unifont's
+# Japanese variant. Included from the top-level CMakeLists.txt, after tsubahaki_core exists.
+
+set(TSUBAHAKI_UNIFONT_JP_HEX /usr/share/unifont/unifont_jp.hex
+    CACHE FILEPATH "GNU Unifont's Japanese glyphs (Debian package unifont)")
+if(NOT EXISTS "${TSUBAHAKI_UNIFONT_JP_HEX}")
+  message(FATAL_ERROR
+    "The font ${TSUBAHAKI_UNIFONT_JP_HEX} is missing. Install the Debian package 'unifont' "
+    "(scripts/play and scripts/test do it), or point TSUBAHAKI_UNIFONT_JP_HEX at unifont_jp.hex.")
+endif()
+
+add_executable(make_font_table ${PROJECT_SOURCE_DIR}/tools/make_font_table.cpp)
+target_compile_options(make_font_table PRIVATE ${TSUBAHAKI_WARNINGS})
+
+set(TSUBAHAKI_FONT_TABLE ${PROJECT_BINARY_DIR}/generated/font_table.cpp)
+add_custom_command(
+  OUTPUT ${TSUBAHAKI_FONT_TABLE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated
+  COMMAND make_font_table ${TSUBAHAKI_UNIFONT_JP_HEX} ${TSUBAHAKI_FONT_TABLE}
+  DEPENDS make_font_table ${TSUBAHAKI_UNIFONT_JP_HEX}
+  COMMENT "Generating the glyph table from ${TSUBAHAKI_UNIFONT_JP_HEX}"
+  VERBATIM)
+target_sources(tsubahaki_core PRIVATE ${TSUBAHAKI_FONT_TABLE})
