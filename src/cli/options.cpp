@@ -1,16 +1,43 @@
 #include "cli/options.h"
 
 namespace tsubahaki::cli {
+namespace {
+
+constexpr std::string_view DISPLAY_PREFIX = "--display=";
+constexpr std::string_view SNAPSHOT_PREFIX = "--snapshot=";
+
+std::optional<DisplayChoice> displayChoice(std::string_view value) {
+    if (value == "auto") return DisplayChoice::Auto;
+    if (value == "terminal") return DisplayChoice::Terminal;
+    if (value == "none") return DisplayChoice::None;
+    return std::nullopt;
+}
+
+}  // namespace
 
 ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     ParsedOptions parsed;
-    for (const std::string_view argument : arguments) {
+    Options& options = parsed.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
-            parsed.options.help = true;
+            options.help = true;
         } else if (argument == "--version") {
-            parsed.options.version = true;
+            options.version = true;
+        } else if (argument.starts_with(DISPLAY_PREFIX)) {
+            const auto choice = displayChoice(argument.substr(DISPLAY_PREFIX.size()));
+            if (!choice) {
+                parsed.error = "unknown display: " + std::string(argument.substr(DISPLAY_PREFIX.size()));
+                return parsed;
+            }
+            options.display = *choice;
+        } else if (argument == "--snapshot" && i + 1 < arguments.size()) {
+            options.snapshotPath = std::string(arguments[++i]);
+        } else if (argument.starts_with(SNAPSHOT_PREFIX) && argument.size() > SNAPSHOT_PREFIX.size()) {
+            options.snapshotPath = std::string(argument.substr(SNAPSHOT_PREFIX.size()));
         } else {
-            parsed.error = "unknown option: " + std::string(argument);
+            parsed.error = argument == "--snapshot" ? "--snapshot needs a file name"
+                                                    : "unknown option: " + std::string(argument);
             return parsed;
         }
     }
@@ -18,12 +45,15 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
 }
 
 std::string usageText() {
-    return "Usage: tsubahaki [OPTION]\n"
+    return "Usage: tsubahaki [OPTION]...\n"
            "Spit on the cars to recolour them; do not spit on the factory manager.\n"
            "Keys: w a s d move, t spits.\n"
            "\n"
-           "  --help      show this help and exit\n"
-           "  --version   show the version and exit\n"
+           "  --display=auto|terminal|none  where the picture is shown (auto: in the terminal\n"
+           "                                when standard output is one)\n"
+           "  --snapshot FILE.png           write the last picture to FILE.png at the end\n"
+           "  --help                        show this help and exit\n"
+           "  --version                     show the version and exit\n"
            "\n"
            "The top five are kept in quelp.dat in the current directory.\n";
 }

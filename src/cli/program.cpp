@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "cli/options.h"
 #include "console/clock.h"
@@ -15,7 +17,11 @@
 #include "console/terminal_session.h"
 #include "console/text_codec.h"
 #include "console/tty_console_input.h"
-#include "draw/recording_surface.h"
+#include "draw/display.h"
+#include "draw/picture_frame.h"
+#include "draw/png_writer.h"
+#include "draw/raster_surface.h"
+#include "draw/terminal_display.h"
 #include "game/game_flow.h"
 
 namespace tsubahaki::cli {
@@ -30,8 +36,31 @@ KeyDecoder makeDecoder(TerminalEncoding encoding) {
 
 std::uint32_t calendarSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
-int play() {
+bool terminalCanShowPictures() {
+    const char* term = std::getenv("TERM");
+    return isatty(STDOUT_FILENO) && !(term && std::string_view(term) == "dumb");
+}
+
+std::unique_ptr<draw::Display> chooseDisplay(DisplayChoice choice, TerminalSession* terminal,
+                                             const draw::RasterSurface& raster, TerminalEncoding encoding) {
+    const bool wanted = choice == DisplayChoice::Terminal || (choice == DisplayChoice::Auto && terminalCanShowPictures());
+    if (!wanted || !terminal) return std::make_unique<draw::NoDisplay>();
+    const draw::ColourMode colours = draw::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
+    return std::make_unique<draw::TerminalDisplay>(raster, *terminal, STDOUT_FILENO, colours, encoding,
+                                                   draw::TerminalDisplay::sizeOf(STDOUT_FILENO));
+}
+
+int play(const Options& options) {
     const TerminalEncoding encoding = terminalEncodingFromLocale();
+    std::unique_ptr<TerminalSession> terminal = TerminalSession::open();
+    if (terminal) {
+        emergency::installSignalHandlers();
+        terminal->enterGameMode();
+    }
+    draw::RasterSurface raster;
+    std::unique_ptr<draw::Display> display = chooseDisplay(options.display, terminal.get(), raster, encoding);
+
+    // Made after the display, so that the streams' last flush still finds it.
     ConsoleStreamBuffer outBuffer(STDOUT_FILENO, encoding);
     ConsoleStreamBuffer errBuffer(STDERR_FILENO, encoding);
     std::ostream out(&outBuffer);
@@ -40,21 +69,23 @@ int play() {
     err << std::unitbuf;
     std::cin.tie(&out);
     err.tie(&out);
+    const auto noteText = [&display](std::string_view bytes) { display->consoleTextWritten(bytes); };
+    outBuffer.setWriteObserver(noteText);
+    errBuffer.setWriteObserver(noteText);
 
-    std::unique_ptr<TerminalSession> terminal = TerminalSession::open();
-    if (terminal) {
-        emergency::installSignalHandlers();
-        terminal->enterGameMode();
-    }
-    TtyConsoleInput input(terminal.get(), makeDecoder(encoding));
+    TtyConsoleInput input(terminal.get(), makeDecoder(encoding), display.get());
     Keyboard keyboard(input);
     SystemClock systemClock;
-    GameClock clock(systemClock);
+    GameClock clock(systemClock, display.get());
     Random random;
-    draw::RecordingSurface surface;
 
-    game::Platform platform{surface, keyboard, clock, random, out, err, std::cin, calendarSeconds};
-    return game::runGame(platform);
+    game::Platform platform{raster, keyboard, clock, random, out, err, std::cin, calendarSeconds};
+    const int status = game::runGame(platform);
+    display->present();
+    if (options.snapshotPath && !draw::writePng(*options.snapshotPath, raster.bitmap(), draw::PICTURE_REGION)) {
+        std::cerr << "tsubahaki: cannot write " << *options.snapshotPath << "\n";
+    }
+    return status;
 }
 
 }  // namespace
@@ -73,7 +104,7 @@ int runProgram(std::span<const std::string_view> arguments) {
         std::cout << versionText();
         return 0;
     }
-    return play();
+    return play(parsed.options);
 }
 
 }  // namespace tsubahaki::cli

@@ -52,7 +52,10 @@ bool ConsoleStreamBuffer::flushBuffer() {
             pending.pop_back();
         }
     }
-    return writeAll(fd_, cp932ForTerminal(pending, encoding_));
+    const std::string shown = cp932ForTerminal(pending, encoding_);
+    const bool written = writeAll(fd_, shown);
+    if (observer_ && !shown.empty()) observer_(shown);
+    return written;
 }
 
 }  // namespace tsubahaki::console

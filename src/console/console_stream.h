@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <streambuf>
 #include <string_view>
 
@@ -18,6 +19,9 @@ public:
     ConsoleStreamBuffer(int fd, TerminalEncoding encoding);
     ~ConsoleStreamBuffer() override;
 
+    // Told of every piece of text that went out, as the terminal got it.
+    void setWriteObserver(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
+
     ConsoleStreamBuffer(const ConsoleStreamBuffer&) = delete;
     ConsoleStreamBuffer& operator=(const ConsoleStreamBuffer&) = delete;
 
@@ -33,6 +37,7 @@ private:
     std::array<char, 1024> buffer_{};
     char heldLeadByte_ = 0;  // first half of a double-byte character split between two flushes
     bool holdingLeadByte_ = false;
+    std::function<void(std::string_view)> observer_;
 };
 
 }  // namespace tsubahaki::console

@@ -8,17 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "console/terminal_changes.h"
+
 namespace tsubahaki::console {
 
 // The game's hold on its terminal (/dev/tty). Every change it makes registers its undo, and the
 // undos run in reverse order when the session ends; the same record serves the signal-safe
 // restore, so the terminal is left as it was found whichever way the game ends.
-class TerminalSession {
+class TerminalSession final : public TerminalChanges {
 public:
     // Opens /dev/tty; empty when the process has no terminal.
     static std::unique_ptr<TerminalSession> open();
 
-    ~TerminalSession();
+    ~TerminalSession() override;
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -33,7 +35,7 @@ public:
     bool currentMode(termios& mode) const;
 
     // Sends applyBytes now and undoBytes when the session ends (cursor visibility, colours...).
-    void sendWithUndo(std::string_view applyBytes, std::string_view undoBytes);
+    void sendWithUndo(std::string_view applyBytes, std::string_view undoBytes) override;
 
 private:
     TerminalSession(int fd, const termios& original);

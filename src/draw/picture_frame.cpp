@@ -1,0 +1,170 @@
+#include "draw/picture_frame.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "console/text_codec.h"
+
+namespace tsubahaki::draw {
+namespace {
+
+constexpr int MIN_COLUMNS = 16;
+constexpr int MIN_ROWS = 4;
+constexpr int TEXT_HEIGHT = 18;
+
+// The raster columns [first, last) that output column i of n covers.
+std::vector<int> spanStarts(int origin, int length, int n) {
+    std::vector<int> starts(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        starts[static_cast<std::size_t>(i)] = origin + static_cast<int>(static_cast<std::int64_t>(length) * i / n);
+    }
+    return starts;
+}
+
+struct Sum {
+    std::uint32_t r = 0, g = 0, b = 0, n = 0;
+    void add(Colour c) {
+        r += static_cast<std::uint32_t>(redOf(c));
+        g += static_cast<std::uint32_t>(greenOf(c));
+        b += static_cast<std::uint32_t>(blueOf(c));
+        ++n;
+    }
+    void add(const Sum& s) {
+        r += s.r;
+        g += s.g;
+        b += s.b;
+        n += s.n;
+    }
+    Rgb average() const {
+        if (n == 0) return {255, 255, 255};
+        return {static_cast<std::uint8_t>((r + n / 2) / n), static_cast<std::uint8_t>((g + n / 2) / n),
+                static_cast<std::uint8_t>((b + n / 2) / n)};
+    }
+};
+
+// One output row of pixels: column sums over the raster rows it covers, then a box per pixel.
+void averageRow(const Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, std::vector<Sum>& columns,
+                std::vector<Rgb>& out) {
+    const int left = xs.front();
+    const int width = xs.back() - left;
+    columns.assign(static_cast<std::size_t>(width), Sum{});
+    for (int y = std::max(top, 0); y < std::min(bottom, bitmap.height()); ++y) {
+        for (int x = std::max(left, 0); x < std::min(left + width, bitmap.width()); ++x) {
+            columns[static_cast<std::size_t>(x - left)].add(bitmap.pixel(x, y));
+        }
+    }
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        Sum cell;
+        for (int x = xs[i]; x < std::max(xs[i + 1], xs[i] + 1) && x - left < width; ++x) {
+            cell.add(columns[static_cast<std::size_t>(x - left)]);
+        }
+        out[i] = cell.average();
+    }
+}
+
+struct Placement {
+    int column;
+    int row;
+    int width;
+};
+
+bool isFree(const std::vector<bool>& taken, const CellFrame& frame, int column, int row, int width) {
+    for (int c = column; c < column + width; ++c) {
+        if (taken[static_cast<std::size_t>(row * frame.columns() + c)]) return false;
+    }
+    return true;
+}
+
+// The wanted row if it is free, else the nearest free row below or above it.
+int freeRowNear(const std::vector<bool>& taken, const CellFrame& frame, int column, int row, int width) {
+    for (int distance = 0; distance < frame.rows(); ++distance) {
+        for (const int candidate : {row + distance, row - distance}) {
+            if (candidate >= 0 && candidate < frame.rows() && isFree(taken, frame, column, candidate, width)) {
+                return candidate;
+            }
+        }
+    }
+    return -1;
+}
+
+// The characters of a code-page-932 text, each with its width in cells.
+std::vector<std::pair<std::uint16_t, int>> characters(std::string_view cp932) {
+    std::vector<std::pair<std::uint16_t, int>> result;
+    for (std::size_t i = 0; i < cp932.size();) {
+        const auto lead = static_cast<unsigned char>(cp932[i]);
+        if (console::isCp932LeadByte(lead) && i + 1 < cp932.size()) {
+            result.emplace_back(static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(cp932[i + 1])), 2);
+            i += 2;
+        } else {
+            result.emplace_back(lead < 0x20 || lead == 0x7F || console::isCp932LeadByte(lead) ? '?' : lead, 1);
+            i += 1;
+        }
+    }
+    return result;
+}
+
+void writeText(CellFrame& frame, std::vector<bool>& taken, int column, int row, std::string_view cp932) {
+    for (const auto& [code, width] : characters(cp932)) {
+        if (column + width > frame.columns()) return;
+        Cell& cell = frame.at(column, row);
+        cell.kind = width == 2 ? CellKind::WideText : CellKind::Text;
+        cell.code = code;
+        if (width == 2) frame.at(column + 1, row) = Cell{{}, {}, CellKind::WideTail, 0};
+        for (int c = column; c < column + width; ++c) taken[static_cast<std::size_t>(row * frame.columns() + c)] = true;
+        column += width;
+    }
+}
+
+}  // namespace
+
+PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const Box& region) {
+    const int usableRows = terminalRows - 1;
+    if (terminalColumns < MIN_COLUMNS || usableRows < MIN_ROWS) return {};
+    const std::int64_t maxPixelRows = 2LL * usableRows;
+    std::int64_t columns = maxPixelRows * region.width() / region.height();
+    columns = std::min<std::int64_t>(columns, terminalColumns);
+    const std::int64_t pixelRows = (columns * region.height() + region.width() / 2) / region.width();
+    const auto rows = static_cast<int>(std::min<std::int64_t>((pixelRows + 1) / 2, usableRows));
+    return {static_cast<int>(columns), rows};
+}
+
+void scalePicture(const Bitmap& bitmap, const Box& region, CellFrame& frame) {
+    const std::vector<int> xs = spanStarts(region.left, region.width(), frame.columns());
+    const std::vector<int> ys = spanStarts(region.top, region.height(), frame.rows() * 2);
+    std::vector<Sum> columnSums;
+    std::vector<Rgb> pixels(static_cast<std::size_t>(frame.columns()));
+    for (int py = 0; py < frame.rows() * 2; ++py) {
+        const int top = ys[static_cast<std::size_t>(py)];
+        const int bottom = std::max(ys[static_cast<std::size_t>(py) + 1], top + 1);
+        averageRow(bitmap, top, bottom, xs, columnSums, pixels);
+        for (int c = 0; c < frame.columns(); ++c) {
+            Cell& cell = frame.at(c, py / 2);
+            (py % 2 == 0 ? cell.top : cell.bottom) = pixels[static_cast<std::size_t>(c)];
+        }
+    }
+}
+
+void placeTexts(std::span<const TextRun> runs, const Box& region, CellFrame& frame) {
+    std::vector<bool> taken(static_cast<std::size_t>(frame.columns() * frame.rows()), false);
+    for (const TextRun& run : runs) {
+        int width = 0;
+        for (const auto& character : characters(run.cp932)) width += character.second;
+        width = std::min(width, frame.columns());
+        const auto scaledColumn = static_cast<int>(static_cast<std::int64_t>(run.x - region.left) * frame.columns() / region.width());
+        const int column = std::clamp(scaledColumn, 0, frame.columns() - width);
+        const int middle = run.y + TEXT_HEIGHT / 2 - region.top;
+        const auto scaledRow = static_cast<int>(static_cast<std::int64_t>(middle) * frame.rows() / region.height());
+        const int row = freeRowNear(taken, frame, column, std::clamp(scaledRow, 0, frame.rows() - 1), width);
+        if (row >= 0) writeText(frame, taken, column, row, run.cp932);
+    }
+}
+
+CellFrame renderPicture(const RasterSurface& raster, PictureSize size, const Box& region) {
+    CellFrame frame(size.columns, size.rows);
+    scalePicture(raster.bitmap(), region, frame);
+    placeTexts(raster.textRuns(), region, frame);
+    return frame;
+}
+
+}  // namespace tsubahaki::draw

@@ -1,0 +1,76 @@
+#include "draw/terminal_display.h"
+
+#include <sys/ioctl.h>
+
+#include "console/console_stream.h"
+#include "console/emergency_restore.h"
+
+namespace tsubahaki::draw {
+
+TerminalDisplay::TerminalDisplay(const RasterSurface& raster, console::TerminalChanges& terminal, int outputFd,
+                                 ColourMode colours, console::TerminalEncoding encoding, SizeSource terminalSize)
+    : raster_(raster),
+      terminal_(terminal),
+      outputFd_(outputFd),
+      terminalSize_(std::move(terminalSize)),
+      encoder_(colours, encoding) {}
+
+TerminalDisplay::SizeSource TerminalDisplay::sizeOf(int fd) {
+    return [fd] {
+        winsize size{};
+        if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return PictureSize{80, 24};
+        return PictureSize{size.ws_col, size.ws_row};
+    };
+}
+
+std::string TerminalDisplay::reserve(int rows) {
+    std::string out = textEndsLine_ ? "\r" : "\r\n";
+    out.append(static_cast<std::size_t>(rows), '\n');
+    // Up to the picture's top line to clear whatever stood there, then back down: the encoder
+    // expects the cursor parked below the picture.
+    out += "\x1b[" + std::to_string(rows) + "A\x1b[J\x1b[" + std::to_string(rows) + "B";
+    return out;
+}
+
+std::string TerminalDisplay::clearShownPicture() const {
+    if (!shown_ || shown_->rows() == 0) return {};
+    return "\r\x1b[" + std::to_string(shown_->rows()) + "A\x1b[J";
+}
+
+void TerminalDisplay::present() {
+    const bool resized = console::emergency::takeResized();
+    const bool resumed = console::emergency::takeResumed();
+    const PictureSize terminalSize = terminalSize_();
+    const PictureSize size = pictureSizeFor(terminalSize.columns, terminalSize.rows);
+    if (size.columns == 0) return;  // too small to show anything
+    if (!cursorHidden_) {
+        terminal_.sendWithUndo("\x1b[?25l", "\x1b[?25h");
+        cursorHidden_ = true;
+    }
+    std::string out;
+    const bool sizeChanged = shown_ && (shown_->columns() != size.columns || shown_->rows() != size.rows);
+    if (!shown_ || textSinceFrame_) {
+        out += reserve(size.rows);
+        shown_.reset();
+    } else if (sizeChanged || resized) {
+        out += clearShownPicture();
+        textEndsLine_ = true;
+        out += reserve(size.rows);
+        shown_.reset();
+    } else if (resumed) {
+        shown_.reset();  // the screen may hold anything now: draw every cell again
+    }
+    CellFrame frame = renderPicture(raster_, size);
+    out += encoder_.encode(shown_ ? &*shown_ : nullptr, frame);
+    console::writeAll(outputFd_, out);
+    shown_ = std::move(frame);
+    textSinceFrame_ = false;
+}
+
+void TerminalDisplay::consoleTextWritten(std::string_view bytes) {
+    if (bytes.empty()) return;
+    textSinceFrame_ = true;
+    textEndsLine_ = bytes.back() == '\n';
+}
+
+}  // namespace tsubahaki::draw

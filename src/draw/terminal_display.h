@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/terminal_changes.h"
+#include "draw/display.h"
+#include "draw/frame_encoder.h"
+#include "draw/picture_frame.h"
+#include "draw/raster_surface.h"
+
+namespace tsubahaki::draw {
+
+// The picture drawn in the terminal itself, inline below the text already printed: half-block
+// cells, only the cells that changed, the cursor hidden while the picture is live. A resize
+// redraws it at the new size; console text written after it goes on below it.
+class TerminalDisplay final : public Display {
+public:
+    // The terminal's size in columns and rows.
+    using SizeSource = std::function<PictureSize()>;
+
+    TerminalDisplay(const RasterSurface& raster, console::TerminalChanges& terminal, int outputFd,
+                    ColourMode colours, console::TerminalEncoding encoding, SizeSource terminalSize);
+
+    // The size of the terminal on a descriptor (80 x 24 when it cannot be asked).
+    static SizeSource sizeOf(int fd);
+
+    void present() override;
+    void consoleTextWritten(std::string_view bytes) override;
+
+private:
+    // Room for a new picture: fresh lines below the cursor, scrolling as usual.
+    std::string reserve(int rows);
+    // Clears the picture on the screen so that a picture of another size can take its place.
+    std::string clearShownPicture() const;
+
+    const RasterSurface& raster_;
+    console::TerminalChanges& terminal_;
+    int outputFd_;
+    SizeSource terminalSize_;
+    FrameEncoder encoder_;
+    std::optional<CellFrame> shown_;
+    bool cursorHidden_ = false;
+    bool textSinceFrame_ = false;
+    bool textEndsLine_ = true;
+};
+
+}  // namespace tsubahaki::draw

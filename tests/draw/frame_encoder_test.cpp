@@ -1,0 +1,117 @@
+#include "draw/frame_encoder.h"
+
+#include <gtest/gtest.h>
+
+namespace tsubahaki::draw {
+namespace {
+
+constexpr Rgb WHITE_PIXEL{255, 255, 255};
+constexpr Rgb RED_PIXEL{255, 0, 0};
+constexpr std::string_view BEGIN = "\x1b[?2026h";
+constexpr std::string_view END = "\x1b[?2026l";
+
+CellFrame whiteFrame(int columns, int rows) {
+    CellFrame frame(columns, rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) frame.at(c, r) = Cell{WHITE_PIXEL, WHITE_PIXEL};
+    }
+    return frame;
+}
+
+std::string bracketed(std::string_view body) { return std::string(BEGIN) + std::string(body) + std::string(END); }
+
+TEST(FrameEncoderTest, AnUnchangedFrameSendsOnlyTheBracket) {
+    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    const CellFrame frame = whiteFrame(40, 10);
+    EXPECT_EQ(encoder.encode(&frame, frame), bracketed(""));
+    EXPECT_LE(encoder.encode(&frame, frame).size(), 32u);
+}
+
+TEST(FrameEncoderTest, OneChangedCellSendsOnlyThatCellAndParksTheCursorBelow) {
+    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    const CellFrame before = whiteFrame(4, 2);
+    CellFrame after = before;
+    after.at(2, 0).top = RED_PIXEL;
+    EXPECT_EQ(encoder.encode(&before, after),
+              bracketed("\x1b[2A\x1b[3G\x1b[38;2;255;0;0;48;2;255;255;255m\xe2\x96\x80\x1b[2B\x1b[1G\x1b[0m"));
+}
+
+TEST(FrameEncoderTest, AFullFrameSetsEachColourOnceAndDrawsUniformCellsAsSpaces) {
+    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    CellFrame frame = whiteFrame(3, 2);
+    frame.at(0, 1) = Cell{RED_PIXEL, RED_PIXEL};
+    EXPECT_EQ(encoder.encode(nullptr, frame), bracketed("\x1b[2A\x1b[48;2;255;255;255m   "
+                                                        "\x1b[1B\x1b[1G\x1b[48;2;255;0;0m \x1b[48;2;255;255;255m  "
+                                                        "\x1b[1B\x1b[1G\x1b[0m"));
+}
+
+TEST(FrameEncoderTest, TextCellsAreCharactersInBlackOnWhite) {
+    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    const CellFrame before = whiteFrame(6, 1);
+    CellFrame after = before;
+    after.at(0, 0) = Cell{{}, {}, CellKind::Text, 'T'};
+    after.at(1, 0) = Cell{{}, {}, CellKind::WideText, 0x8D48};  // 工
+    after.at(2, 0) = Cell{{}, {}, CellKind::WideTail, 0};
+    after.at(3, 0) = Cell{{}, {}, CellKind::WideText, 0x8163};  // …, one column wide in many terminals
+    after.at(4, 0) = Cell{{}, {}, CellKind::WideTail, 0};
+    EXPECT_EQ(encoder.encode(&before, after),
+              bracketed("\x1b[1A\x1b[38;2;0;0;0;48;2;255;255;255mT\xe5\xb7\xa5  \x1b[2D\xe2\x80\xa6"
+                        "\x1b[1B\x1b[1G\x1b[0m"));
+}
+
+TEST(FrameEncoderTest, ReplacingHalfOfAWideCharacterRedrawsBothCells) {
+    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    CellFrame before = whiteFrame(3, 1);
+    before.at(0, 0) = Cell{{}, {}, CellKind::WideText, 0x8D48};
+    before.at(1, 0) = Cell{{}, {}, CellKind::WideTail, 0};
+    CellFrame after = whiteFrame(3, 1);
+    after.at(1, 0).top = RED_PIXEL;
+    EXPECT_EQ(encoder.encode(&before, after),
+              bracketed("\x1b[1A\x1b[48;2;255;255;255m \x1b[38;2;255;0;0m\xe2\x96\x80\x1b[1B\x1b[1G\x1b[0m"))
+        << "the unchanged first half is drawn again too";
+}
+
+TEST(FrameEncoderTest, Palette256ModeUsesTheNearestXtermColours) {
+    FrameEncoder encoder(ColourMode::Palette256, console::TerminalEncoding::Utf8);
+    CellFrame frame(1, 1);
+    frame.at(0, 0) = Cell{RED_PIXEL, WHITE_PIXEL};
+    EXPECT_EQ(encoder.encode(nullptr, frame), bracketed("\x1b[1A\x1b[38;5;196;48;5;231m\xe2\x96\x80\x1b[1B\x1b[1G\x1b[0m"));
+    struct Case {
+        Rgb colour;
+        int index;
+    };
+    for (const Case c : {Case{{0, 0, 0}, 16}, Case{{255, 255, 255}, 231}, Case{{180, 180, 180}, 249},
+                         Case{{255, 255, 180}, 229}, Case{{255, 0, 0}, 196}, Case{{0, 95, 255}, 27}}) {
+        EXPECT_EQ(nearestPaletteIndex(c.colour), c.index) << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
+    }
+}
+
+TEST(FrameEncoderTest, ColourModeFollowsColortermAndTerm) {
+    struct Case {
+        const char* colorterm;
+        const char* term;
+        ColourMode mode;
+    };
+    for (const Case c : {Case{"truecolor", "xterm-256color", ColourMode::TrueColour},
+                         Case{"24bit", "screen", ColourMode::TrueColour},
+                         Case{nullptr, "xterm-direct", ColourMode::TrueColour},
+                         Case{nullptr, "xterm-256color", ColourMode::Palette256},
+                         Case{"", "tmux-256color", ColourMode::Palette256}, Case{nullptr, nullptr, ColourMode::Palette256},
+                         Case{"yes", "linux", ColourMode::Palette256}}) {
+        EXPECT_EQ(colourModeFor(c.colorterm, c.term), c.mode) << (c.colorterm ? c.colorterm : "-") << " " << (c.term ? c.term : "-");
+    }
+}
+
+TEST(FrameEncoderTest, ShiftJisTerminalsGetFullCellsAndTheirOwnBytes) {
+    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Cp932);
+    CellFrame frame(3, 1);
+    frame.at(0, 0) = Cell{RED_PIXEL, WHITE_PIXEL};
+    frame.at(1, 0) = Cell{{}, {}, CellKind::WideText, 0x8D48};
+    frame.at(2, 0) = Cell{{}, {}, CellKind::WideTail, 0};
+    EXPECT_EQ(encoder.encode(nullptr, frame),
+              bracketed("\x1b[1A\x1b[48;2;255;128;128m \x1b[38;2;0;0;0;48;2;255;255;255m\x8d\x48"
+                        "\x1b[1B\x1b[1G\x1b[0m"));
+}
+
+}  // namespace
+}  // namespace tsubahaki::draw

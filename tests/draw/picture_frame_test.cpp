@@ -1,0 +1,112 @@
+#include "draw/picture_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "console/texts.h"
+
+namespace tsubahaki::draw {
+namespace {
+
+TEST(PictureFrameTest, ThePictureFitsTheTerminalAndKeepsTheFieldsAspect) {
+    struct Case {
+        int columns, rows;
+        PictureSize expected;
+    };
+    for (const Case c : {Case{80, 24, {64, 23}}, Case{160, 50, {137, 49}}, Case{240, 70, {193, 69}},
+                         Case{175, 64, {175, 63}}, Case{40, 60, {40, 15}}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+        const PictureSize size = pictureSizeFor(c.columns, c.rows);
+        EXPECT_EQ(size, c.expected);
+        EXPECT_LE(size.columns, c.columns);
+        EXPECT_LE(size.rows, c.rows - 1) << "the bottom line stays for the cursor";
+        EXPECT_NEAR(size.columns, 1.4 * 2 * size.rows, 2.5) << "square pixels, two to a cell, within one row";
+    }
+    EXPECT_EQ(pictureSizeFor(10, 24), PictureSize{});
+    EXPECT_EQ(pictureSizeFor(80, 4), PictureSize{});
+}
+
+TEST(PictureFrameTest, EachPixelIsTheAverageOfTheRasterPixelsItCovers) {
+    Bitmap bitmap(4, 4, rgb(255, 255, 255));
+    bitmap.fillRow(0, 0, 2, rgb(0, 0, 0));
+    bitmap.fillRow(1, 0, 2, rgb(0, 0, 0));
+    bitmap.fillRow(2, 0, 1, rgb(255, 0, 0));
+    CellFrame frame(2, 1);
+    scalePicture(bitmap, Box{0, 0, 4, 4}, frame);
+    EXPECT_EQ(frame.at(0, 0).top, (Rgb{0, 0, 0}));
+    EXPECT_EQ(frame.at(1, 0).top, (Rgb{255, 255, 255}));
+    EXPECT_EQ(frame.at(0, 0).bottom, (Rgb{255, 191, 191})) << "one red pixel among three white ones";
+    EXPECT_EQ(frame.at(1, 0).bottom, (Rgb{255, 255, 255}));
+}
+
+TEST(PictureFrameTest, ThinBlackLinesStayVisibleAsDarkerCells) {
+    RasterSurface raster;
+    raster.rectangle(100, 100, 800, 600);  // black pen, white brush: the field's border
+    const CellFrame frame = renderPicture(raster, pictureSizeFor(80, 24));
+    const Cell& borderCell = frame.at(frame.columns() / 2, 1);  // y 100 lies in rows 76..102
+    const Cell& insideCell = frame.at(frame.columns() / 2, 10);
+    EXPECT_LT(borderCell.top.r + borderCell.bottom.r, 2 * 255) << "the one-pixel border darkens its cell";
+    EXPECT_EQ(insideCell.top, (Rgb{255, 255, 255}));
+}
+
+TEST(PictureFrameTest, TextsBecomeCharactersAtTheirPlaceWithoutHidingEachOther) {
+    RasterSurface raster;
+    using console::TextId;
+    const TextId lines[] = {TextId::Monologue1, TextId::Monologue2, TextId::Monologue3,
+                            TextId::Monologue4, TextId::Monologue5, TextId::Monologue6};
+    for (int i = 0; i < 6; ++i) raster.textOutA(300, 300 + 20 * i, console::text(lines[i]));
+    raster.textOutA(720, 380, console::text(TextId::ManagerLabel));
+    const CellFrame frame = renderPicture(raster, pictureSizeFor(80, 24));  // 64 x 23
+
+    std::vector<int> rows;
+    for (int r = 0; r < frame.rows(); ++r) {
+        for (int c = 0; c < frame.columns(); ++c) {
+            if (frame.at(c, r).kind == CellKind::WideText && frame.at(c, r).code == 0x8DA1) rows.push_back(r);  // 今
+        }
+    }
+    ASSERT_EQ(rows.size(), 1u) << "the first line starts with 今";
+    // Every line's first character is where the line starts, each line on a row of its own.
+    std::vector<int> lineRows;
+    for (int r = 0; r < frame.rows(); ++r) {
+        for (int c = 0; c < frame.columns(); ++c) {
+            if (frame.at(c, r).kind != CellKind::Picture) {
+                lineRows.push_back(r);
+                break;
+            }
+        }
+    }
+    EXPECT_GE(lineRows.size(), 6u);
+    // The longest line (54 columns) is moved left so that it ends inside the picture.
+    int longestRowCells = 0;
+    for (int r = 0; r < frame.rows(); ++r) {
+        int cells = 0;
+        for (int c = 0; c < frame.columns(); ++c) cells += frame.at(c, r).kind != CellKind::Picture;
+        longestRowCells = std::max(longestRowCells, cells);
+    }
+    EXPECT_GE(longestRowCells, 54);
+}
+
+TEST(PictureFrameTest, ATextRunMapsToTheCellUnderItsPosition) {
+    RasterSurface raster;
+    raster.textOutA(450, 341, "AB");
+    const PictureSize size{84, 30};  // ten raster pixels per column, twenty per row
+    const CellFrame frame = renderPicture(raster, size);
+    EXPECT_EQ(frame.at(42, 15).kind, CellKind::Text);
+    EXPECT_EQ(frame.at(42, 15).code, 'A');
+    EXPECT_EQ(frame.at(43, 15).code, 'B');
+    EXPECT_EQ(frame.at(44, 15).kind, CellKind::Picture);
+}
+
+TEST(PictureFrameTest, OverlappingTextsMoveToTheNearestFreeRow) {
+    RasterSurface raster;
+    raster.textOutA(450, 341, "first");   // cells 42..46 of row 15
+    raster.textOutA(490, 345, "second");  // starts in cell 46 of the same row; the raster boxes do not meet
+    const CellFrame frame = renderPicture(raster, PictureSize{84, 30});
+    EXPECT_EQ(frame.at(42, 15).code, 'f');
+    EXPECT_EQ(frame.at(46, 15).code, 't');
+    EXPECT_EQ(frame.at(46, 16).code, 's');
+}
+
+}  // namespace
+}  // namespace tsubahaki::draw
