@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev unifont
   clang libclang-rt-14-dev
-  python3
+  python3 tmux
 )
 
 install_missing_packages() {

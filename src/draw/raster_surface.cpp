@@ -10,30 +10,31 @@ namespace tsubahaki::draw {
 RasterSurface::RasterSurface() : bitmap_(SURFACE_WIDTH, SURFACE_HEIGHT, rgb(255, 255, 255)) {}
 
 void RasterSurface::rectangle(int left, int top, int right, int bottom) {
-    dropTextRunsUnder(paintRectangle(bitmap_, normalised(left, top, right, bottom), penColour(), brushColour()));
+    notePainted(paintRectangle(bitmap_, normalised(left, top, right, bottom), penColour(), brushColour()));
 }
 
 void RasterSurface::ellipse(int left, int top, int right, int bottom) {
-    dropTextRunsUnder(paintEllipse(bitmap_, normalised(left, top, right, bottom), penColour(), brushColour()));
+    notePainted(paintEllipse(bitmap_, normalised(left, top, right, bottom), penColour(), brushColour()));
 }
 
 void RasterSurface::lineTo(int x, int y) {
-    dropTextRunsUnder(paintLine(bitmap_, position_, {x, y}, penColour()));
+    notePainted(paintLine(bitmap_, position_, {x, y}, penColour()));
     position_ = {x, y};
 }
 
 void RasterSurface::extFloodFill(int x, int y, Colour border) {
-    dropTextRunsUnder(floodFill_.fill(bitmap_, {x, y}, border, brushColour()));
+    notePainted(floodFill_.fill(bitmap_, {x, y}, border, brushColour()));
 }
 
 void RasterSurface::textOutA(int x, int y, std::string_view cp932) {
     const Box painted = paintText(bitmap_, {x, y}, cp932);
-    dropTextRunsUnder(painted);
+    notePainted(painted);
     if (!painted.isEmpty()) textRuns_.push_back({x, y, std::string(cp932), painted});
 }
 
-void RasterSurface::dropTextRunsUnder(const Box& affected) {
+void RasterSurface::notePainted(const Box& affected) {
     if (affected.isEmpty()) return;
+    ++paintCount_;
     std::erase_if(textRuns_, [&](const TextRun& run) { return intersects(run.box, affected); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,18 +51,22 @@ public:
     // Texts whose cells no later drawing has touched, oldest first.
     std::span<const TextRun> textRuns() const { return textRuns_; }
     const ToolRegistry& tools() const { return tools_; }
+    // How many drawings have touched the raster so far: a display need not look again while it
+    // stays the same.
+    std::uint64_t paintCount() const { return paintCount_; }
 
 private:
     Colour penColour() const { return tools_.currentColour(ToolKind::Pen); }
     Colour brushColour() const { return tools_.currentColour(ToolKind::Brush); }
-    // Forgets the text runs that a drawing covering `affected` may have painted over.
-    void dropTextRunsUnder(const Box& affected);
+    // Counts a drawing that touched `affected` and forgets the text runs it may have painted over.
+    void notePainted(const Box& affected);
 
     Bitmap bitmap_;
     ToolRegistry tools_;
     FloodFill floodFill_;
     Point position_;
     std::vector<TextRun> textRuns_;
+    std::uint64_t paintCount_ = 0;
 };
 
 }  // namespace tsubahaki::draw

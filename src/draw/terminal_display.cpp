@@ -38,6 +38,7 @@ std::string TerminalDisplay::clearShownPicture() const {
 }
 
 void TerminalDisplay::present() {
+    if (raster_.paintCount() == 0) return;  // nothing drawn yet: the console text stays as it is
     const bool resized = console::emergency::takeResized();
     const bool resumed = console::emergency::takeResumed();
     const PictureSize terminalSize = terminalSize_();
@@ -60,10 +61,15 @@ void TerminalDisplay::present() {
     } else if (resumed) {
         shown_.reset();  // the screen may hold anything now: draw every cell again
     }
-    CellFrame frame = renderPicture(raster_, size);
-    out += encoder_.encode(shown_ ? &*shown_ : nullptr, frame);
+    if (shown_ && raster_.paintCount() == shownPaintCount_) {
+        out += encoder_.encode(&*shown_, *shown_);  // nothing new: the bracket alone
+    } else {
+        CellFrame frame = renderPicture(raster_, size);
+        out += encoder_.encode(shown_ ? &*shown_ : nullptr, frame);
+        shown_ = std::move(frame);
+        shownPaintCount_ = raster_.paintCount();
+    }
     console::writeAll(outputFd_, out);
-    shown_ = std::move(frame);
     textSinceFrame_ = false;
 }
 

@@ -41,6 +41,7 @@ private:
     SizeSource terminalSize_;
     FrameEncoder encoder_;
     std::optional<CellFrame> shown_;
+    std::uint64_t shownPaintCount_ = 0;
     bool cursorHidden_ = false;
     bool textSinceFrame_ = false;
     bool textEndsLine_ = true;

@@ -1,0 +1,106 @@
+#include "draw/terminal_display.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace tsubahaki::draw {
+namespace {
+
+constexpr std::string_view BRACKET = "\x1b[?2026h\x1b[?2026l";
+
+struct RecordedChanges : console::TerminalChanges {
+    std::vector<std::pair<std::string, std::string>> sent;
+    void sendWithUndo(std::string_view apply, std::string_view undo) override { sent.emplace_back(apply, undo); }
+};
+
+// Both ends of a pipe standing in for the terminal, large enough for a whole frame.
+struct Pipe {
+    Pipe() {
+        EXPECT_EQ(::pipe(fds), 0);
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    }
+    ~Pipe() {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    int fds[2]{};
+};
+
+// A display writing into a pipe, on a terminal whose size the test sets.
+class TerminalDisplayTest : public ::testing::Test {
+protected:
+    std::string presented() {
+        display.present();
+        std::string all;
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(pipe.fds[0], buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(n));
+        return all;
+    }
+
+    Pipe pipe;
+    RasterSurface raster;
+    RecordedChanges changes;
+    PictureSize terminal{80, 24};
+    TerminalDisplay display{raster, changes, pipe.fds[1], ColourMode::TrueColour, console::TerminalEncoding::Utf8,
+                            [this] { return terminal; }};
+};
+
+TEST_F(TerminalDisplayTest, NothingIsShownBeforeAnythingIsDrawn) {
+    EXPECT_EQ(presented(), "");
+    EXPECT_TRUE(changes.sent.empty());
+}
+
+TEST_F(TerminalDisplayTest, TheFirstFrameReservesLinesBelowTheTextAndHidesTheCursor) {
+    raster.rectangle(100, 100, 800, 600);
+    const std::string first = presented();
+    const std::string reserve = "\r" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B";
+    EXPECT_EQ(first.substr(0, reserve.size()), reserve);
+    EXPECT_EQ(first.substr(reserve.size(), 8), "\x1b[?2026h");
+    ASSERT_EQ(changes.sent.size(), 1u);
+    EXPECT_EQ(changes.sent[0], (std::pair<std::string, std::string>{"\x1b[?25l", "\x1b[?25h"}));
+    EXPECT_EQ(presented(), BRACKET) << "a second identical frame";
+    EXPECT_EQ(changes.sent.size(), 1u);
+}
+
+TEST_F(TerminalDisplayTest, ASmallChangeSendsOnlyItsCells) {
+    raster.rectangle(100, 100, 800, 600);
+    const std::string full = presented();
+    raster.ellipse(440, 340, 460, 360);
+    const std::string change = presented();
+    EXPECT_LT(change.size(), 300u) << change;
+    EXPECT_GT(change.size(), BRACKET.size());
+    EXPECT_LT(change.size() * 10, full.size());
+}
+
+TEST_F(TerminalDisplayTest, AfterConsoleTextTheNextPictureGoesBelowIt) {
+    raster.rectangle(100, 100, 800, 600);
+    presented();
+    display.consoleTextWritten("no line end");
+    raster.ellipse(440, 340, 460, 360);
+    const std::string next = presented();
+    EXPECT_EQ(next.rfind("\r\n" + std::string(23, '\n'), 0), 0u) << "a new line first, then the reserved lines";
+    EXPECT_NE(next.find("\x1b[?2026h"), std::string::npos);
+}
+
+TEST_F(TerminalDisplayTest, AResizeClearsThePictureAndDrawsItAtTheNewSize) {
+    raster.rectangle(100, 100, 800, 600);
+    presented();
+    terminal = {160, 50};
+    const std::string resized = presented();
+    EXPECT_EQ(resized.rfind("\r\x1b[23A\x1b[J\r" + std::string(49, '\n'), 0), 0u);
+}
+
+TEST_F(TerminalDisplayTest, ATerminalTooSmallShowsNothing) {
+    raster.rectangle(100, 100, 800, 600);
+    terminal = {10, 3};
+    EXPECT_EQ(presented(), "");
+}
+
+}  // namespace
+}  // namespace tsubahaki::draw

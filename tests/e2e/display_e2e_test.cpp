@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "pty_process.h"
+
+namespace tsubahaki::e2e {
+namespace {
+
+// A terminal emulator to read the screen as a player sees it: tmux on a private server.
+class Tmux {
+public:
+    Tmux(int columns, int rows, const std::string& command)
+        : socket_("tsubahaki-e2e-" + std::to_string(::getpid())) {
+        run("new-session -d -s game -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+            " -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e COLORTERM=truecolor '" + command + "; sleep 60'");
+    }
+    ~Tmux() { run("kill-server"); }
+
+    std::string screen() { return run("capture-pane -p -t game"); }
+    void press(const std::string& key) { run("send-keys -t game " + key); }
+
+    // Waits until the screen, with spaces taken out, holds text.
+    bool waitForText(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            if (withoutSpaces(screen()).find(withoutSpaces(text)) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    bool waitForTextGone(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            if (withoutSpaces(screen()).find(withoutSpaces(text)) == std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    static std::string withoutSpaces(std::string text) {
+        std::erase(text, ' ');
+        return text;
+    }
+
+private:
+    std::string run(const std::string& arguments) {
+        const std::string command = "tmux -L " + socket_ + " " + arguments + " 2>/dev/null";
+        std::string output;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            std::array<char, 4096> buffer{};
+            std::size_t n;
+            while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+            ::pclose(pipe);
+        }
+        return output;
+    }
+
+    std::string socket_;
+};
+
+bool tmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+const char* const MONOLOGUE[] = {
+    "今日も つばを飛ばして車を変色させるバイトか…",
+    "Tを押すと何故かつばが飛ぶんだよなー",
+    "Wで上に行けるしSだと下に行けるしー",
+    "Aで左に行けて、Dで右に行けるんだよなー",
+    "はぁ…だからなんなんだよ…意味わかんねぇよ…",
+    "まず世界観がわからねぇよ……しかし病弱な妹のためだ……",
+};
+
+class DisplayE2eTest : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(DisplayE2eTest, TheTitleIsDrawnWithEveryLineOfTheMonologueReadable) {
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const auto [columns, rows] = GetParam();
+    Tmux tmux(columns, rows, gameBinary());
+    ASSERT_TRUE(tmux.waitForText("なにかキーを押してね")) << tmux.screen();
+    tmux.press("x");
+    for (const char* line : MONOLOGUE) EXPECT_TRUE(tmux.waitForText(line)) << line << "\n" << tmux.screen();
+    const std::string screen = tmux.screen();
+    EXPECT_NE(screen.find("\xe2\x96\x80"), std::string::npos) << "the picture is drawn in half blocks";
+    tmux.press("y");
+    EXPECT_TRUE(tmux.waitForTextGone(MONOLOGUE[0])) << "the shift paints over the title\n" << tmux.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalSizes, DisplayE2eTest,
+                         ::testing::Values(std::make_pair(80, 24), std::make_pair(160, 50)));
+
+}  // namespace
+}  // namespace tsubahaki::e2e
