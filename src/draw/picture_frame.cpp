@@ -22,44 +22,57 @@ std::vector<int> spanStarts(int origin, int length, int n) {
     return starts;
 }
 
-struct Sum {
-    std::uint32_t r = 0, g = 0, b = 0, n = 0;
-    void add(Colour c) {
-        r += static_cast<std::uint32_t>(redOf(c));
-        g += static_cast<std::uint32_t>(greenOf(c));
-        b += static_cast<std::uint32_t>(blueOf(c));
-        ++n;
-    }
-    void add(const Sum& s) {
-        r += s.r;
-        g += s.g;
-        b += s.b;
-        n += s.n;
-    }
-    Rgb average() const {
-        if (n == 0) return {255, 255, 255};
-        return {static_cast<std::uint8_t>((r + n / 2) / n), static_cast<std::uint8_t>((g + n / 2) / n),
-                static_cast<std::uint8_t>((b + n / 2) / n)};
+// Channel sums of the raster pixels in each column of a band of rows.
+struct ColumnSums {
+    std::vector<std::uint32_t> r, g, b;
+    std::uint32_t rows = 0;
+
+    void reset(std::size_t width) {
+        r.assign(width, 0);
+        g.assign(width, 0);
+        b.assign(width, 0);
+        rows = 0;
     }
 };
 
+std::uint8_t rounded(std::uint32_t sum, std::uint32_t count) { return static_cast<std::uint8_t>((sum + count / 2) / count); }
+
 // One output row of pixels: column sums over the raster rows it covers, then a box per pixel.
-void averageRow(const Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, std::vector<Sum>& columns,
+// Pixels outside the raster count as white, the colour of the console around it.
+void averageRow(const Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, ColumnSums& sums,
                 std::vector<Rgb>& out) {
     const int left = xs.front();
-    const int width = xs.back() - left;
-    columns.assign(static_cast<std::size_t>(width), Sum{});
-    for (int y = std::max(top, 0); y < std::min(bottom, bitmap.height()); ++y) {
-        for (int x = std::max(left, 0); x < std::min(left + width, bitmap.width()); ++x) {
-            columns[static_cast<std::size_t>(x - left)].add(bitmap.pixel(x, y));
+    const auto width = static_cast<std::size_t>(xs.back() - left);
+    sums.reset(width);
+    const int clipLeft = std::clamp(left, 0, bitmap.width());
+    const int clipRight = std::clamp(xs.back(), 0, bitmap.width());
+    const std::uint32_t white = 255;
+    for (int y = top; y < bottom; ++y) {
+        if (y < 0 || y >= bitmap.height() || clipLeft >= clipRight) {
+            for (std::size_t x = 0; x < width; ++x) sums.r[x] += white, sums.g[x] += white, sums.b[x] += white;
+            ++sums.rows;
+            continue;
         }
+        const Colour* row = bitmap.pixels().data() + bitmap.index(clipLeft, y);
+        const std::size_t offset = static_cast<std::size_t>(clipLeft - left);
+        for (std::size_t x = 0; x < offset; ++x) sums.r[x] += white, sums.g[x] += white, sums.b[x] += white;
+        const std::size_t inside = static_cast<std::size_t>(clipRight - clipLeft);
+        for (std::size_t x = 0; x < inside; ++x) {
+            const Colour c = row[x];
+            sums.r[offset + x] += c & 0xFF;
+            sums.g[offset + x] += (c >> 8) & 0xFF;
+            sums.b[offset + x] += (c >> 16) & 0xFF;
+        }
+        for (std::size_t x = offset + inside; x < width; ++x) sums.r[x] += white, sums.g[x] += white, sums.b[x] += white;
+        ++sums.rows;
     }
     for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-        Sum cell;
-        for (int x = xs[i]; x < std::max(xs[i + 1], xs[i] + 1) && x - left < width; ++x) {
-            cell.add(columns[static_cast<std::size_t>(x - left)]);
-        }
-        out[i] = cell.average();
+        const auto from = static_cast<std::size_t>(xs[i] - left);
+        const auto to = std::max(static_cast<std::size_t>(xs[i + 1] - left), from + 1);
+        std::uint32_t r = 0, g = 0, b = 0;
+        for (std::size_t x = from; x < to && x < width; ++x) r += sums.r[x], g += sums.g[x], b += sums.b[x];
+        const std::uint32_t count = static_cast<std::uint32_t>(std::min(to, width) - from) * sums.rows;
+        out[i] = count == 0 ? Rgb{255, 255, 255} : Rgb{rounded(r, count), rounded(g, count), rounded(b, count)};
     }
 }
 
@@ -132,7 +145,7 @@ PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const Box& reg
 void scalePicture(const Bitmap& bitmap, const Box& region, CellFrame& frame) {
     const std::vector<int> xs = spanStarts(region.left, region.width(), frame.columns());
     const std::vector<int> ys = spanStarts(region.top, region.height(), frame.rows() * 2);
-    std::vector<Sum> columnSums;
+    ColumnSums columnSums;
     std::vector<Rgb> pixels(static_cast<std::size_t>(frame.columns()));
     for (int py = 0; py < frame.rows() * 2; ++py) {
         const int top = ys[static_cast<std::size_t>(py)];

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sstream>
+
+#include "console/clock.h"
+#include "console/console_input.h"
+#include "console/keyboard.h"
+#include "console/random.h"
+#include "draw/palette.h"
+#include "draw/raster_surface.h"
+#include "game/platform.h"
+#include "game/shift_state.h"
+
+namespace tsubahaki::bench {
+
+// A console with no keys: every key test says no, every read fails at once.
+class SilentConsole final : public console::ConsoleInput {
+public:
+    bool peekEvents(std::vector<console::KeyEvent>& events) override {
+        events.clear();
+        return true;
+    }
+    bool readEvent(console::KeyEvent&) override { return false; }
+    bool enterKeyReadMode() override { return true; }
+    bool restoreSavedMode() override { return true; }
+};
+
+// A clock that moves only when the game sleeps, so a shift takes no real time.
+class InstantClock final : public console::Clock {
+public:
+    std::uint32_t tickCount() override { return now_; }
+    void sleepMs(std::int32_t ms) override { now_ += static_cast<std::uint32_t>(ms); }
+
+private:
+    std::uint32_t now_ = 0;
+};
+
+// The game on the raster, with no keys and no real time: the title drawn, the shift ready.
+struct BenchGame {
+    explicit BenchGame(std::uint32_t seed = 1) {
+        random.seedRandom(seed);
+        palette.createPalette();
+        palette.newSpitBrush(random);
+    }
+    ~BenchGame() { palette.releasePalette(); }
+
+    SilentConsole input;
+    console::Keyboard keyboard{input};
+    InstantClock instant;
+    console::GameClock clock{instant};
+    console::Random random;
+    draw::RasterSurface raster;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in;
+    game::Platform platform{raster, keyboard, clock, random, out, err, in, [] { return 1u; }};
+    draw::Palette palette{raster};
+    game::ShiftState state;
+};
+
+}  // namespace tsubahaki::bench

@@ -1,0 +1,83 @@
+// The terminal display's cost and output: a shift's frames turned into cells and bytes at
+// 175 x 63 cells in truecolor, the steady per-tick output, an unchanged frame and a full frame.
+
+#include <benchmark/benchmark.h>
+
+#include "bench_platform.h"
+#include "draw/frame_encoder.h"
+#include "draw/picture_frame.h"
+#include "game/shift_loop.h"
+
+namespace {
+
+using namespace tsubahaki;
+
+constexpr draw::PictureSize SIZE{175, 63};
+
+draw::FrameEncoder truecolorEncoder() { return {draw::ColourMode::TrueColour, console::TerminalEncoding::Utf8}; }
+
+// Presenting one frame of a shift: render the raster into cells and encode what changed.
+void BM_PresentShiftFrame(benchmark::State& state) {
+    bench::BenchGame game;
+    draw::FrameEncoder encoder = truecolorEncoder();
+    draw::CellFrame shown = draw::renderPicture(game.raster, SIZE);
+    std::size_t bytes = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (game.state.tick >= game::SHIFT_TICKS) game.state = game::ShiftState{};
+        game::playTick(game.platform, game.palette, game.state);
+        state.ResumeTiming();
+        draw::CellFrame next = draw::renderPicture(game.raster, SIZE);
+        bytes += encoder.encode(&shown, next).size();
+        shown = std::move(next);
+        ++frames;
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+}
+BENCHMARK(BM_PresentShiftFrame)->Unit(benchmark::kMicrosecond);
+
+// The largest tick-to-tick output over a whole shift.
+void BM_WorstShiftFrameBytes(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::BenchGame game;
+        draw::FrameEncoder encoder = truecolorEncoder();
+        game::playTick(game.platform, game.palette, game.state);
+        draw::CellFrame shown = draw::renderPicture(game.raster, SIZE);
+        std::size_t worst = 0;
+        while (game.state.tick < game::SHIFT_TICKS) {
+            game::playTick(game.platform, game.palette, game.state);
+            draw::CellFrame next = draw::renderPicture(game.raster, SIZE);
+            worst = std::max(worst, encoder.encode(&shown, next).size());
+            shown = std::move(next);
+        }
+        state.counters["worst_bytes"] = static_cast<double>(worst);
+    }
+}
+BENCHMARK(BM_WorstShiftFrameBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_UnchangedFrame(benchmark::State& state) {
+    bench::BenchGame game;
+    game::playTick(game.platform, game.palette, game.state);
+    draw::FrameEncoder encoder = truecolorEncoder();
+    const draw::CellFrame frame = draw::renderPicture(game.raster, SIZE);
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = encoder.encode(&frame, frame).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FullFirstFrame(benchmark::State& state) {
+    bench::BenchGame game;
+    game::playTick(game.platform, game.palette, game.state);
+    draw::FrameEncoder encoder = truecolorEncoder();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const draw::CellFrame frame = draw::renderPicture(game.raster, SIZE);
+        bytes = encoder.encode(nullptr, frame).size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FullFirstFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
