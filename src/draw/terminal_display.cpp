@@ -39,6 +39,8 @@ std::string TerminalDisplay::clearShownPicture() const {
 
 void TerminalDisplay::present() {
     if (raster_.paintCount() == 0) return;  // nothing drawn yet: the console text stays as it is
+    // Console text went out below the picture and nothing was drawn since: it stays where it is.
+    if (textSinceFrame_ && shown_ && raster_.paintCount() == shownPaintCount_) return;
     const bool resized = console::emergency::takeResized();
     const bool resumed = console::emergency::takeResumed();
     const PictureSize terminalSize = terminalSize_();

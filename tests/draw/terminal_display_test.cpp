@@ -88,6 +88,15 @@ TEST_F(TerminalDisplayTest, AfterConsoleTextTheNextPictureGoesBelowIt) {
     EXPECT_NE(next.find("\x1b[?2026h"), std::string::npos);
 }
 
+TEST_F(TerminalDisplayTest, ConsoleTextBelowAnUnchangedPictureLeavesItAlone) {
+    raster.rectangle(100, 100, 800, 600);
+    presented();
+    display.consoleTextWritten("[line]\n");
+    EXPECT_EQ(presented(), "") << "no second copy of the same picture below the text";
+    terminal = {160, 50};
+    EXPECT_EQ(presented(), "");
+}
+
 TEST_F(TerminalDisplayTest, AResizeClearsThePictureAndDrawsItAtTheNewSize) {
     raster.rectangle(100, 100, 800, 600);
     presented();

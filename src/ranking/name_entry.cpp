@@ -1,0 +1,38 @@
+#include "ranking/name_entry.h"
+
+#include "ranking/name_word.h"
+
+namespace tsubahaki::ranking {
+namespace {
+
+using console::text;
+using console::TextId;
+
+constexpr std::size_t SHOWN_LIMIT = NAME_LIMIT - 1;
+
+std::string toCp932(const RankingIo& io, std::string_view typed) {
+    return io.typedToCp932 ? io.typedToCp932(typed) : std::string(typed);
+}
+
+void prompt(std::ostream& out) {
+    out << text(TextId::NamePromptHead) << SHOWN_LIMIT << text(TextId::NamePromptTail);
+    out.flush();  // no line end, yet it must be on the screen while the player types
+}
+
+void refuse(std::ostream& out) { out << text(TextId::NameRefusedHead) << SHOWN_LIMIT << text(TextId::NameRefusedTail); }
+
+}  // namespace
+
+void askName(RankingRecord& record, const RankingIo& io) {
+    for (;;) {
+        prompt(io.out);
+        const std::optional<std::string> word = readWord(io.in);
+        // Without input the new entry gets no name rather than the one it pushed down.
+        if (!word) return storeName(record, {});
+        const std::string name = toCp932(io, *word);
+        if (name.size() < NAME_LIMIT) return storeName(record, name);
+        refuse(io.out);
+    }
+}
+
+}  // namespace tsubahaki::ranking
