@@ -39,10 +39,10 @@ std::string TerminalDisplay::clearShownPicture() const {
 
 void TerminalDisplay::present() {
     if (raster_.paintCount() == 0) return;  // nothing drawn yet: the console text stays as it is
-    // Console text went out below the picture and nothing was drawn since: it stays where it is.
-    if (textSinceFrame_ && shown_ && raster_.paintCount() == shownPaintCount_) return;
     const bool resized = console::emergency::takeResized();
     const bool resumed = console::emergency::takeResumed();
+    // Console text went out below the picture and nothing was drawn since: it stays where it is.
+    if (textSinceFrame_ && shown_ && raster_.paintCount() == shownPaintCount_ && !resumed) return;
     const PictureSize terminalSize = terminalSize_();
     const PictureSize size = pictureSizeFor(terminalSize.columns, terminalSize.rows);
     if (size.columns == 0) return;  // too small to show anything
@@ -50,19 +50,7 @@ void TerminalDisplay::present() {
         terminal_.sendWithUndo("\x1b[?25l", "\x1b[?25h");
         cursorHidden_ = true;
     }
-    std::string out;
-    const bool sizeChanged = shown_ && (shown_->columns() != size.columns || shown_->rows() != size.rows);
-    if (!shown_ || textSinceFrame_) {
-        out += reserve(size.rows);
-        shown_.reset();
-    } else if (sizeChanged || resized) {
-        out += clearShownPicture();
-        textEndsLine_ = true;
-        out += reserve(size.rows);
-        shown_.reset();
-    } else if (resumed) {
-        shown_.reset();  // the screen may hold anything now: draw every cell again
-    }
+    std::string out = placePicture(size, resized, resumed);
     if (shown_ && raster_.paintCount() == shownPaintCount_) {
         out += encoder_.encode(&*shown_, *shown_);  // nothing new: the bracket alone
     } else {
@@ -73,6 +61,25 @@ void TerminalDisplay::present() {
     }
     console::writeAll(outputFd_, out);
     textSinceFrame_ = false;
+}
+
+std::string TerminalDisplay::placePicture(PictureSize size, bool resized, bool resumed) {
+    if (resumed) {
+        // The shell wrote below the picture while the game was stopped: start afresh under it.
+        textEndsLine_ = false;
+        shown_.reset();
+        return reserve(size.rows);
+    }
+    if (!shown_ || textSinceFrame_) {
+        shown_.reset();
+        return reserve(size.rows);
+    }
+    const bool sizeChanged = shown_->columns() != size.columns || shown_->rows() != size.rows;
+    if (!sizeChanged && !resized) return {};
+    std::string out = clearShownPicture();
+    textEndsLine_ = true;
+    shown_.reset();
+    return out + reserve(size.rows);
 }
 
 void TerminalDisplay::consoleTextWritten(std::string_view bytes) {

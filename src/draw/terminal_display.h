@@ -30,6 +30,8 @@ public:
     void consoleTextWritten(std::string_view bytes) override;
 
 private:
+    // Where the next frame goes: the same place, a fresh place below, or the old place cleared.
+    std::string placePicture(PictureSize size, bool resized, bool resumed);
     // Room for a new picture: fresh lines below the cursor, scrolling as usual.
     std::string reserve(int rows);
     // Clears the picture on the screen so that a picture of another size can take its place.

@@ -21,18 +21,23 @@ void prompt(std::ostream& out) {
 
 void refuse(std::ostream& out) { out << text(TextId::NameRefusedHead) << SHOWN_LIMIT << text(TextId::NameRefusedTail); }
 
-}  // namespace
-
-void askName(RankingRecord& record, const RankingIo& io) {
+// The first word short enough once in code page 932, or nothing when input ends first.
+std::optional<std::string> readName(const RankingIo& io) {
     for (;;) {
         prompt(io.out);
         const std::optional<std::string> word = readWord(io.in);
-        // Without input the new entry gets no name rather than the one it pushed down.
-        if (!word) return storeName(record, {});
-        const std::string name = toCp932(io, *word);
-        if (name.size() < NAME_LIMIT) return storeName(record, name);
+        if (!word) return std::nullopt;
+        std::string name = toCp932(io, *word);
+        if (name.size() < NAME_LIMIT) return name;
         refuse(io.out);
     }
+}
+
+}  // namespace
+
+void askName(RankingRecord& record, const RankingIo& io) {
+    // Without input the new entry gets no name, rather than the one it pushed down.
+    storeName(record, readName(io).value_or(std::string()));
 }
 
 }  // namespace tsubahaki::ranking

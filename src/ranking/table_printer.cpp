@@ -36,8 +36,11 @@ std::string shownName(const RankingRecord& record) {
         } else if (console::isCp932LeadByte(byte)) {
             // A lone lead byte would take the next byte of the row, the bar, as its other half.
             const bool paired = i + 1 < shown.size() && isCp932TrailByte(static_cast<unsigned char>(shown[i + 1]));
-            if (paired) ++i;
-            else shown[i] = SUBSTITUTE;
+            if (paired) {
+                ++i;
+            } else {
+                shown[i] = SUBSTITUTE;
+            }
         }
     }
     return shown;

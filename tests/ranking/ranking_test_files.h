@@ -1,0 +1,87 @@
+#pragma once
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ranking/ranking_record.h"
+
+namespace tsubahaki::ranking::testing {
+
+// A fresh directory for one test, removed with everything in it afterwards.
+class TempDirectory {
+public:
+    TempDirectory() {
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "tsubahaki-ranking-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TempDirectory() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    bool made() const { return !path_.empty(); }
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(std::string_view name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline void writeWholeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string zeros(std::size_t count) { return std::string(count, '\0'); }
+
+// A record's 24 file bytes: the whole 20-byte name field as given (padded with zeros), then the pay.
+inline std::string recordBytes(std::string_view nameField, std::int32_t pay) {
+    RankingRecord record;
+    nameField.copy(record.name.data(), NAME_FIELD_SIZE);
+    record.pay = pay;
+    const RecordBytes bytes = encodeRecord(record);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline RankingRecord record(std::string_view nameField, std::int32_t pay) {
+    RankingRecord made;
+    nameField.copy(made.name.data(), NAME_FIELD_SIZE);
+    made.pay = pay;
+    return made;
+}
+
+// Runs body in a forked child; its exit status, or -1 when it did not exit normally.
+inline int exitStatusInChild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Becomes the unprivileged user "nobody", so file permissions apply even to a root test run.
+inline bool dropToNobody() {
+    constexpr uid_t NOBODY = 65534;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(NOBODY) == 0 && ::setuid(NOBODY) == 0;
+}
+
+}  // namespace tsubahaki::ranking::testing
