@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "cli/options.h"
@@ -19,7 +20,7 @@
 #include "console/tty_console_input.h"
 #include "draw/display.h"
 #include "draw/picture_frame.h"
-#include "draw/png_writer.h"
+#include "draw/snapshot_keeper.h"
 #include "draw/raster_surface.h"
 #include "draw/terminal_display.h"
 #include "game/game_flow.h"
@@ -73,7 +74,11 @@ int play(const Options& options) {
     outBuffer.setWriteObserver(noteText);
     errBuffer.setWriteObserver(noteText);
 
-    TtyConsoleInput input(terminal.get(), makeDecoder(encoding), display.get());
+    // Key waits also keep the snapshot, when one is asked for; pauses only show the picture.
+    std::optional<draw::SnapshotKeeper> snapshot;
+    if (options.snapshotPath) snapshot.emplace(raster, *options.snapshotPath, display.get());
+    console::WaitListener* keyWaitListener = snapshot ? static_cast<console::WaitListener*>(&*snapshot) : display.get();
+    TtyConsoleInput input(terminal.get(), makeDecoder(encoding), keyWaitListener);
     Keyboard keyboard(input);
     SystemClock systemClock;
     GameClock clock(systemClock, display.get());
@@ -82,7 +87,7 @@ int play(const Options& options) {
     game::Platform platform{raster, keyboard, clock, random, out, err, std::cin, calendarSeconds};
     const int status = game::runGame(platform);
     display->present();
-    if (options.snapshotPath && !draw::writePng(*options.snapshotPath, raster.bitmap(), draw::PICTURE_REGION)) {
+    if (snapshot && !snapshot->write()) {
         std::cerr << "tsubahaki: cannot write " << *options.snapshotPath << "\n";
     }
     return status;

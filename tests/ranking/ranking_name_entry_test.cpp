@@ -1,0 +1,163 @@
+#include "ranking/name_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <sstream>
+
+#include "console/text_codec.h"
+#include "ranking/placement.h"
+#include "ranking_test_files.h"
+
+namespace tsubahaki::ranking {
+namespace {
+
+using testing::record;
+
+const std::string PROMPT = "■名前(半角15字以内)：";
+const std::string REFUSAL = "半角15字以内で入力して下さい。\n";
+
+enum class Terminal { Cp932, Utf8 };
+
+// One name entry on string streams, as a terminal of the given encoding would type it.
+struct NameEntry {
+    explicit NameEntry(const std::string& typed, Terminal terminal = Terminal::Cp932) : in(typed) {
+        if (terminal == Terminal::Utf8) io.typedToCp932 = console::utf8ToCp932;
+    }
+    std::string shown() const { return console::cp932ToUtf8(out.str()); }
+    std::string unread() {
+        in.clear();
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in;
+    RankingIo io{out, err, in, {}, {}, {}};
+};
+
+std::string promptsWithRefusals(int refusals) {
+    std::string shown = PROMPT;
+    for (int i = 0; i < refusals; ++i) shown += REFUSAL + PROMPT;
+    return shown;
+}
+
+TEST(RankingNameEntryTest, StoresTheFirstWordShortEnoughInCodePage932) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        Terminal terminal;
+        std::string name;  // as stored, in code page 932
+        int refusals;
+        std::string rest;
+    };
+    const std::string sevenKana = "あいうえおかき";  // 21 bytes of UTF-8, 14 of code page 932
+    const std::string eightKana = "あいうえおかきく";
+    const Case cases[] = {
+        {"15 bytes", "ABCDEFGHIJKLMNO\n", Terminal::Cp932, "ABCDEFGHIJKLMNO", 0, "\n"},
+        {"16 bytes", "ABCDEFGHIJKLMNOP\nxyz\n", Terminal::Cp932, "xyz", 1, "\n"},
+        {"40 bytes", std::string(40, 'q') + "\nok\n", Terminal::Cp932, "ok", 1, "\n"},
+        {"7 kana in UTF-8", sevenKana + "\n", Terminal::Utf8, console::utf8ToCp932(sevenKana), 0, "\n"},
+        {"8 kana in UTF-8", eightKana + "\nok\n", Terminal::Utf8, "ok", 1, "\n"},
+        {"7 kana in CP932", console::utf8ToCp932(sevenKana) + "\n", Terminal::Cp932,
+         console::utf8ToCp932(sevenKana), 0, "\n"},
+        {"8 kana in CP932", console::utf8ToCp932(eightKana) + " ok", Terminal::Cp932, "ok", 1, ""},
+        {"no CP932 form", "a\xF0\x9F\x98\x80z\n", Terminal::Utf8, "a?z", 0, "\n"},
+        {"two words", "first second\n", Terminal::Cp932, "first", 0, " second\n"},
+        {"long then short on one line", "abcdefghijklmnopq ab\n", Terminal::Cp932, "ab", 1, "\n"},
+        {"empty line first", "\n   \nword\n", Terminal::Cp932, "word", 0, "\n"},
+        {"word at the end of input", "last", Terminal::Cp932, "last", 0, ""},
+        {"end of input", "", Terminal::Cp932, "", 0, ""},
+        {"only white space", " \n\t\n", Terminal::Cp932, "", 0, ""},
+        {"refused, then end of input", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", Terminal::Cp932, "", 1, ""},
+    };
+    for (const Case& c : cases) {
+        NameEntry entry(c.typed, c.terminal);
+        RankingRecord named = record("OLD-NAME-OLD-NAME", 777);
+        askName(named, entry.io);
+        EXPECT_EQ(nameOf(named), c.name) << c.what;
+        EXPECT_EQ(named.pay, 777) << c.what;
+        EXPECT_EQ(entry.shown(), promptsWithRefusals(c.refusals)) << c.what;
+        EXPECT_EQ(entry.unread(), c.rest) << c.what;
+        EXPECT_EQ(entry.err.str(), "") << c.what;
+    }
+}
+
+TEST(RankingNameEntryTest, EndOfInputLeavesTheNewEntryNamelessNotNamedAfterTheOneItMovedDown) {
+    RankingTable table{record("abc", 500)};
+    const std::optional<std::size_t> place = placeResult(table, 600);
+    ASSERT_EQ(place, 0u);
+    NameEntry entry("");
+    askName(table[*place], entry.io);
+    EXPECT_EQ(nameOf(table[0]), "");
+    EXPECT_EQ(nameOf(table[1]), "abc");
+    EXPECT_EQ(entry.shown(), PROMPT);
+}
+
+TEST(RankingNameEntryTest, EndOfInputEndsTheEntryEvenOverANameFieldWithoutNul) {
+    NameEntry entry("");
+    RankingRecord named = record(std::string(NAME_FIELD_SIZE, 'X'), 500);
+    askName(named, entry.io);
+    EXPECT_EQ(std::string(named.name.data(), NAME_FIELD_SIZE), std::string(1, '\0') + std::string(19, 'X'));
+    EXPECT_EQ(entry.shown(), PROMPT) << "asked once";
+}
+
+TEST(RankingNameEntryTest, TheStoredNameLeavesTheRestOfTheFieldAsItWas) {
+    NameEntry entry("xy\n");
+    RankingRecord named = record("ABCDEFGHIJKLMNOPQRS", 0);
+    askName(named, entry.io);
+    EXPECT_EQ(std::string(named.name.data(), NAME_FIELD_SIZE), std::string("xy\0DEFGHIJKLMNOPQRS\0", 20));
+}
+
+TEST(RankingNameEntryTest, ThePromptIsFlushedBeforeInputIsRead) {
+    // Input without a buffer of its own, noting what had been flushed when a byte was first wanted.
+    struct WatchedInput : std::streambuf {
+        explicit WatchedInput(std::stringbuf& flushedTo) : flushed(flushedTo) {}
+        int_type underflow() override {
+            note();
+            return at < typed.size() ? traits_type::to_int_type(typed[at]) : traits_type::eof();
+        }
+        int_type uflow() override {
+            note();
+            return at < typed.size() ? traits_type::to_int_type(typed[at++]) : traits_type::eof();
+        }
+        void note() {
+            if (!noted) seenAtFirstRead = flushed.str();
+            noted = true;
+        }
+        std::stringbuf& flushed;
+        std::string typed = "name\n";
+        std::size_t at = 0;
+        bool noted = false;
+        std::string seenAtFirstRead;
+    };
+    // Output goes through a buffer that only passes text on when flushed.
+    struct FlushOnly : std::streambuf {
+        explicit FlushOnly(std::stringbuf& target) : to(target) {}
+        int_type overflow(int_type ch) override {
+            pending.push_back(traits_type::to_char_type(ch));
+            return ch;
+        }
+        int sync() override {
+            to.sputn(pending.data(), static_cast<std::streamsize>(pending.size()));
+            pending.clear();
+            return 0;
+        }
+        std::stringbuf& to;
+        std::string pending;
+    };
+    std::stringbuf flushed;
+    FlushOnly flushOnly(flushed);
+    std::ostream out(&flushOnly);
+    std::ostringstream err;
+    WatchedInput watched(flushed);
+    std::istream in(&watched);
+    RankingIo io{out, err, in, {}, {}, {}};
+    RankingRecord named;
+    askName(named, io);
+    EXPECT_EQ(console::cp932ToUtf8(watched.seenAtFirstRead), PROMPT);
+    EXPECT_EQ(nameOf(named), "name");
+}
+
+}  // namespace
+}  // namespace tsubahaki::ranking

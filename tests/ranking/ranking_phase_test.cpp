@@ -1,0 +1,242 @@
+#include "ranking/ranking_phase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "console/text_codec.h"
+#include "ranking_test_files.h"
+
+namespace tsubahaki::ranking {
+namespace {
+
+using testing::readWholeFile;
+using testing::recordBytes;
+using testing::TempDirectory;
+using testing::writeWholeFile;
+using testing::zeros;
+
+const std::string OPENING_LINE = "ファイル quelp.dat を読み書き用に開きます．\n\n";
+const std::string NOT_RANKED = "[工場長]ﾟ３ﾟ)しかしランク外だ！！もっと働けよこのつば吐き野郎！！\n";
+const std::string ENTER_DATA = "ランキングに登録するデータを入力して下さい\n";
+const std::string PROMPT = "■名前(半角15字以内)：";
+const std::string TABLE_HEAD =
+    "==============================\n"
+    "順位|名前　　　　　　　|給料\n"
+    "------------------------------\n";
+const std::string TABLE_RULE = "==============================\n";
+const std::string EMPTY_ROWS_FROM_2 =
+    "   2|                  |     0\n"
+    "   3|                  |     0\n"
+    "   4|                  |     0\n"
+    "   5|                  |     0\n";
+
+std::string rankedAt(int place) { return "あなたは「" + std::to_string(place) + "位」にランクインしました。\n"; }
+
+// One ranking phase in a fresh directory, on string streams, noting the terminal mode switches.
+struct Phase {
+    explicit Phase(const std::string& typed) : in(typed) {
+        io.path = dir.file("quelp.dat");
+        io.beforeNameEntry = [this] { switches.push_back("line mode after: " + shown()); };
+        io.afterNameEntry = [this] { switches.push_back("key mode after: " + shown()); };
+    }
+    bool run(std::int32_t rankValue) { return updateRanking(rankValue, io); }
+    std::string shown() const { return console::cp932ToUtf8(out.str()); }
+    std::optional<std::string> file() const { return readWholeFile(io.path); }
+
+    TempDirectory dir;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in;
+    RankingIo io{out, err, in, {}, {}, {}};
+    std::vector<std::string> switches;
+};
+
+TEST(RankingPhaseTest, AMissingFileAndPay100GiveTheNewEntryPlace1) {
+    Phase phase("abc\nrest");
+    ASSERT_TRUE(phase.dir.made());
+    EXPECT_TRUE(phase.run(100));
+    const std::string beforeTable = OPENING_LINE + rankedAt(1) + ENTER_DATA;
+    EXPECT_EQ(phase.shown(), beforeTable + PROMPT + TABLE_HEAD + "   1|               abc|   100\n" +
+                                 EMPTY_ROWS_FROM_2 + TABLE_RULE);
+    EXPECT_EQ(phase.file(), std::string("abc") + zeros(17) + std::string("\x64\x00\x00\x00", 4) + zeros(96));
+    EXPECT_EQ(phase.switches, (std::vector<std::string>{"line mode after: " + beforeTable,
+                                                        "key mode after: " + beforeTable + PROMPT}));
+    EXPECT_EQ(phase.err.str(), "");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(phase.in), {}), "\nrest");
+}
+
+TEST(RankingPhaseTest, AMissingFileAndPay99RankNothingAndSaveZeros) {
+    Phase phase("abc\n");
+    EXPECT_TRUE(phase.run(99));
+    EXPECT_EQ(phase.shown(), OPENING_LINE + NOT_RANKED + TABLE_HEAD + "   1|                  |     0\n" +
+                                 EMPTY_ROWS_FROM_2 + TABLE_RULE);
+    EXPECT_EQ(phase.file(), zeros(RANKING_FILE_SIZE));
+    EXPECT_TRUE(phase.switches.empty()) << "the terminal stays in key mode";
+    EXPECT_EQ(phase.in.peek(), 'a') << "nothing read";
+}
+
+TEST(RankingPhaseTest, TheRankedMessageNamesPlaces1To5) {
+    const std::string five = recordBytes("A", 900) + recordBytes("B", 800) + recordBytes("C", 700) +
+                             recordBytes("D", 600) + recordBytes("E", 500);
+    const std::int32_t results[] = {1000, 850, 750, 650, 550};
+    for (int place = 1; place <= 5; ++place) {
+        Phase phase("new\n");
+        writeWholeFile(phase.io.path, five);
+        EXPECT_TRUE(phase.run(results[place - 1]));
+        EXPECT_EQ(phase.shown().substr(0, OPENING_LINE.size() + rankedAt(place).size()),
+                  OPENING_LINE + rankedAt(place));
+        const std::string saved = phase.file().value_or("");
+        EXPECT_EQ(saved.substr(static_cast<std::size_t>(place - 1) * RECORD_SIZE, RECORD_SIZE),
+                  recordBytes("new", results[place - 1]));
+    }
+}
+
+TEST(RankingPhaseTest, ANameTypedInUtf8IsStoredInCodePage932) {
+    Phase phase("あいうえおかきく\nあいうえおかき\n");
+    phase.io.typedToCp932 = console::utf8ToCp932;
+    writeWholeFile(phase.io.path, recordBytes("top", 900) + recordBytes("two", 800));
+    EXPECT_TRUE(phase.run(700));
+    EXPECT_EQ(phase.shown(), OPENING_LINE + rankedAt(3) + ENTER_DATA + PROMPT + "半角15字以内で入力して下さい。\n" +
+                                 PROMPT + TABLE_HEAD +
+                                 "   1|               top|   900\n"
+                                 "   2|               two|   800\n"
+                                 "   3|    あいうえおかき|   700\n"
+                                 "   4|                  |     0\n"
+                                 "   5|                  |     0\n" +
+                                 TABLE_RULE);
+    EXPECT_EQ(phase.file(), recordBytes("top", 900) + recordBytes("two", 800) +
+                                recordBytes(console::utf8ToCp932("あいうえおかき"), 700) + zeros(RECORD_SIZE * 2));
+}
+
+TEST(RankingPhaseTest, EndOfInputLeavesTheNewEntryNamelessOverAFieldWithoutNul) {
+    Phase phase("");
+    const std::string longName(NAME_FIELD_SIZE, 'X');
+    writeWholeFile(phase.io.path, recordBytes(longName, 500));
+    EXPECT_TRUE(phase.run(600));
+    EXPECT_EQ(phase.shown(), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + TABLE_HEAD +
+                                 "   1|                  |   600\n"
+                                 "   2|XXXXXXXXXXXXXXXXXXXX|   500\n"
+                                 "   3|                  |     0\n"
+                                 "   4|                  |     0\n"
+                                 "   5|                  |     0\n" +
+                                 TABLE_RULE);
+    EXPECT_EQ(phase.file(), recordBytes(zeros(1) + std::string(19, 'X'), 600) + recordBytes(longName, 500) +
+                                zeros(RECORD_SIZE * 3));
+}
+
+TEST(RankingPhaseTest, ANameStoredOverAnEarlierOneKeepsTheEarlierTailInTheFile) {
+    Phase phase("xy\n");
+    const std::string oldField("abc\0TAILBYTES", 13);
+    writeWholeFile(phase.io.path, recordBytes(oldField, 500));
+    EXPECT_TRUE(phase.run(600));
+    EXPECT_EQ(phase.file(), recordBytes(std::string("xy\0\0TAILBYTES", 13), 600) + recordBytes(oldField, 500) +
+                                zeros(RECORD_SIZE * 3));
+}
+
+TEST(RankingPhaseTest, AFileTheGameWroteComesBackByteForByteWhenNothingRanks) {
+    Phase first("abc\n");
+    ASSERT_TRUE(first.run(300));
+    std::istringstream second("de\n");
+    first.io.in.rdbuf(second.rdbuf());
+    ASSERT_TRUE(first.run(200));
+    const std::optional<std::string> written = first.file();
+    ASSERT_EQ(written.value_or("").size(), RANKING_FILE_SIZE);
+    EXPECT_TRUE(first.run(99));
+    EXPECT_EQ(first.file(), written);
+}
+
+TEST(RankingPhaseTest, BytesFromOffset120OnSurviveThePhase) {
+    Phase phase("abc\n");
+    const std::string tail(80, '\xEE');
+    writeWholeFile(phase.io.path, zeros(RANKING_FILE_SIZE) + tail);
+    EXPECT_TRUE(phase.run(100));
+    EXPECT_EQ(phase.file(), recordBytes("abc", 100) + zeros(RECORD_SIZE * 4) + tail);
+}
+
+TEST(RankingPhaseTest, ControlBytesInStoredNamesArePrintedAsQuestionMarksAndKeptInTheFile) {
+    Phase phase("");
+    const std::string contents = recordBytes("\x1b]0;pwned\x07", 1000) + zeros(RECORD_SIZE * 4);
+    writeWholeFile(phase.io.path, contents);
+    EXPECT_TRUE(phase.run(99));
+    EXPECT_NE(phase.shown().find("   1|          ?]0;pwned?|  1000\n"), std::string::npos) << phase.shown();
+    EXPECT_EQ(phase.out.str().find_first_of(std::string("\x1b\x07")), std::string::npos);
+    EXPECT_EQ(phase.file(), contents);
+}
+
+TEST(RankingPhaseTest, ADirectoryNamedQuelpDatStopsThePhaseAfterTheMessage) {
+    Phase phase("abc\n");
+    ASSERT_TRUE(std::filesystem::create_directory(phase.io.path));
+    EXPECT_FALSE(phase.run(100));
+    EXPECT_EQ(phase.shown(), OPENING_LINE);
+    EXPECT_EQ(console::cp932ToUtf8(phase.err.str()), "ファイルを開けないぞ．\n");
+    EXPECT_TRUE(phase.switches.empty());
+    EXPECT_EQ(phase.in.peek(), 'a');
+    EXPECT_TRUE(std::filesystem::is_empty(phase.io.path));
+}
+
+TEST(RankingPhaseTest, WritesThatFailOnAFullDeviceAreAbsorbed) {
+    Phase phase("abc\n");
+    std::filesystem::create_symlink("/dev/full", phase.io.path);
+    EXPECT_TRUE(phase.run(100));
+    EXPECT_EQ(phase.shown(), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + TABLE_HEAD +
+                                 "   1|               abc|   100\n" + EMPTY_ROWS_FROM_2 + TABLE_RULE);
+    EXPECT_EQ(phase.err.str(), "");
+}
+
+TEST(RankingPhaseTest, TheDefaultFileIsQuelpDatInTheCurrentDirectory) {
+    TempDirectory dir;
+    const int status = testing::exitStatusInChild([&] {
+        if (::chdir(dir.path().c_str()) != 0) return 10;
+        std::ostringstream out;
+        std::ostringstream err;
+        std::istringstream in("abc\n");
+        RankingIo io{out, err, in, {}, {}, {}};
+        return updateRanking(100, io) ? 0 : 11;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readWholeFile(dir.file("quelp.dat")), recordBytes("abc", 100) + zeros(RECORD_SIZE * 4));
+}
+
+// What an unprivileged player's run made of a ranking file it may not write.
+enum RefusedRun { Refused = 0, CouldNotDropPrivileges = 20, Opened, WrongOutput, WrongMessage };
+
+int refusedRunAsNobody(const std::string& path) {
+    if (!testing::dropToNobody()) return CouldNotDropPrivileges;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in("abc\n");
+    RankingIo io{out, err, in, {}, {}, {}};
+    io.path = path;
+    if (updateRanking(100, io)) return Opened;
+    if (console::cp932ToUtf8(out.str()) != OPENING_LINE) return WrongOutput;
+    if (console::cp932ToUtf8(err.str()) != "ファイルを開けないぞ．\n") return WrongMessage;
+    return Refused;
+}
+
+TEST(RankingPhaseTest, AReadOnlyOrUncreatableFileStopsThePhaseForAnUnprivilegedPlayer) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    struct Case {
+        const char* what;
+        std::optional<std::string> contents;  // none: no file, in a directory the player cannot write
+    };
+    const Case cases[] = {{"read-only file", recordBytes("abc", 500)}, {"missing file", std::nullopt}};
+    for (const Case& c : cases) {
+        TempDirectory dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const std::string path = dir.file("quelp.dat");
+        if (c.contents) {
+            writeWholeFile(path, *c.contents);
+            ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        }
+        EXPECT_EQ(testing::exitStatusInChild([&] { return refusedRunAsNobody(path); }), Refused) << c.what;
+        EXPECT_EQ(readWholeFile(path), c.contents) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tsubahaki::ranking
