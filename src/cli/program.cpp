@@ -85,6 +85,17 @@ int play(const Options& options) {
     Random random;
 
     game::Platform platform{raster, keyboard, clock, random, out, err, std::cin, calendarSeconds};
+    if (encoding == TerminalEncoding::Utf8) platform.typedToCp932 = [](std::string_view typed) { return utf8ToCp932(typed); };
+    platform.beforeNameEntry = [&] {
+        keyWaitListener->aboutToWait();
+        input.discardQueued();
+        if (terminal) terminal->enterOriginalMode();
+        display->beginTyping();
+    };
+    platform.afterNameEntry = [&] {
+        display->endTyping();
+        if (terminal) terminal->enterGameMode();
+    };
     const int status = game::runGame(platform);
     display->present();
     if (snapshot && !snapshot->write()) {

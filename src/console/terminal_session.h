@@ -29,6 +29,8 @@ public:
     // The game's mode: no echo and no line input, so presses queue without Enter and never print
     // over the picture; signal keys and output processing stay as they were.
     bool enterGameMode();
+    // The mode the terminal was found in: line input and echo, for typing a line.
+    bool enterOriginalMode() { return setMode(original_); }
 
     // Changes the mode and records it as the one to put back after a suspend.
     bool setMode(const termios& mode);

@@ -14,6 +14,9 @@ public:
     virtual void present() = 0;
     // Console text went out below the picture.
     virtual void consoleTextWritten(std::string_view /*bytes*/) {}
+    // The player types a line below the picture, and is done.
+    virtual void beginTyping() {}
+    virtual void endTyping() {}
 
     void aboutToWait() override { present(); }
 };

@@ -88,4 +88,12 @@ void TerminalDisplay::consoleTextWritten(std::string_view bytes) {
     textEndsLine_ = bytes.back() == '\n';
 }
 
+void TerminalDisplay::beginTyping() {
+    if (cursorHidden_) console::writeAll(outputFd_, "\x1b[?25h");
+}
+
+void TerminalDisplay::endTyping() {
+    if (cursorHidden_) console::writeAll(outputFd_, "\x1b[?25l");
+}
+
 }  // namespace tsubahaki::draw

@@ -28,6 +28,9 @@ public:
 
     void present() override;
     void consoleTextWritten(std::string_view bytes) override;
+    // The cursor shows while the player types.
+    void beginTyping() override;
+    void endTyping() override;
 
 private:
     // Where the next frame goes: the same place, a fresh place below, or the old place cleared.

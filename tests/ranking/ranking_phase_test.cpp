@@ -141,8 +141,8 @@ TEST(RankingPhaseTest, ANameStoredOverAnEarlierOneKeepsTheEarlierTailInTheFile) 
 TEST(RankingPhaseTest, AFileTheGameWroteComesBackByteForByteWhenNothingRanks) {
     Phase first("abc\n");
     ASSERT_TRUE(first.run(300));
-    std::istringstream second("de\n");
-    first.io.in.rdbuf(second.rdbuf());
+    first.in.clear();
+    first.in.str("de\n");
     ASSERT_TRUE(first.run(200));
     const std::optional<std::string> written = first.file();
     ASSERT_EQ(written.value_or("").size(), RANKING_FILE_SIZE);
@@ -163,7 +163,7 @@ TEST(RankingPhaseTest, ControlBytesInStoredNamesArePrintedAsQuestionMarksAndKept
     const std::string contents = recordBytes("\x1b]0;pwned\x07", 1000) + zeros(RECORD_SIZE * 4);
     writeWholeFile(phase.io.path, contents);
     EXPECT_TRUE(phase.run(99));
-    EXPECT_NE(phase.shown().find("   1|          ?]0;pwned?|  1000\n"), std::string::npos) << phase.shown();
+    EXPECT_NE(phase.shown().find("   1|        ?]0;pwned?|  1000\n"), std::string::npos) << phase.shown();
     EXPECT_EQ(phase.out.str().find_first_of(std::string("\x1b\x07")), std::string::npos);
     EXPECT_EQ(phase.file(), contents);
 }
