@@ -49,20 +49,36 @@ TEST(ConsoleE2eTest, CtrlCAtAKeyWaitIsAKeyAndDuringTheShiftEndsTheGame) {
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
 }
 
-class FatalSignalTest : public ::testing::TestWithParam<int> {};
+enum class Moment { KeyWait, Shift };
+
+class FatalSignalTest : public ::testing::TestWithParam<std::tuple<int, Moment>> {};
 
 TEST_P(FatalSignalTest, RestoresTheTerminalAndDiesOfTheSignal) {
+    const auto [sig, moment] = GetParam();
     PtyProcess game({});
     ASSERT_TRUE(game.waitFor(GREETING));
     ASSERT_TRUE(game.waitForMode(echoAndLinesOff));
-    game.signal(GetParam());
+    if (moment == Moment::Shift) {
+        game.send("ab");  // past the greeting and the title
+        ASSERT_TRUE(game.waitForMode([](const termios& t) { return (t.c_lflag & ISIG) != 0; }));
+        ASSERT_TRUE(game.waitFor("\xe2\x96\x80")) << "the shift is being drawn";
+    }
+    game.signal(sig);
     const auto status = game.wait();
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam()) << *status;
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
+    if (moment == Moment::Shift) {
+        const std::string& out = game.output();
+        const std::size_t shown = out.rfind("\x1b[?25h");
+        ASSERT_NE(shown, std::string::npos);
+        EXPECT_GT(shown, out.rfind("\x1b[?25l")) << "the cursor hidden for the picture is shown again";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT));
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
+                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                                            ::testing::Values(Moment::KeyWait, Moment::Shift)));
 
 TEST(ConsoleE2eTest, WithoutATerminalEveryKeyWaitEndsAtOnce) {
     const PlainRun run = runWithoutTerminal({});
