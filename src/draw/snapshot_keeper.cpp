@@ -7,7 +7,7 @@ namespace tsubahaki::draw {
 
 void SnapshotKeeper::aboutToWait() {
     if (next_) next_->aboutToWait();
-    write();
+    if (raster_.paintCount() > 0) write();  // before the first drawing there is no picture yet
 }
 
 bool SnapshotKeeper::write() {

@@ -22,10 +22,12 @@ TEST(SnapshotKeeperTest, WritesEachNewPictureAtAKeyWaitAndPassesTheWaitOn) {
     CountingListener display;
     SnapshotKeeper keeper(raster, file.string(), &display);
 
+    keeper.aboutToWait();
+    EXPECT_FALSE(fs::exists(file)) << "nothing drawn yet";
     raster.rectangle(100, 100, 800, 600);
     keeper.aboutToWait();
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_EQ(display.waits, 1);
+    EXPECT_EQ(display.waits, 2);
 
     fs::remove(file);
     keeper.aboutToWait();
@@ -34,7 +36,7 @@ TEST(SnapshotKeeperTest, WritesEachNewPictureAtAKeyWaitAndPassesTheWaitOn) {
     raster.ellipse(200, 200, 260, 260);
     keeper.aboutToWait();
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_EQ(display.waits, 3);
+    EXPECT_EQ(display.waits, 4);
     fs::remove_all(dir);
 }
 
