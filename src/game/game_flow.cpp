@@ -6,6 +6,8 @@
 #include "game/shift_loop.h"
 #include "game/shift_state.h"
 #include "game/title_scene.h"
+#include "ranking/ranking_io.h"
+#include "ranking/ranking_phase.h"
 
 namespace tsubahaki::game {
 namespace {
@@ -31,7 +33,11 @@ int runGame(Platform& platform) {
     showTitle(platform, palette, state);
     runShift(platform, palette, state);
     const std::int32_t rankValue = playEnding(platform, palette, state);
-    static_cast<void>(rankValue);  // the ranking phase takes it
+    ranking::RankingIo rankingIo{platform.out,          platform.err,           platform.in,
+                                 platform.typedToCp932, platform.beforeNameEntry, platform.afterNameEntry};
+    // A ranking file that cannot be opened ends the run at once: nothing is released and no
+    // key is awaited, the process hands everything back.
+    if (!ranking::updateRanking(rankValue, rankingIo)) return 1;
 
     palette.releasePalette();
     platform.keyboard.readKey();

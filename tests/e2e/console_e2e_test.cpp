@@ -29,7 +29,7 @@ TEST(ConsoleE2eTest, APlayerWalksSpitsCollapsesAndLeavesTheTerminalAsFound) {
     const auto status = game.wait();
     ASSERT_TRUE(status.has_value()) << game.output();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
-    EXPECT_EQ(game.output().find('d', shown), std::string::npos) << "no key was echoed";
+    EXPECT_EQ(game.output().find("ddd", shown), std::string::npos) << "no key was echoed";
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
 }
 

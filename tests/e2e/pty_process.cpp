@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace tsubahaki::e2e {
 
@@ -37,13 +38,21 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-PtyProcess::PtyProcess(const RunOptions& options) : initialMode_(freshMode()) {
+std::string makeScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tsubahaki-e2e-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::string("/nonexistent");
+}
+
+PtyProcess::PtyProcess(const RunOptions& options)
+    : directory_(options.workingDirectory.empty() ? makeScratchDirectory() : options.workingDirectory),
+      ownsDirectory_(options.workingDirectory.empty()),
+      initialMode_(freshMode()) {
     winsize size{};
     size.ws_col = options.columns;
     size.ws_row = options.rows;
     pid_ = forkpty(&master_, nullptr, &initialMode_, &size);
     if (pid_ == 0) {
-        if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+        if (chdir(directory_.c_str()) != 0) _exit(126);
         std::vector<std::string> args = {gameBinary()};
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
         std::vector<std::string> env = options.environment;
@@ -58,6 +67,8 @@ PtyProcess::~PtyProcess() {
         waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
+    std::error_code ignored;
+    if (ownsDirectory_) std::filesystem::remove_all(directory_, ignored);
 }
 
 void PtyProcess::pump(std::chrono::milliseconds limit) {
@@ -108,15 +119,18 @@ std::optional<int> PtyProcess::wait(std::chrono::milliseconds limit) {
     return status_;
 }
 
-PlainRun runWithoutTerminal(const std::vector<std::string>& arguments) {
+PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& stdinText) {
     int pipeFds[2];
+    int inputFds[2];
     PlainRun run;
-    if (pipe(pipeFds) != 0) return run;
+    if (pipe(pipeFds) != 0 || pipe(inputFds) != 0) return run;
+    const std::string directory = makeScratchDirectory();
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();  // no controlling terminal from here on
-        const int devNull = open("/dev/null", O_RDONLY);
-        dup2(devNull, STDIN_FILENO);
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        dup2(inputFds[0], STDIN_FILENO);
+        close(inputFds[1]);
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
@@ -127,11 +141,16 @@ PlainRun runWithoutTerminal(const std::vector<std::string>& arguments) {
         _exit(127);
     }
     close(pipeFds[1]);
+    close(inputFds[0]);
+    if (!stdinText.empty() && write(inputFds[1], stdinText.data(), stdinText.size()) < 0) run.status = -1;
+    close(inputFds[1]);
     char buffer[4096];
     ssize_t n;
     while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     waitpid(pid, &run.status, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
     return run;
 }
 

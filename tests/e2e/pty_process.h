@@ -13,7 +13,7 @@ namespace tsubahaki::e2e {
 struct RunOptions {
     std::vector<std::string> arguments;
     std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
-    std::string workingDirectory = ".";
+    std::string workingDirectory;  // empty: a fresh directory of the process's own
     unsigned short columns = 100;
     unsigned short rows = 40;
 };
@@ -38,6 +38,8 @@ public:
     void send(const std::string& bytes);
     void signal(int sig);
     termios mode() const;
+    // Where the program runs, and so where its ranking file lies.
+    const std::string& directory() const { return directory_; }
     // The mode the terminal had before the program started.
     const termios& initialMode() const { return initialMode_; }
 
@@ -47,6 +49,8 @@ public:
 private:
     void pump(std::chrono::milliseconds limit);
 
+    std::string directory_;
+    bool ownsDirectory_ = false;
     termios initialMode_{};
     int master_ = -1;
     pid_t pid_ = -1;
@@ -60,8 +64,12 @@ struct PlainRun {
     std::string output;  // standard output and standard error together
 };
 
-// Runs the game in a new session with no terminal at all and standard input from /dev/null.
-PlainRun runWithoutTerminal(const std::vector<std::string>& arguments);
+// Runs the game in a new session with no terminal at all, standard input from stdinText, in a
+// fresh directory.
+PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& stdinText = "");
+
+// A fresh temporary directory.
+std::string makeScratchDirectory();
 
 // The terminal settings that must come back exactly as they were.
 bool sameMode(const termios& a, const termios& b);

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "console/text_codec.h"
 #include "console/texts.h"
+#include "game/shift_state.h"
 #include "support/test_platform.h"
 
 namespace tsubahaki::game {
@@ -23,7 +27,19 @@ TEST(GameFlowTest, WithoutAConsoleEveryWaitEndsAtOnceAndAFullShiftIsPaidNothing)
     EXPECT_EQ(shown(test),
               "なにかキーを押してね\n\n"
               "[工場長]ﾟ３ﾟ)今日は0台塗り替えたが、\n"
-              "0回つばをかけられた。それを考慮して給料は0円だ\n\n");
+              "0回つばをかけられた。それを考慮して給料は0円だ\n\n"
+              "ファイル quelp.dat を読み書き用に開きます．\n\n"
+              "[工場長]ﾟ３ﾟ)しかしランク外だ！！もっと働けよこのつば吐き野郎！！\n"
+              "==============================\n"
+              "順位|名前　　　　　　　|給料\n"
+              "------------------------------\n"
+              "   1|                  |     0\n"
+              "   2|                  |     0\n"
+              "   3|                  |     0\n"
+              "   4|                  |     0\n"
+              "   5|                  |     0\n"
+              "==============================\n");
+    EXPECT_EQ(std::filesystem::file_size("quelp.dat"), 120u);
     const auto& calls = test.surface.calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "acquire");
@@ -81,6 +97,41 @@ TEST(GameFlowTest, AThirdHitEndsInTheCollapseWithTheRepaintCount) {
     EXPECT_NE(out.find("[工場長]ﾟ３ﾟ)妹さん、あいつは…あいつは星になったぜ…。\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[工場長]ﾟ３ﾟ)最期につばで塗り替えた台数は 0台だった…。\n"), std::string::npos) << out;
     EXPECT_LT(test.fakeClock.now(), 15000u) << "the shift ended early";
+}
+
+TEST(GameFlowTest, ARankedShiftAsksForTheNameAndStoresThePay) {
+    TestPlatform test;
+    test.in.str("spitter\n");
+    int entries = 0;
+    test.platform.beforeNameEntry = [&] { ++entries; };
+    // Right to x 485, where a spit starts inside the cars' band, then spit in every tick.
+    test.input.push({charKey('g'), charKey('h')});
+    for (int i = 0; i < 57; ++i) test.input.push(charKey('d'));
+    for (int i = 57; i < SHIFT_TICKS; ++i) test.input.push(charKey('t'));
+    EXPECT_EQ(runGame(test.platform), 0);
+    const std::string out = shown(test);
+    EXPECT_NE(out.find("あなたは「1位」にランクインしました。\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("■名前(半角15字以内)："), std::string::npos);
+    EXPECT_EQ(entries, 1);
+    std::ifstream file("quelp.dat", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes.size(), 120u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("spitter\0", 8));
+    EXPECT_NE(bytes.substr(20, 4), std::string(4, '\0')) << "the pay of place 1";
+    EXPECT_EQ(test.surface.calls().back(), "release");
+}
+
+TEST(GameFlowTest, ARankingFileThatCannotBeOpenedEndsTheRunWithStatusOne) {
+    TestPlatform test;
+    test.surface.expectLeaks();  // the process hands the tools back
+    std::filesystem::create_directory("quelp.dat");
+    int reads = 0;
+    test.input.onRead = [&] { ++reads; };
+    EXPECT_EQ(runGame(test.platform), 1);
+    EXPECT_EQ(console::cp932ToUtf8(test.err.str()), "ファイルを開けないぞ．\n");
+    EXPECT_NE(shown(test).find("ファイル quelp.dat を読み書き用に開きます．\n\n"), std::string::npos);
+    EXPECT_EQ(reads, 3) << "greeting, title and ending: no last key wait";
+    EXPECT_NE(test.surface.calls().back(), "release");
 }
 
 }  // namespace

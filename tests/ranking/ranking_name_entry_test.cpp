@@ -131,23 +131,8 @@ TEST(RankingNameEntryTest, ThePromptIsFlushedBeforeInputIsRead) {
         bool noted = false;
         std::string seenAtFirstRead;
     };
-    // Output goes through a buffer that only passes text on when flushed.
-    struct FlushOnly : std::streambuf {
-        explicit FlushOnly(std::stringbuf& target) : to(target) {}
-        int_type overflow(int_type ch) override {
-            pending.push_back(traits_type::to_char_type(ch));
-            return ch;
-        }
-        int sync() override {
-            to.sputn(pending.data(), static_cast<std::streamsize>(pending.size()));
-            pending.clear();
-            return 0;
-        }
-        std::stringbuf& to;
-        std::string pending;
-    };
     std::stringbuf flushed;
-    FlushOnly flushOnly(flushed);
+    testing::FlushOnlyBuffer flushOnly(flushed);
     std::ostream out(&flushOnly);
     std::ostringstream err;
     WatchedInput watched(flushed);

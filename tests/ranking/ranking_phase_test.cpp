@@ -58,7 +58,6 @@ struct Phase {
 
 TEST(RankingPhaseTest, AMissingFileAndPay100GiveTheNewEntryPlace1) {
     Phase phase("abc\nrest");
-    ASSERT_TRUE(phase.dir.made());
     EXPECT_TRUE(phase.run(100));
     const std::string beforeTable = OPENING_LINE + rankedAt(1) + ENTER_DATA;
     EXPECT_EQ(phase.shown(), beforeTable + PROMPT + TABLE_HEAD + "   1|               abc|   100\n" +
@@ -177,6 +176,21 @@ TEST(RankingPhaseTest, ADirectoryNamedQuelpDatStopsThePhaseAfterTheMessage) {
     EXPECT_TRUE(phase.switches.empty());
     EXPECT_EQ(phase.in.peek(), 'a');
     EXPECT_TRUE(std::filesystem::is_empty(phase.io.path));
+}
+
+TEST(RankingPhaseTest, TheOpeningLineIsOnTheConsoleBeforeTheMessage) {
+    TempDirectory dir;
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("quelp.dat")));
+    std::stringbuf console;  // what the player sees, in order
+    testing::FlushOnlyBuffer outBuffer(console);
+    testing::FlushOnlyBuffer errBuffer(console);
+    std::ostream out(&outBuffer);
+    std::ostream err(&errBuffer);
+    std::istringstream in;
+    RankingIo io{out, err, in, {}, {}, {}};
+    io.path = dir.file("quelp.dat");
+    EXPECT_FALSE(updateRanking(100, io));
+    EXPECT_EQ(console::cp932ToUtf8(console.str()), OPENING_LINE + "ファイルを開けないぞ．\n");
 }
 
 TEST(RankingPhaseTest, WritesThatFailOnAFullDeviceAreAbsorbed) {

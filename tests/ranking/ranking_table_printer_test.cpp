@@ -73,6 +73,7 @@ TEST(RankingTablePrintTest, NamesFromAFileCannotSendControlBytesOrSwallowTheBar)
         {"lone lead byte at the end", "ab\x82", "ab?"},
         {"lead byte before a control byte", "\x81\x0a", "??"},
         {"lead byte before a space", "\x81 x", "? x"},
+        {"lead byte before a byte past the trail range", "\x82\xfd", "?\xfd"},
         {"lead byte filling the field's last byte", std::string(19, 'n') + "\x82", std::string(19, 'n') + "?"},
     };
     for (const Case& c : cases) EXPECT_EQ(shownName(record(c.field, 0)), c.shown) << c.what;

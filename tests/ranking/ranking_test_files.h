@@ -4,12 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -23,16 +27,20 @@ public:
     TempDirectory() {
         std::error_code error;
         std::string pattern = (std::filesystem::temp_directory_path(error) / "tsubahaki-ranking-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        } else {
+            ADD_FAILURE() << "no temporary directory";
+            path_ = "/nonexistent-tsubahaki-test";  // never the current directory
+        }
     }
     ~TempDirectory() {
         std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(path_, ignored);
     }
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
 
-    bool made() const { return !path_.empty(); }
     const std::filesystem::path& path() const { return path_; }
     std::string file(std::string_view name) const { return (path_ / name).string(); }
 
@@ -68,6 +76,22 @@ inline RankingRecord record(std::string_view nameField, std::int32_t pay) {
     made.pay = pay;
     return made;
 }
+
+// Output that reaches its target only when flushed, as text reaches a console.
+struct FlushOnlyBuffer : std::streambuf {
+    explicit FlushOnlyBuffer(std::stringbuf& target) : to(target) {}
+    int_type overflow(int_type ch) override {
+        pending.push_back(traits_type::to_char_type(ch));
+        return ch;
+    }
+    int sync() override {
+        to.sputn(pending.data(), static_cast<std::streamsize>(pending.size()));
+        pending.clear();
+        return 0;
+    }
+    std::stringbuf& to;
+    std::string pending;
+};
 
 // Runs body in a forked child; its exit status, or -1 when it did not exit normally.
 inline int exitStatusInChild(const std::function<int()>& body) {

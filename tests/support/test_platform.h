@@ -8,6 +8,7 @@
 #include "game/platform.h"
 #include "support/checking_surface.h"
 #include "support/fake_console.h"
+#include "support/scratch_directory.h"
 
 namespace tsubahaki::testing {
 
@@ -16,6 +17,7 @@ namespace tsubahaki::testing {
 struct TestPlatform {
     static constexpr std::uint32_t SEED_TIME = 1;
 
+    ScratchDirectory directory;
     FakeConsoleInput input;
     console::Keyboard keyboard{input};
     FakeClock fakeClock;
