@@ -50,14 +50,26 @@ PtyProcess::PtyProcess(const RunOptions& options)
     winsize size{};
     size.ws_col = options.columns;
     size.ws_row = options.rows;
+    int input[2] = {-1, -1};
+    if (options.stdinText && ::pipe(input) != 0) return;
     pid_ = forkpty(&master_, nullptr, &initialMode_, &size);
     if (pid_ == 0) {
+        if (options.stdinText) {
+            dup2(input[0], STDIN_FILENO);
+            close(input[0]);
+            close(input[1]);
+        }
         if (chdir(directory_.c_str()) != 0) _exit(126);
         std::vector<std::string> args = {gameBinary()};
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
         std::vector<std::string> env = options.environment;
         execve(args[0].c_str(), pointers(args).data(), pointers(env).data());
         _exit(127);
+    }
+    if (options.stdinText) {
+        close(input[0]);
+        if (::write(input[1], options.stdinText->data(), options.stdinText->size()) < 0) output_ += "(stdin write failed)";
+        close(input[1]);
     }
 }
 
@@ -119,12 +131,14 @@ std::optional<int> PtyProcess::wait(std::chrono::milliseconds limit) {
     return status_;
 }
 
-PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& stdinText) {
+PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& stdinText,
+                            const std::string& blockingDirectory) {
     int pipeFds[2];
     int inputFds[2];
     PlainRun run;
     if (pipe(pipeFds) != 0 || pipe(inputFds) != 0) return run;
     const std::string directory = makeScratchDirectory();
+    if (!blockingDirectory.empty()) std::filesystem::create_directory(directory + "/" + blockingDirectory);
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();  // no controlling terminal from here on

@@ -14,6 +14,7 @@ struct RunOptions {
     std::vector<std::string> arguments;
     std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
     std::string workingDirectory;  // empty: a fresh directory of the process's own
+    std::optional<std::string> stdinText;  // standard input from a pipe holding this, not the terminal
     unsigned short columns = 100;
     unsigned short rows = 40;
 };
@@ -66,7 +67,9 @@ struct PlainRun {
 
 // Runs the game in a new session with no terminal at all, standard input from stdinText, in a
 // fresh directory.
-PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& stdinText = "");
+// A directory named blockingDirectory is made there first, when given.
+PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& stdinText = "",
+                            const std::string& blockingDirectory = "");
 
 // A fresh temporary directory.
 std::string makeScratchDirectory();
