@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+
 #include "pty_process.h"
 
 namespace tsubahaki::e2e {
@@ -30,6 +31,27 @@ TEST(ConsoleE2eTest, APlayerWalksSpitsCollapsesAndLeavesTheTerminalAsFound) {
     ASSERT_TRUE(status.has_value()) << game.output();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
     EXPECT_EQ(game.output().find("ddd", shown), std::string::npos) << "no key was echoed";
+    EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
+    EXPECT_NE(game.output().find("うわああ！！兄ちゃんもうだめだ"), std::string::npos) << "the cry drawn in the picture";
+    EXPECT_NE(game.output().find("[工場長]ﾟ３ﾟ)最期につばで塗り替えた台数は 0台だった…。"), std::string::npos);
+    EXPECT_NE(game.output().find("しかしランク外だ"), std::string::npos);
+    EXPECT_EQ(fileBytes(game.directory() + "/quelp.dat"), std::string(120, '\0'));
+}
+
+TEST(ConsoleE2eTest, AFullShiftWithoutKeysEndsNormallyUnpaidAndOutOfRank) {
+    PtyProcess game({});
+    ASSERT_TRUE(game.waitFor(GREETING));
+    game.send("xy");
+    ASSERT_TRUE(game.waitFor("今日は帰らねぇぞ", std::chrono::seconds(120))) << "the normal ending's words";
+    EXPECT_EQ(game.output().find("[工場長]"), std::string::npos) << "the manager speaks only after the key";
+    game.send("k");
+    ASSERT_TRUE(game.waitFor("それを考慮して給料は0円だ"));
+    ASSERT_TRUE(game.waitFor("   5|                  |     0"));
+    EXPECT_NE(game.output().find("しかしランク外だ"), std::string::npos);
+    game.send("k");
+    const auto status = game.wait();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
 }
 

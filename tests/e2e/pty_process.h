@@ -71,6 +71,9 @@ struct PlainRun {
 PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& stdinText = "",
                             const std::string& blockingDirectory = "");
 
+// A file's whole contents; empty when it cannot be read.
+std::string fileBytes(const std::string& path);
+
 // A fresh temporary directory.
 std::string makeScratchDirectory();
 

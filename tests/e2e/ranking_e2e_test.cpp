@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "pty_process.h"
 
@@ -14,11 +12,6 @@ const std::string GREETING = "なにかキーを押してね";
 // One key a tick: right to x 485, where a spit starts inside the cars' band, then a spit in
 // every remaining tick of the shift, so cars are repainted and the manager is never hit.
 std::string rankedShiftKeys() { return std::string(57, 'd') + std::string(1500 - 57, 't'); }
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 TEST(RankingE2eTest, ARankedRunAsksForANameTypedInJapaneseAndKeepsItInCodePage932) {
     PtyProcess game({});
