@@ -8,27 +8,17 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "support/key_events_text.h"
 
 namespace tsubahaki::console {
 namespace {
 
 using Encoding = KeyDecoder::InputEncoding;
+using testing::describe;
+using testing::key;
 using namespace std::string_literals;
 
-KeyEvent key(std::uint16_t virtualKey, std::uint8_t character = 0, std::uint32_t state = 0) {
-    return KeyEvent{virtualKey, character, state, true};
-}
 
-std::string describe(const std::vector<KeyEvent>& events) {
-    std::string shown;
-    for (const KeyEvent& e : events) {
-        char line[80];
-        std::snprintf(line, sizeof line, "{vk 0x%02x char 0x%02x state 0x%02x%s} ", e.virtualKey, e.character,
-                      static_cast<unsigned>(e.controlState), e.keyDown ? "" : " UP");
-        shown += line;
-    }
-    return shown;
-}
 
 std::string fakeCp932(std::string_view utf8) { return utf8.size() == 3 ? "\x82\xa0" : "?"; }
 

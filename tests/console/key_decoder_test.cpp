@@ -1,4 +1,5 @@
 #include "console/key_decoder.h"
+#include "support/key_events_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,13 @@ namespace tsubahaki::console {
 namespace {
 
 using Encoding = KeyDecoder::InputEncoding;
+using testing::describe;
+using testing::key;
 
 constexpr std::uint32_t S = SHIFT_PRESSED;
 constexpr std::uint32_t C = LEFT_CTRL_PRESSED;
 constexpr std::uint32_t A = LEFT_ALT_PRESSED;
 
-KeyEvent key(std::uint16_t virtualKey, std::uint8_t character = 0, std::uint32_t state = 0) {
-    return KeyEvent{virtualKey, character, state, true};
-}
 KeyEvent text(std::uint8_t cp932Byte) { return key(vk::NONE, cp932Byte); }
 const KeyEvent ESC_KEY = key(vk::ESCAPE, 0x1B);
 
@@ -34,16 +34,6 @@ std::string visible(const std::string& bytes) {
     return shown;
 }
 
-std::string describe(const std::vector<KeyEvent>& events) {
-    std::string shown;
-    for (const KeyEvent& e : events) {
-        char line[80];
-        std::snprintf(line, sizeof line, "{vk 0x%02x char 0x%02x state 0x%02x%s} ", e.virtualKey, e.character,
-                      static_cast<unsigned>(e.controlState), e.keyDown ? "" : " UP");
-        shown += line;
-    }
-    return shown.empty() ? "(none)" : shown;
-}
 
 // Decodes bytes that all arrive at once; nothing may stay held when the bytes are complete keys.
 std::vector<KeyEvent> decodeAll(KeyDecoder& decoder, const std::string& bytes, std::int64_t at = 0) {
