@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -24,10 +25,14 @@ public:
 
     std::string screen() { return run("capture-pane -p -t game"); }
     void press(const std::string& key) { run("send-keys -t game " + key); }
+    void type(const std::string& line) { run("send-keys -t game -l '" + line + "'"); }
+    void resize(int columns, int rows) {
+        run("resize-window -t game -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    }
 
     // Waits until the screen, with spaces taken out, holds text.
     bool waitForText(const std::string& text) {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 800; ++i) {
             if (withoutSpaces(screen()).find(withoutSpaces(text)) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -87,6 +92,45 @@ TEST_P(DisplayE2eTest, TheTitleIsDrawnWithEveryLineOfTheMonologueReadable) {
     EXPECT_NE(screen.find("\xe2\x96\x80"), std::string::npos) << "the picture is drawn in half blocks";
     tmux.press("y");
     EXPECT_TRUE(tmux.waitForTextGone(MONOLOGUE[0])) << "the shift paints over the title\n" << tmux.screen();
+}
+
+TEST(DisplayE2eTest, AResizeRedrawsThePictureAtTheNewSize) {
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux(160, 50, gameBinary());
+    ASSERT_TRUE(tmux.waitForText("なにかキーを押してね"));
+    tmux.press("x");
+    ASSERT_TRUE(tmux.waitForText(MONOLOGUE[5]));
+    tmux.resize(80, 24);
+    for (const char* line : MONOLOGUE) EXPECT_TRUE(tmux.waitForText(line)) << line << "\n" << tmux.screen();
+}
+
+TEST(DisplayE2eTest, CtrlZSuspendsWithTheTerminalRestoredAndFgGoesOn) {
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const std::string directory = makeScratchDirectory();
+    Tmux tmux(100, 40, "bash --norc --noprofile -i");
+    tmux.type("cd " + directory + " && stty -g > before && " + gameBinary());
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.waitForText("なにかキーを押してね"));
+    tmux.press("x");
+    ASSERT_TRUE(tmux.waitForText(MONOLOGUE[0]));
+    tmux.press("y");
+    ASSERT_TRUE(tmux.waitForTextGone(MONOLOGUE[0])) << "the shift is on";
+    tmux.press("C-z");
+    ASSERT_TRUE(tmux.waitForText("Stopped")) << tmux.screen();
+    tmux.type("stty -g > during; fg");
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.waitForText("今日は帰らねぇぞ")) << "the shift went on to its end\n" << tmux.screen();
+    tmux.press("k");
+    ASSERT_TRUE(tmux.waitForText("==============================")) << tmux.screen();
+    tmux.press("k");
+    tmux.type("stty -g > after; echo FINISHED-$((6 * 7))");
+    tmux.press("Enter");
+    ASSERT_TRUE(tmux.waitForText("FINISHED-42")) << "only the shell's own output says so\n" << tmux.screen();
+    const std::string before = fileBytes(directory + "/before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(fileBytes(directory + "/during"), before) << "suspended: the shell has its terminal back";
+    EXPECT_EQ(fileBytes(directory + "/after"), before);
+    std::filesystem::remove_all(directory);
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalSizes, DisplayE2eTest,

@@ -99,6 +99,18 @@ TEST(GameFlowTest, AThirdHitEndsInTheCollapseWithTheRepaintCount) {
     EXPECT_LT(test.fakeClock.now(), 15000u) << "the shift ended early";
 }
 
+TEST(GameFlowTest, AThirdHitInTheLastTickStillEndsInTheCollapse) {
+    TestPlatform test;
+    test.input.push({charKey('g'), charKey('h')});  // greeting and title
+    // One code a tick: to x 680, two hits at once, keys that do nothing, the third hit in tick 1499.
+    std::string script = std::string(96, 'd') + "tt";
+    script += std::string(SHIFT_TICKS - 1 - script.size(), 'x') + "t";
+    for (char c : script) test.input.push(charKey(c));
+    EXPECT_EQ(runGame(test.platform), 0);
+    EXPECT_NE(shown(test).find("[工場長]ﾟ３ﾟ)妹さん、あいつは…あいつは星になったぜ…。\n"), std::string::npos);
+    EXPECT_GE(test.fakeClock.now(), 15000u) << "the shift ran all its ticks";
+}
+
 TEST(GameFlowTest, ARankedShiftAsksForTheNameAndStoresThePay) {
     TestPlatform test;
     test.in.str("spitter\n");
