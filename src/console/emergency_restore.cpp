@@ -151,6 +151,8 @@ void installSignalHandlers() {
     for (int sig : FATAL_SIGNALS) install(sig, onFatalSignal);
     install(SIGTSTP, onSuspend);
     install(SIGWINCH, onResize);
+    // Output to a closed pipe fails quietly instead of killing the game mid-frame.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 bool takeResumed() noexcept {

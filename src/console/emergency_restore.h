@@ -28,7 +28,8 @@ void restore() noexcept;
 void disarm() noexcept;
 
 // Restores on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE (then dies of
-// the signal), handles SIGTSTP (restore, stop, reapply on resume) and notes SIGWINCH; also at exit.
+// the signal), handles SIGTSTP (restore, stop, reapply on resume), notes SIGWINCH and ignores
+// SIGPIPE; also restores at exit.
 void installSignalHandlers();
 
 // True once after the game came back from a suspend, and after each terminal resize.
