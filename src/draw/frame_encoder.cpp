@@ -194,6 +194,8 @@ struct FrameEncoder::Writer {
     }
 };
 
+std::string FrameEncoder::unchangedFrame() { return std::string(BEGIN_SYNC) + std::string(END_SYNC); }
+
 std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next) {
     if (shown && !shown->sameSize(next)) shown = nullptr;
     Writer writer(colours_, encoding_, next.rows(), characters_);

@@ -26,6 +26,8 @@ public:
 
     // shown is the frame on the screen, or nullptr when every cell must be drawn.
     std::string encode(const CellFrame* shown, const CellFrame& next);
+    // What an unchanged frame sends: the bracket alone.
+    static std::string unchangedFrame();
 
 private:
     struct Writer;

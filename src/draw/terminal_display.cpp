@@ -52,7 +52,7 @@ void TerminalDisplay::present() {
     }
     std::string out = placePicture(size, resized, resumed);
     if (shown_ && raster_.paintCount() == shownPaintCount_) {
-        out += encoder_.encode(&*shown_, *shown_);  // nothing new: the bracket alone
+        out += FrameEncoder::unchangedFrame();
     } else {
         CellFrame frame = renderPicture(raster_, size);
         out += encoder_.encode(shown_ ? &*shown_ : nullptr, frame);

@@ -24,6 +24,7 @@ TEST(FrameEncoderTest, AnUnchangedFrameSendsOnlyTheBracket) {
     FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
     const CellFrame frame = whiteFrame(40, 10);
     EXPECT_EQ(encoder.encode(&frame, frame), bracketed(""));
+    EXPECT_EQ(FrameEncoder::unchangedFrame(), bracketed(""));
     EXPECT_LE(encoder.encode(&frame, frame).size(), 32u);
 }
 
