@@ -99,7 +99,7 @@ TEST_P(FatalSignalTest, RestoresTheTerminalAndDiesOfTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
-                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT),
                                             ::testing::Values(Moment::KeyWait, Moment::Shift)));
 
 TEST(ConsoleE2eTest, WithoutATerminalEveryKeyWaitEndsAtOnce) {
