@@ -96,11 +96,13 @@ void onSuspend(int) {
 
 void onResize(int) { resized = 1; }
 
+// SA_RESTART keeps a resize or a suspend from cutting short a read of standard input (the
+// typed name); a key wait still wakes, since poll() is never restarted.
 void install(int sig, void (*handler)(int)) {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a resize should wake a waiting read
+    action.sa_flags = SA_RESTART;
     sigaction(sig, &action, nullptr);
 }
 

@@ -17,7 +17,7 @@ namespace {
 class Tmux {
 public:
     Tmux(int columns, int rows, const std::string& command)
-        : socket_("tsubahaki-e2e-" + std::to_string(::getpid())) {
+        : socket_("tsubahaki-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++servers_)) {
         run("new-session -d -s game -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
             " -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e COLORTERM=truecolor '" + command + "; sleep 60'");
     }
@@ -65,6 +65,7 @@ private:
         return output;
     }
 
+    static inline int servers_ = 0;  // each instance its own server: a dying one cannot take a new one along
     std::string socket_;
 };
 

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
 #include <sys/wait.h>
 
 
@@ -25,6 +29,8 @@ TEST(RankingE2eTest, ARankedRunAsksForANameTypedInJapaneseAndKeepsItInCodePage93
     EXPECT_NE(game.output().find("あなたは「1位」にランクインしました。"), std::string::npos);
     EXPECT_TRUE(game.waitForMode([](const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON); }))
         << "the name is typed in the terminal's own line mode";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the game now waits in its read
+    game.signal(SIGWINCH);  // a resize while the player types must not end the name entry
     game.send("つば吐き\r");
     ASSERT_TRUE(game.waitFor("|          つば吐き|")) << game.output();
     game.send("k");
