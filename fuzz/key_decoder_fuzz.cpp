@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "support/known_key_tokens.h"
 
 namespace {
 
@@ -104,50 +105,6 @@ void fuzzArbitraryBytes(FuzzedDataProvider& input) {
     expireAtDeadline(chunked, nowMs, chunkedEvents);
 }
 
-KeyEvent key(std::uint16_t virtualKey, std::uint8_t character, std::uint32_t state = 0) {
-    return KeyEvent{virtualKey, character, state, true};
-}
-
-struct Token {
-    std::string bytes;
-    std::vector<KeyEvent> keys;
-};
-
-// Key presses and reports as terminals send them; each ends where it ends, so any run of them
-// decodes to exactly their keys, with no stray character from inside a sequence.
-const std::vector<Token>& tokens() {
-    namespace vk = tsubahaki::console::vk;
-    static const std::vector<Token> all = {
-        {"w", {key('W', 'w')}},
-        {"[", {key(vk::OEM_4, '[')}},
-        {"O", {key('O', 'O', SHIFT_PRESSED)}},
-        {"1", {key('1', '1')}},
-        {";", {key(vk::OEM_1, ';')}},
-        {"~", {key(vk::OEM_3, '~', SHIFT_PRESSED)}},
-        {std::string(1, '\0'), {key('2', 0, LEFT_CTRL_PRESSED | SHIFT_PRESSED)}},
-        {"\x7f", {key(vk::BACK, 0x08)}},
-        {"\x1b[1;5C", {key(vk::RIGHT, 0, LEFT_CTRL_PRESSED)}},
-        {"\x1bOA", {key(vk::UP, 0)}},
-        {"\x1bO5P", {key(vk::function(1), 0, LEFT_CTRL_PRESSED)}},
-        {"\x1b[15;2~", {key(vk::function(5), 0, SHIFT_PRESSED)}},
-        {"\x1b[3$", {key(vk::DELETE_KEY, 0, SHIFT_PRESSED)}},
-        {"\x1b[[C", {key(vk::function(3), 0)}},
-        {"\x1b[99;5u", {key('C', 0x03, LEFT_CTRL_PRESSED)}},
-        {"\x1b[27;5;97~", {key('A', 0x01, LEFT_CTRL_PRESSED)}},
-        {"\x1bw", {key('W', 'w', LEFT_ALT_PRESSED)}},
-        {"\x1b\x1b[D", {key(vk::LEFT, 0, LEFT_ALT_PRESSED)}},
-        {"\x1b[<0;10;20M", {}},
-        {"\x1b[M !!", {}},
-        {"\x1b[201~", {}},
-        {"\x1b[O", {}},
-        {"\xe3\x81\x82", {key(vk::NONE, 0x82), key(vk::NONE, 0xa0)}},
-        {"\xc3\xa9", {key(vk::NONE, '?')}},
-        {"\x1b[" + std::string(40, '1') + "m", {}},
-        {"\x1b[" + std::string(40, '1') + "\x03", {key('C', 0x03, LEFT_CTRL_PRESSED)}},
-    };
-    return all;
-}
-
 // A run of known keys, read in random pieces with random pauses that never reach the deadline
 // of held bytes.
 void fuzzKnownKeys(FuzzedDataProvider& input) {
@@ -155,7 +112,8 @@ void fuzzKnownKeys(FuzzedDataProvider& input) {
     std::vector<KeyEvent> expected;
     const auto count = input.ConsumeIntegralInRange<std::size_t>(0, 64);
     for (std::size_t i = 0; i < count; ++i) {
-        const Token& token = tokens()[input.ConsumeIntegralInRange<std::size_t>(0, tokens().size() - 1)];
+        const auto& tokens = tsubahaki::testing::knownKeyTokens();
+        const tsubahaki::testing::Token& token = tokens[input.ConsumeIntegralInRange<std::size_t>(0, tokens.size() - 1)];
         bytes += token.bytes;
         expected.insert(expected.end(), token.keys.begin(), token.keys.end());
     }

@@ -9,6 +9,7 @@
 
 #include "console/key_decoder.h"
 #include "support/key_events_text.h"
+#include "support/known_key_tokens.h"
 
 namespace tsubahaki::console {
 namespace {
@@ -18,54 +19,10 @@ using testing::describe;
 using testing::key;
 using namespace std::string_literals;
 
-
-
 std::string fakeCp932(std::string_view utf8) { return utf8.size() == 3 ? "\x82\xa0" : "?"; }
 
-// A key press and the bytes a terminal sends for it; every entry ends where it ends, so any
-// sequence of them must decode to exactly their keys.
-struct Token {
-    std::string bytes;
-    std::vector<KeyEvent> keys;
-};
-
-const std::vector<Token>& tokens() {
-    static const std::vector<Token> all = {
-        {"w", {key('W', 'w')}},
-        {"Q", {key('Q', 'Q', SHIFT_PRESSED)}},
-        {"[", {key(vk::OEM_4, '[')}},
-        {"O", {key('O', 'O', SHIFT_PRESSED)}},
-        {"5", {key('5', '5')}},
-        {";", {key(vk::OEM_1, ';')}},
-        {"~", {key(vk::OEM_3, '~', SHIFT_PRESSED)}},
-        {std::string(1, '\0'), {key('2', 0, LEFT_CTRL_PRESSED | SHIFT_PRESSED)}},
-        {"\x03", {key('C', 0x03, LEFT_CTRL_PRESSED)}},
-        {"\x7f", {key(vk::BACK, 0x08)}},
-        {"\x0d", {key(vk::RETURN, 0x0d)}},
-        {"\x1b[1;5C", {key(vk::RIGHT, 0, LEFT_CTRL_PRESSED)}},
-        {"\x1b[A", {key(vk::UP)}},
-        {"\x1bOB", {key(vk::DOWN)}},
-        {"\x1bO5P", {key(vk::function(1), 0, LEFT_CTRL_PRESSED)}},
-        {"\x1b[15;2~", {key(vk::function(5), 0, SHIFT_PRESSED)}},
-        {"\x1b[3$", {key(vk::DELETE_KEY, 0, SHIFT_PRESSED)}},
-        {"\x1b[[C", {key(vk::function(3))}},
-        {"\x1b[97;5u", {key('A', 0x01, LEFT_CTRL_PRESSED)}},
-        {"\x1bw", {key('W', 'w', LEFT_ALT_PRESSED)}},
-        {"\x1b\x1b[D", {key(vk::LEFT, 0, LEFT_ALT_PRESSED)}},
-        {"\x1b[<0;10;20M", {}},
-        {"\x1b[M !!", {}},
-        {"\x1b[200~", {}},
-        {"\x1b[I", {}},
-        {"\xe3\x81\x82", {key(vk::NONE, 0x82), key(vk::NONE, 0xa0)}},
-        {"\xc3\xa9", {key(vk::NONE, '?')}},
-        {"\x1b[" + std::string(40, '1') + "m", {}},
-        {"\x1b[" + std::string(40, '1') + "\x03", {key('C', 0x03, LEFT_CTRL_PRESSED)}},
-    };
-    return all;
-}
-
-const Token& randomToken(std::mt19937& random) {
-    return tokens()[std::uniform_int_distribution<std::size_t>(0, tokens().size() - 1)(random)];
+const testing::Token& randomToken(std::mt19937& random) {
+    return testing::knownKeyTokens()[std::uniform_int_distribution<std::size_t>(0, testing::knownKeyTokens().size() - 1)(random)];
 }
 
 // Feeds bytes in chunks of random size with random pauses of up to maxPauseMs between them.
@@ -114,7 +71,7 @@ TEST(KeyDecoderRandom, KeysSurviveAnySplitting) {
         std::vector<KeyEvent> expected;
         const int count = std::uniform_int_distribution<int>(1, 20)(random);
         for (int i = 0; i < count; ++i) {
-            const Token& token = randomToken(random);
+            const testing::Token& token = randomToken(random);
             bytes += token.bytes;
             expected.insert(expected.end(), token.keys.begin(), token.keys.end());
         }
