@@ -53,7 +53,8 @@ struct BenchGame {
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;
-    game::Platform platform{raster, keyboard, clock, random, out, err, in, [] { return 1u; }};
+    ranking::StreamNameInput names{in};
+    game::Platform platform{raster, keyboard, clock, random, out, err, names, [] { return 1u; }};
     draw::Palette palette{raster};
     game::ShiftState state;
 };

@@ -4,23 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_platform.h"
-#include "draw/frame_encoder.h"
-#include "draw/picture_frame.h"
+#include "display/frame_encoder.h"
+#include "display/picture_frame.h"
 #include "game/shift_loop.h"
 
 namespace {
 
 using namespace tsubahaki;
 
-constexpr draw::PictureSize SIZE{175, 63};
+constexpr display::PictureSize SIZE{175, 63};
 
-draw::FrameEncoder truecolorEncoder() { return {draw::ColourMode::TrueColour, console::TerminalEncoding::Utf8}; }
+display::FrameEncoder truecolorEncoder() { return {display::ColourMode::TrueColour, console::TerminalEncoding::Utf8}; }
 
 // Presenting one frame of a shift: render the raster into cells and encode what changed.
 void BM_PresentShiftFrame(benchmark::State& state) {
     bench::BenchGame game;
-    draw::FrameEncoder encoder = truecolorEncoder();
-    draw::CellFrame shown = draw::renderPicture(game.raster, SIZE);
+    display::FrameEncoder encoder = truecolorEncoder();
+    display::CellFrame shown = display::renderPicture(game.raster, SIZE);
     std::size_t bytes = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -28,7 +28,7 @@ void BM_PresentShiftFrame(benchmark::State& state) {
         if (game.state.tick >= game::SHIFT_TICKS) game.state = game::ShiftState{};
         game::playTick(game.platform, game.palette, game.state);
         state.ResumeTiming();
-        draw::CellFrame next = draw::renderPicture(game.raster, SIZE);
+        display::CellFrame next = display::renderPicture(game.raster, SIZE);
         bytes += encoder.encode(&shown, next).size();
         shown = std::move(next);
         ++frames;
@@ -41,13 +41,13 @@ BENCHMARK(BM_PresentShiftFrame)->Unit(benchmark::kMicrosecond);
 void BM_WorstShiftFrameBytes(benchmark::State& state) {
     for (auto _ : state) {
         bench::BenchGame game;
-        draw::FrameEncoder encoder = truecolorEncoder();
+        display::FrameEncoder encoder = truecolorEncoder();
         game::playTick(game.platform, game.palette, game.state);
-        draw::CellFrame shown = draw::renderPicture(game.raster, SIZE);
+        display::CellFrame shown = display::renderPicture(game.raster, SIZE);
         std::size_t worst = 0;
         while (game.state.tick < game::SHIFT_TICKS) {
             game::playTick(game.platform, game.palette, game.state);
-            draw::CellFrame next = draw::renderPicture(game.raster, SIZE);
+            display::CellFrame next = display::renderPicture(game.raster, SIZE);
             worst = std::max(worst, encoder.encode(&shown, next).size());
             shown = std::move(next);
         }
@@ -59,8 +59,8 @@ BENCHMARK(BM_WorstShiftFrameBytes)->Unit(benchmark::kMillisecond)->Iterations(1)
 void BM_UnchangedFrame(benchmark::State& state) {
     bench::BenchGame game;
     game::playTick(game.platform, game.palette, game.state);
-    draw::FrameEncoder encoder = truecolorEncoder();
-    const draw::CellFrame frame = draw::renderPicture(game.raster, SIZE);
+    display::FrameEncoder encoder = truecolorEncoder();
+    const display::CellFrame frame = display::renderPicture(game.raster, SIZE);
     std::size_t bytes = 0;
     for (auto _ : state) bytes = encoder.encode(&frame, frame).size();
     state.counters["bytes"] = static_cast<double>(bytes);
@@ -70,10 +70,10 @@ BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond);
 void BM_FullFirstFrame(benchmark::State& state) {
     bench::BenchGame game;
     game::playTick(game.platform, game.palette, game.state);
-    draw::FrameEncoder encoder = truecolorEncoder();
+    display::FrameEncoder encoder = truecolorEncoder();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const draw::CellFrame frame = draw::renderPicture(game.raster, SIZE);
+        const display::CellFrame frame = display::renderPicture(game.raster, SIZE);
         bytes = encoder.encode(nullptr, frame).size();
     }
     state.counters["bytes"] = static_cast<double>(bytes);

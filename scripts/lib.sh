@@ -28,11 +28,16 @@ install_missing_packages() {
 }
 
 # configure_and_build DIR BUILD_TYPE [extra cmake args...]
+# Configures again whenever the arguments differ from the ones the tree was configured with, so
+# a flag asked for later is never silently ignored.
 configure_and_build() {
   local dir=$1 type=$2
   shift 2
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >&2
+  local arguments=(-G Ninja -DCMAKE_BUILD_TYPE="$type" "$@")
+  local stamp="$dir/tsubahaki-configure-arguments"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${arguments[*]}" ]; then
+    cmake -S "$ROOT" -B "$dir" "${arguments[@]}" >&2
+    printf '%s' "${arguments[*]}" >"$stamp"
   fi
   cmake --build "$dir" >&2
 }

@@ -1,5 +1,5 @@
-# The glyph table compiled into tsubahaki_core, generated at build time from GNU Unifont's
-# Japanese variant. Included from the top-level CMakeLists.txt, after tsubahaki_core exists.
+# The glyph table compiled into tsubahaki_draw, generated at build time from GNU Unifont's
+# Japanese variant. Included from the top-level CMakeLists.txt, after tsubahaki_draw exists.
 
 set(TSUBAHAKI_UNIFONT_JP_HEX /usr/share/unifont/unifont_jp.hex
     CACHE FILEPATH "GNU Unifont's Japanese glyphs (Debian package unifont)")
@@ -20,4 +20,4 @@ add_custom_command(
   DEPENDS make_font_table ${TSUBAHAKI_UNIFONT_JP_HEX}
   COMMENT "Generating the glyph table from ${TSUBAHAKI_UNIFONT_JP_HEX}"
   VERBATIM)
-target_sources(tsubahaki_core PRIVATE ${TSUBAHAKI_FONT_TABLE})
+target_sources(tsubahaki_draw PRIVATE ${TSUBAHAKI_FONT_TABLE})

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/emergency_restore.h"
-#include "draw/terminal_display.h"
+#include "display/cell_display.h"
 #include "game/game_flow.h"
 
 namespace tsubahaki::cli {
@@ -38,13 +38,19 @@ std::unique_ptr<console::TerminalSession> openTerminal() {
     return terminal;
 }
 
-std::unique_ptr<draw::Display> chooseDisplay(DisplayChoice choice, console::TerminalSession* terminal,
-                                             const draw::RasterSurface& raster, TerminalEncoding encoding) {
+std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, console::TerminalSession* terminal,
+                                                const draw::RasterSurface& raster, TerminalEncoding encoding) {
     const bool wanted = choice == DisplayChoice::Terminal || (choice == DisplayChoice::Auto && terminalCanShowPictures());
-    if (!wanted || !terminal) return std::make_unique<draw::NoDisplay>();
-    const draw::ColourMode colours = draw::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
-    return std::make_unique<draw::TerminalDisplay>(raster, *terminal, STDOUT_FILENO, colours, encoding,
-                                                   draw::TerminalDisplay::sizeOf(STDOUT_FILENO));
+    if (!wanted || !terminal) return std::make_unique<display::NoDisplay>();
+    const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
+    return std::make_unique<display::CellDisplay>(raster, *terminal, STDOUT_FILENO, colours, encoding,
+                                                  display::CellDisplay::sizeOf(STDOUT_FILENO));
+}
+
+std::optional<display::SnapshotDisplay> snapshotFor(const Options& options, const draw::RasterSurface& raster,
+                                                    display::Display& shown) {
+    if (!options.snapshotPath) return std::nullopt;
+    return std::optional<display::SnapshotDisplay>(std::in_place, raster, *options.snapshotPath, shown);
 }
 
 }  // namespace
@@ -52,54 +58,36 @@ std::unique_ptr<draw::Display> chooseDisplay(DisplayChoice choice, console::Term
 TerminalPlatform::TerminalPlatform(const Options& options)
     : encoding_(console::terminalEncodingFromLocale()),
       terminal_(openTerminal()),
-      display_(chooseDisplay(options.display, terminal_.get(), raster_, encoding_)),
+      terminalDisplay_(chooseDisplay(options.display, terminal_.get(), raster_, encoding_)),
+      snapshot_(snapshotFor(options, raster_, *terminalDisplay_)),
+      display_(snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_),
       outBuffer_(STDOUT_FILENO, encoding_),
       errBuffer_(STDERR_FILENO, encoding_),
       out_(&outBuffer_),
       err_(&errBuffer_),
-      keyWaitListener_(display_.get()),
-      input_(terminal_.get(), makeDecoder(encoding_)),
+      presenter_(display_),
+      input_(terminal_.get(), makeDecoder(encoding_), &presenter_),
       keyboard_(input_),
-      clock_(systemClock_, display_.get()),
-      platform_{raster_, keyboard_, clock_, random_, out_, err_, std::cin, calendarSeconds},
-      snapshotPath_(options.snapshotPath) {
+      names_(std::cin, encoding_, terminal_.get(), input_, presenter_, display_),
+      clock_(systemClock_, &presenter_),
+      platform_{raster_, keyboard_, clock_, random_, out_, err_, names_, calendarSeconds} {
     out_ << std::unitbuf;
     err_ << std::unitbuf;
     std::cin.tie(&out_);
     err_.tie(&out_);
-    const auto noteText = [this](std::string_view bytes) { display_->consoleTextWritten(bytes); };
+    const auto noteText = [this](std::string_view bytes) { display_.consoleTextWritten(bytes); };
     outBuffer_.setWriteObserver(noteText);
     errBuffer_.setWriteObserver(noteText);
-    if (snapshotPath_) keyWaitListener_ = &snapshot_.emplace(raster_, *snapshotPath_, display_.get());
-    input_.setWaitListener(keyWaitListener_);
-    if (encoding_ == TerminalEncoding::Utf8) {
-        platform_.typedToCp932 = [](std::string_view typed) { return console::utf8ToCp932(typed); };
-    }
-    wireNameEntry();
 }
 
 // Standard input outlives this platform's stream: give it back its own.
 TerminalPlatform::~TerminalPlatform() { std::cin.tie(&std::cout); }
 
-// The name is typed in the terminal's own line mode with echo and a visible cursor; keys still
-// queued from the shift are dropped first.
-void TerminalPlatform::wireNameEntry() {
-    platform_.beforeNameEntry = [this] {
-        keyWaitListener_->aboutToWait();
-        input_.discardQueued();
-        if (terminal_) terminal_->enterOriginalMode();
-        display_->beginTyping();
-    };
-    platform_.afterNameEntry = [this] {
-        display_->endTyping();
-        if (terminal_) terminal_->enterGameMode();
-    };
-}
-
 int TerminalPlatform::play() {
     const int status = game::runGame(platform_);
-    display_->present();
-    if (snapshot_ && !snapshot_->write()) std::cerr << "tsubahaki: cannot write " << *snapshotPath_ << "\n";
+    if (!display_.finish(takeTerminalEvents()) && snapshot_) {
+        std::cerr << "tsubahaki: cannot write " << snapshot_->path() << "\n";
+    }
     return status;
 }
 

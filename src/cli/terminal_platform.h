@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "cli/options.h"
+#include "cli/terminal_name_input.h"
+#include "cli/wait_presenter.h"
 #include "console/clock.h"
 #include "console/console_stream.h"
 #include "console/keyboard.h"
@@ -12,9 +14,9 @@
 #include "console/terminal_session.h"
 #include "console/text_codec.h"
 #include "console/tty_console_input.h"
-#include "draw/display.h"
+#include "display/display.h"
+#include "display/snapshot_display.h"
 #include "draw/raster_surface.h"
-#include "draw/snapshot_keeper.h"
 #include "game/platform.h"
 
 namespace tsubahaki::cli {
@@ -33,27 +35,26 @@ public:
     int play();
 
 private:
-    void wireNameEntry();
-
     console::TerminalEncoding encoding_;
     std::unique_ptr<console::TerminalSession> terminal_;
     draw::RasterSurface raster_;
-    std::unique_ptr<draw::Display> display_;
+    std::unique_ptr<display::Display> terminalDisplay_;
+    // In front of the terminal's display when a snapshot is asked for.
+    std::optional<display::SnapshotDisplay> snapshot_;
+    display::Display& display_;
     // After the display, so that the streams' last flush still finds it.
     console::ConsoleStreamBuffer outBuffer_;
     console::ConsoleStreamBuffer errBuffer_;
     std::ostream out_;
     std::ostream err_;
-    // Key waits also keep the snapshot, when one is asked for; pauses only show the picture.
-    std::optional<draw::SnapshotKeeper> snapshot_;
-    console::WaitListener* keyWaitListener_;
+    WaitPresenter presenter_;
     console::TtyConsoleInput input_;
     console::Keyboard keyboard_;
+    TerminalNameInput names_;
     console::SystemClock systemClock_;
     console::GameClock clock_;
     console::Random random_;
     game::Platform platform_;
-    std::optional<std::string> snapshotPath_;
 };
 
 }  // namespace tsubahaki::cli

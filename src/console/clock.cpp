@@ -27,7 +27,7 @@ std::int32_t GameClock::clockMs() {
 }
 
 void GameClock::pauseMs(std::int32_t n) {
-    if (listener_) listener_->aboutToWait();
+    if (listener_) listener_->aboutToWait(Wait::Pause);
     const std::int32_t start = clockMs();
     for (;;) {
         const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(clockMs()) - static_cast<std::uint32_t>(start));

@@ -41,7 +41,7 @@ bool TtyConsoleInput::readEvent(KeyEvent& event) {
         }
         if (!takeArrivedBytes()) return false;
         if (!queue_.empty()) continue;
-        if (listener_) listener_->aboutToWait();
+        if (listener_) listener_->aboutToWait(Wait::Key);
         if (!waitForBytes()) return false;
     }
 }

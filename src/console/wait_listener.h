@@ -2,12 +2,15 @@
 
 namespace tsubahaki::console {
 
-// Told whenever the game is about to wait (a pause, a key wait), so that the platform can show
-// the picture as it stands: every shown frame is then a finished one.
+// The two ways the game waits: a timed pause inside the shift, or a wait for a key press.
+enum class Wait { Pause, Key };
+
+// Told whenever the game is about to wait, so that the platform can show the picture as it
+// stands: every shown frame is then a finished one.
 class WaitListener {
 public:
     virtual ~WaitListener() = default;
-    virtual void aboutToWait() = 0;
+    virtual void aboutToWait(Wait wait) = 0;
 };
 
 }  // namespace tsubahaki::console

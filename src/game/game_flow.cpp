@@ -33,8 +33,7 @@ int runGame(Platform& platform) {
     showTitle(platform, palette, state);
     runShift(platform, palette, state);
     const std::int32_t rankValue = playEnding(platform, palette, state);
-    ranking::RankingIo rankingIo{platform.out,          platform.err,           platform.in,
-                                 platform.typedToCp932, platform.beforeNameEntry, platform.afterNameEntry};
+    ranking::RankingIo rankingIo{platform.out, platform.err, platform.names};
     // A ranking file that cannot be opened ends the run at once: nothing is released and no
     // key is awaited, the process hands everything back.
     if (!ranking::updateRanking(rankValue, rankingIo)) return 1;

@@ -1,7 +1,5 @@
 #include "ranking/name_entry.h"
 
-#include "ranking/name_word.h"
-
 namespace tsubahaki::ranking {
 namespace {
 
@@ -9,10 +7,6 @@ using console::text;
 using console::TextId;
 
 constexpr std::size_t SHOWN_LIMIT = NAME_LIMIT - 1;
-
-std::string toCp932(const RankingIo& io, std::string_view typed) {
-    return io.typedToCp932 ? io.typedToCp932(typed) : std::string(typed);
-}
 
 void prompt(std::ostream& out) {
     out << text(TextId::NamePromptHead) << SHOWN_LIMIT << text(TextId::NamePromptTail);
@@ -25,10 +19,8 @@ void refuse(std::ostream& out) { out << text(TextId::NameRefusedHead) << SHOWN_L
 std::optional<std::string> readName(const RankingIo& io) {
     for (;;) {
         prompt(io.out);
-        const std::optional<std::string> word = readWord(io.in);
-        if (!word) return std::nullopt;
-        std::string name = toCp932(io, *word);
-        if (name.size() < NAME_LIMIT) return name;
+        std::optional<std::string> name = io.names.nextWord();
+        if (!name || name->size() < NAME_LIMIT) return name;
         refuse(io.out);
     }
 }

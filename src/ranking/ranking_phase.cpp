@@ -12,15 +12,11 @@ namespace {
 using console::text;
 using console::TextId;
 
-void call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
 void enterResult(RankingRecord& record, std::size_t place, std::int32_t rankValue, RankingIo& io) {
     io.out << text(TextId::RankedHead) << place + 1 << text(TextId::RankedTail) << text(TextId::EnterData);
-    call(io.beforeNameEntry);
+    io.names.beginTyping();
     askName(record, io);
-    call(io.afterNameEntry);
+    io.names.endTyping();
     record.pay = rankValue;
 }
 

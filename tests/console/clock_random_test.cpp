@@ -59,7 +59,7 @@ TEST(ClockTest, PauseSleepsInsteadOfSpinningAndSurvivesTheWrap) {
 
 struct CountingListener : WaitListener {
     int waits = 0;
-    void aboutToWait() override { ++waits; }
+    void aboutToWait(Wait) override { ++waits; }
 };
 
 TEST(ClockTest, APauseTellsTheListenerBeforeItWaits) {

@@ -15,7 +15,7 @@ using testing::TestPlatform;
 
 struct PauseCounter : console::WaitListener {
     int pauses = 0;
-    void aboutToWait() override { ++pauses; }
+    void aboutToWait(console::Wait) override { ++pauses; }
 };
 
 class EndingTest : public ::testing::Test {

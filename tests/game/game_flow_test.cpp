@@ -114,17 +114,22 @@ TEST(GameFlowTest, AThirdHitInTheLastTickStillEndsInTheCollapse) {
 TEST(GameFlowTest, ARankedShiftAsksForTheNameAndStoresThePay) {
     TestPlatform test;
     test.in.str("spitter\n");
-    int entries = 0;
-    test.platform.beforeNameEntry = [&] { ++entries; };
+    struct CountingNames : ranking::StreamNameInput {
+        using StreamNameInput::StreamNameInput;
+        void beginTyping() override { ++entries; }
+        int entries = 0;
+    } names{test.in};
+    Platform platform{test.surface, test.keyboard, test.clock,  test.random,
+                      test.out,     test.err,      names,       test.platform.calendarSeconds};
     // Right to x 485, where a spit starts inside the cars' band, then spit in every tick.
     test.input.push({charKey('g'), charKey('h')});
     for (int i = 0; i < 57; ++i) test.input.push(charKey('d'));
     for (int i = 57; i < SHIFT_TICKS; ++i) test.input.push(charKey('t'));
-    EXPECT_EQ(runGame(test.platform), 0);
+    EXPECT_EQ(runGame(platform), 0);
     const std::string out = shown(test);
     EXPECT_NE(out.find("あなたは「1位」にランクインしました。\n"), std::string::npos) << out;
     EXPECT_NE(out.find("■名前(半角15字以内)："), std::string::npos);
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(names.entries, 1);
     std::ifstream file("quelp.dat", std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     ASSERT_EQ(bytes.size(), 120u);

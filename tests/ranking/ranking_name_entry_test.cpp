@@ -21,9 +21,8 @@ enum class Terminal { Cp932, Utf8 };
 
 // One name entry on string streams, as a terminal of the given encoding would type it.
 struct NameEntry {
-    explicit NameEntry(const std::string& typed, Terminal terminal = Terminal::Cp932) : in(typed) {
-        if (terminal == Terminal::Utf8) io.typedToCp932 = console::utf8ToCp932;
-    }
+    explicit NameEntry(const std::string& typed, Terminal terminal = Terminal::Cp932)
+        : in(typed), names(in, terminal == Terminal::Utf8 ? StreamNameInput::Converter(console::utf8ToCp932) : nullptr) {}
     std::string shown() const { return console::cp932ToUtf8(out.str()); }
     std::string unread() {
         in.clear();
@@ -33,7 +32,8 @@ struct NameEntry {
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;
-    RankingIo io{out, err, in, {}, {}, {}};
+    StreamNameInput names;
+    RankingIo io{out, err, names};
 };
 
 std::string promptsWithRefusals(int refusals) {
@@ -137,7 +137,8 @@ TEST(RankingNameEntryTest, ThePromptIsFlushedBeforeInputIsRead) {
     std::ostringstream err;
     WatchedInput watched(flushed);
     std::istream in(&watched);
-    RankingIo io{out, err, in, {}, {}, {}};
+    StreamNameInput names{in};
+    RankingIo io{out, err, names};
     RankingRecord named;
     askName(named, io);
     EXPECT_EQ(console::cp932ToUtf8(watched.seenAtFirstRead), PROMPT);

@@ -39,10 +39,9 @@ std::string rankedAt(int place) { return "あなたは「" + std::to_string(plac
 
 // One ranking phase in a fresh directory, on string streams, noting the terminal mode switches.
 struct Phase {
-    explicit Phase(const std::string& typed) : in(typed) {
+    explicit Phase(const std::string& typed, StreamNameInput::Converter toCp932 = {})
+        : in(typed), names(*this, std::move(toCp932)) {
         io.path = dir.file("quelp.dat");
-        io.beforeNameEntry = [this] { switches.push_back("line mode after: " + shown()); };
-        io.afterNameEntry = [this] { switches.push_back("key mode after: " + shown()); };
     }
     bool run(std::int32_t rankValue) { return updateRanking(rankValue, io); }
     std::string shown() const { return console::cp932ToUtf8(out.str()); }
@@ -52,8 +51,15 @@ struct Phase {
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;
-    RankingIo io{out, err, in, {}, {}, {}};
     std::vector<std::string> switches;
+    // Notes the terminal mode switches around the typing, with what was shown by then.
+    struct Names : StreamNameInput {
+        Names(Phase& p, Converter toCp932) : StreamNameInput(p.in, std::move(toCp932)), phase(p) {}
+        void beginTyping() override { phase.switches.push_back("line mode after: " + phase.shown()); }
+        void endTyping() override { phase.switches.push_back("key mode after: " + phase.shown()); }
+        Phase& phase;
+    } names;
+    RankingIo io{out, err, names};
 };
 
 TEST(RankingPhaseTest, AMissingFileAndPay100GiveTheNewEntryPlace1) {
@@ -96,8 +102,7 @@ TEST(RankingPhaseTest, TheRankedMessageNamesPlaces1To5) {
 }
 
 TEST(RankingPhaseTest, ANameTypedInUtf8IsStoredInCodePage932) {
-    Phase phase("あいうえおかきく\nあいうえおかき\n");
-    phase.io.typedToCp932 = console::utf8ToCp932;
+    Phase phase("あいうえおかきく\nあいうえおかき\n", console::utf8ToCp932);
     writeWholeFile(phase.io.path, recordBytes("top", 900) + recordBytes("two", 800));
     EXPECT_TRUE(phase.run(700));
     EXPECT_EQ(phase.shown(), OPENING_LINE + rankedAt(3) + ENTER_DATA + PROMPT + "半角15字以内で入力して下さい。\n" +
@@ -187,7 +192,8 @@ TEST(RankingPhaseTest, TheOpeningLineIsOnTheConsoleBeforeTheMessage) {
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
     std::istringstream in;
-    RankingIo io{out, err, in, {}, {}, {}};
+    StreamNameInput names{in};
+    RankingIo io{out, err, names};
     io.path = dir.file("quelp.dat");
     EXPECT_FALSE(updateRanking(100, io));
     EXPECT_EQ(console::cp932ToUtf8(console.str()), OPENING_LINE + "ファイルを開けないぞ．\n");
@@ -209,7 +215,8 @@ TEST(RankingPhaseTest, TheDefaultFileIsQuelpDatInTheCurrentDirectory) {
         std::ostringstream out;
         std::ostringstream err;
         std::istringstream in("abc\n");
-        RankingIo io{out, err, in, {}, {}, {}};
+        StreamNameInput names{in};
+    RankingIo io{out, err, names};
         return updateRanking(100, io) ? 0 : 11;
     });
     EXPECT_EQ(status, 0);
@@ -224,7 +231,8 @@ int refusedRunAsNobody(const std::string& path) {
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in("abc\n");
-    RankingIo io{out, err, in, {}, {}, {}};
+    StreamNameInput names{in};
+    RankingIo io{out, err, names};
     io.path = path;
     if (updateRanking(100, io)) return Opened;
     if (console::cp932ToUtf8(out.str()) != OPENING_LINE) return WrongOutput;

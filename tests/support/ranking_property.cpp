@@ -49,7 +49,8 @@ std::string checkRankingPhase(std::string_view input, const std::string& path) {
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream typed{std::string(input)};
-    ranking::RankingIo io{out, err, typed, {}, {}, {}, path};
+    ranking::StreamNameInput names{typed};
+    ranking::RankingIo io{out, err, names, path};
     if (!ranking::updateRanking(rankValue, io)) return "the file could not be opened";
 
     const std::string after = readFile(path);

@@ -27,7 +27,8 @@ struct TestPlatform {
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;
-    game::Platform platform{surface, keyboard, clock, random, out, err, in, [] { return SEED_TIME; }};
+    ranking::StreamNameInput names{in};
+    game::Platform platform{surface, keyboard, clock, random, out, err, names, [] { return SEED_TIME; }};
 };
 
 }  // namespace tsubahaki::testing

@@ -19,7 +19,7 @@ public:
     void at(int tick, char c) { at(tick, charKey(c)); }
     // Queues the presses of the first tick; call before the shift starts.
     void start() { queue(state_.tick); }
-    void aboutToWait() override { queue(state_.tick + 1); }
+    void aboutToWait(console::Wait) override { queue(state_.tick + 1); }
 
 private:
     void queue(int tick) {

@@ -1,8 +1,8 @@
-#include "draw/frame_encoder.h"
+#include "display/frame_encoder.h"
 
 #include <gtest/gtest.h>
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 namespace {
 
 constexpr Rgb WHITE_PIXEL{255, 255, 255};
@@ -115,4 +115,4 @@ TEST(FrameEncoderTest, ShiftJisTerminalsGetFullCellsAndTheirOwnBytes) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

@@ -1,4 +1,4 @@
-#include "draw/terminal_display.h"
+#include "display/cell_display.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 namespace {
 
 constexpr std::string_view BRACKET = "\x1b[?2026h\x1b[?2026l";
@@ -32,10 +32,10 @@ struct Pipe {
 };
 
 // A display writing into a pipe, on a terminal whose size the test sets.
-class TerminalDisplayTest : public ::testing::Test {
+class CellDisplayTest : public ::testing::Test {
 protected:
-    std::string presented() {
-        display.present();
+    std::string presented(TerminalEvents events = {}) {
+        display.present(console::Wait::Pause, events);
         std::string all;
         char buffer[65536];
         ssize_t n;
@@ -44,19 +44,19 @@ protected:
     }
 
     Pipe pipe;
-    RasterSurface raster;
+    draw::RasterSurface raster;
     RecordedChanges changes;
     PictureSize terminal{80, 24};
-    TerminalDisplay display{raster, changes, pipe.fds[1], ColourMode::TrueColour, console::TerminalEncoding::Utf8,
+    CellDisplay display{raster, changes, pipe.fds[1], ColourMode::TrueColour, console::TerminalEncoding::Utf8,
                             [this] { return terminal; }};
 };
 
-TEST_F(TerminalDisplayTest, NothingIsShownBeforeAnythingIsDrawn) {
+TEST_F(CellDisplayTest, NothingIsShownBeforeAnythingIsDrawn) {
     EXPECT_EQ(presented(), "");
     EXPECT_TRUE(changes.sent.empty());
 }
 
-TEST_F(TerminalDisplayTest, TheFirstFrameReservesLinesBelowTheTextAndHidesTheCursor) {
+TEST_F(CellDisplayTest, TheFirstFrameReservesLinesBelowTheTextAndHidesTheCursor) {
     raster.rectangle(100, 100, 800, 600);
     const std::string first = presented();
     const std::string reserve = "\r" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B";
@@ -68,7 +68,7 @@ TEST_F(TerminalDisplayTest, TheFirstFrameReservesLinesBelowTheTextAndHidesTheCur
     EXPECT_EQ(changes.sent.size(), 1u);
 }
 
-TEST_F(TerminalDisplayTest, ASmallChangeSendsOnlyItsCells) {
+TEST_F(CellDisplayTest, ASmallChangeSendsOnlyItsCells) {
     raster.rectangle(100, 100, 800, 600);
     const std::string full = presented();
     raster.ellipse(440, 340, 460, 360);
@@ -78,7 +78,7 @@ TEST_F(TerminalDisplayTest, ASmallChangeSendsOnlyItsCells) {
     EXPECT_LT(change.size() * 10, full.size());
 }
 
-TEST_F(TerminalDisplayTest, AfterConsoleTextTheNextPictureGoesBelowIt) {
+TEST_F(CellDisplayTest, AfterConsoleTextTheNextPictureGoesBelowIt) {
     raster.rectangle(100, 100, 800, 600);
     presented();
     display.consoleTextWritten("no line end");
@@ -88,7 +88,7 @@ TEST_F(TerminalDisplayTest, AfterConsoleTextTheNextPictureGoesBelowIt) {
     EXPECT_NE(next.find("\x1b[?2026h"), std::string::npos);
 }
 
-TEST_F(TerminalDisplayTest, ConsoleTextBelowAnUnchangedPictureLeavesItAlone) {
+TEST_F(CellDisplayTest, ConsoleTextBelowAnUnchangedPictureLeavesItAlone) {
     raster.rectangle(100, 100, 800, 600);
     presented();
     display.consoleTextWritten("[line]\n");
@@ -97,7 +97,7 @@ TEST_F(TerminalDisplayTest, ConsoleTextBelowAnUnchangedPictureLeavesItAlone) {
     EXPECT_EQ(presented(), "");
 }
 
-TEST_F(TerminalDisplayTest, AResizeClearsThePictureAndDrawsItAtTheNewSize) {
+TEST_F(CellDisplayTest, AResizeClearsThePictureAndDrawsItAtTheNewSize) {
     raster.rectangle(100, 100, 800, 600);
     presented();
     terminal = {160, 50};
@@ -105,11 +105,38 @@ TEST_F(TerminalDisplayTest, AResizeClearsThePictureAndDrawsItAtTheNewSize) {
     EXPECT_EQ(resized.rfind("\r\x1b[23A\x1b[J\r" + std::string(49, '\n'), 0), 0u);
 }
 
-TEST_F(TerminalDisplayTest, ATerminalTooSmallShowsNothing) {
+TEST_F(CellDisplayTest, ATerminalTooSmallShowsNothing) {
     raster.rectangle(100, 100, 800, 600);
     terminal = {10, 3};
     EXPECT_EQ(presented(), "");
 }
 
+TEST_F(CellDisplayTest, AResizeToTheSameSizeStillRedrawsThePictureInPlace) {
+    raster.rectangle(100, 100, 800, 600);
+    const std::string full = presented();
+    const std::string redrawn = presented({.resized = true});
+    EXPECT_EQ(redrawn.rfind("\r\x1b[23A\x1b[J\r" + std::string(23, '\n'), 0), 0u) << "cleared, then reserved again";
+    EXPECT_GT(redrawn.size(), full.size() / 2) << "every cell sent again";
+}
+
+TEST_F(CellDisplayTest, AfterAResumeThePictureStartsAfreshBelowTheShell) {
+    raster.rectangle(100, 100, 800, 600);
+    presented();
+    const std::string resumed = presented({.resumed = true});
+    EXPECT_EQ(resumed.rfind("\r\n" + std::string(23, '\n'), 0), 0u) << "below whatever the shell printed";
+    EXPECT_EQ(presented(), BRACKET) << "the resume is dealt with once";
+}
+
+TEST_F(CellDisplayTest, AResumeWhileTheTerminalIsTooSmallIsKeptForTheNextPicture) {
+    raster.rectangle(100, 100, 800, 600);
+    presented();
+    terminal = {10, 3};
+    EXPECT_EQ(presented({.resized = true, .resumed = true}), "");
+    terminal = {80, 24};
+    const std::string next = presented();
+    EXPECT_EQ(next.rfind("\r\n" + std::string(23, '\n'), 0), 0u)
+        << "a fresh place below the shell's text, not the old place above it";
+}
+
 }  // namespace
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

@@ -1,4 +1,4 @@
-#include "draw/png_writer.h"
+#include "display/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <vector>
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 namespace {
+
+using namespace tsubahaki::draw;
 
 struct Picture {
     int width = 0;
@@ -28,8 +30,8 @@ Picture readPng(const std::string& path) {
 }
 
 // A bitmap whose every pixel has its own colour.
-Bitmap gradient() {
-    Bitmap bitmap(10, 8, 0);
+draw::Bitmap gradient() {
+    draw::Bitmap bitmap(10, 8, 0);
     for (int y = 0; y < bitmap.height(); ++y) {
         for (int x = 0; x < bitmap.width(); ++x) bitmap.pixel(x, y) = rgb(x * 25, y * 30, 255 - x - 10 * y);
     }
@@ -47,18 +49,18 @@ protected:
 };
 
 TEST_F(PngWriterTest, WritesTheRegionAsRgbThatReadsBackPixelForPixel) {
-    const Bitmap bitmap = gradient();
-    const Box regions[] = {{2, 1, 9, 7}, {0, 0, 10, 8}, {-5, -5, 100, 3}, {9, 7, 10, 8}};
-    for (const Box& region : regions) {
+    const draw::Bitmap bitmap = gradient();
+    const draw::Box regions[] = {{2, 1, 9, 7}, {0, 0, 10, 8}, {-5, -5, 100, 3}, {9, 7, 10, 8}};
+    for (const draw::Box& region : regions) {
         ASSERT_TRUE(writePng(path_, bitmap, region));
-        const Box area{std::max(region.left, 0), std::max(region.top, 0), std::min(region.right, 10),
+        const draw::Box area{std::max(region.left, 0), std::max(region.top, 0), std::min(region.right, 10),
                        std::min(region.bottom, 8)};
         const Picture picture = readPng(path_);
         ASSERT_EQ(picture.width, area.width());
         ASSERT_EQ(picture.height, area.height());
         for (int y = 0; y < area.height(); ++y) {
             for (int x = 0; x < area.width(); ++x) {
-                const Colour expected = bitmap.pixel(area.left + x, area.top + y);
+                const draw::Colour expected = bitmap.pixel(area.left + x, area.top + y);
                 const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(area.width()) +
                                         static_cast<std::size_t>(x)) * 3;
                 EXPECT_EQ(picture.rgb[at], redOf(expected)) << x << "," << y;
@@ -71,7 +73,7 @@ TEST_F(PngWriterTest, WritesTheRegionAsRgbThatReadsBackPixelForPixel) {
 }
 
 TEST_F(PngWriterTest, FailsWithoutLeavingAFileWhenThePathOrRegionIsUnusable) {
-    const Bitmap bitmap = gradient();
+    const draw::Bitmap bitmap = gradient();
     EXPECT_FALSE(writePng("/nonexistent-directory/snapshot.png", bitmap, bitmap.bounds()));
     EXPECT_FALSE(writePng("", bitmap, bitmap.bounds()));
     EXPECT_FALSE(writePng(path_, bitmap, {4, 4, 4, 8})) << "empty region";
@@ -88,4 +90,4 @@ TEST_F(PngWriterTest, FailsWhenADirectoryHasThePath) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

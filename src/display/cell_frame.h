@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 
 struct Rgb {
     std::uint8_t r = 0;
@@ -49,4 +49,4 @@ private:
     std::vector<Cell> cells_;
 };
 
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

@@ -5,9 +5,9 @@
 #include <unordered_map>
 
 #include "console/text_codec.h"
-#include "draw/cell_frame.h"
+#include "display/cell_frame.h"
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 
 enum class ColourMode { TrueColour, Palette256 };
 
@@ -37,4 +37,4 @@ private:
     std::unordered_map<std::uint16_t, std::string> characters_;  // code-page-932 code -> terminal bytes
 };
 
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

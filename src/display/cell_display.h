@@ -5,28 +5,28 @@
 #include <string>
 
 #include "console/terminal_changes.h"
-#include "draw/display.h"
-#include "draw/frame_encoder.h"
-#include "draw/picture_frame.h"
+#include "display/display.h"
+#include "display/frame_encoder.h"
+#include "display/picture_frame.h"
 #include "draw/raster_surface.h"
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 
 // The picture drawn in the terminal itself, inline below the text already printed: half-block
 // cells, only the cells that changed, the cursor hidden while the picture is live. A resize
 // redraws it at the new size; console text written after it goes on below it.
-class TerminalDisplay final : public Display {
+class CellDisplay final : public Display {
 public:
     // The terminal's size in columns and rows.
     using SizeSource = std::function<PictureSize()>;
 
-    TerminalDisplay(const RasterSurface& raster, console::TerminalChanges& terminal, int outputFd,
+    CellDisplay(const draw::RasterSurface& raster, console::TerminalChanges& terminal, int outputFd,
                     ColourMode colours, console::TerminalEncoding encoding, SizeSource terminalSize);
 
     // The size of the terminal on a descriptor (80 x 24 when it cannot be asked).
     static SizeSource sizeOf(int fd);
 
-    void present() override;
+    void present(console::Wait wait, TerminalEvents events) override;
     void consoleTextWritten(std::string_view bytes) override;
     // The cursor shows while the player types.
     void beginTyping() override;
@@ -40,7 +40,7 @@ private:
     // Clears the picture on the screen so that a picture of another size can take its place.
     std::string clearShownPicture() const;
 
-    const RasterSurface& raster_;
+    const draw::RasterSurface& raster_;
     console::TerminalChanges& terminal_;
     int outputFd_;
     SizeSource terminalSize_;
@@ -50,6 +50,8 @@ private:
     bool cursorHidden_ = false;
     bool textSinceFrame_ = false;
     bool textEndsLine_ = true;
+    // Events that came while the terminal was too small to draw in wait for the next picture.
+    TerminalEvents pending_;
 };
 
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

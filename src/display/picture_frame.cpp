@@ -1,4 +1,4 @@
-#include "draw/picture_frame.h"
+#include "display/picture_frame.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "console/text_codec.h"
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 namespace {
 
 constexpr int MIN_COLUMNS = 16;
@@ -39,7 +39,7 @@ std::uint8_t rounded(std::uint32_t sum, std::uint32_t count) { return static_cas
 
 // One output row of pixels: column sums over the raster rows it covers, then a box per pixel.
 // Pixels outside the raster count as white, the colour of the console around it.
-void averageRow(const Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, ColumnSums& sums,
+void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, ColumnSums& sums,
                 std::vector<Rgb>& out) {
     const int left = xs.front();
     const auto width = static_cast<std::size_t>(xs.back() - left);
@@ -53,12 +53,12 @@ void averageRow(const Bitmap& bitmap, int top, int bottom, const std::vector<int
             ++sums.rows;
             continue;
         }
-        const Colour* row = bitmap.pixels().data() + bitmap.index(clipLeft, y);
+        const draw::Colour* row = bitmap.pixels().data() + bitmap.index(clipLeft, y);
         const std::size_t offset = static_cast<std::size_t>(clipLeft - left);
         for (std::size_t x = 0; x < offset; ++x) sums.r[x] += white, sums.g[x] += white, sums.b[x] += white;
         const std::size_t inside = static_cast<std::size_t>(clipRight - clipLeft);
         for (std::size_t x = 0; x < inside; ++x) {
-            const Colour c = row[x];
+            const draw::Colour c = row[x];
             sums.r[offset + x] += c & 0xFF;
             sums.g[offset + x] += (c >> 8) & 0xFF;
             sums.b[offset + x] += (c >> 16) & 0xFF;
@@ -131,7 +131,7 @@ void writeText(CellFrame& frame, std::vector<bool>& taken, int column, int row, 
 
 }  // namespace
 
-PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const Box& region) {
+PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Box& region) {
     const int usableRows = terminalRows - 1;
     if (terminalColumns < MIN_COLUMNS || usableRows < MIN_ROWS) return {};
     const std::int64_t maxPixelRows = 2LL * usableRows;
@@ -142,7 +142,7 @@ PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const Box& reg
     return {static_cast<int>(columns), rows};
 }
 
-void scalePicture(const Bitmap& bitmap, const Box& region, CellFrame& frame) {
+void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame& frame) {
     const std::vector<int> xs = spanStarts(region.left, region.width(), frame.columns());
     const std::vector<int> ys = spanStarts(region.top, region.height(), frame.rows() * 2);
     ColumnSums columnSums;
@@ -158,9 +158,9 @@ void scalePicture(const Bitmap& bitmap, const Box& region, CellFrame& frame) {
     }
 }
 
-void placeTexts(std::span<const TextRun> runs, const Box& region, CellFrame& frame) {
+void placeTexts(std::span<const draw::TextRun> runs, const draw::Box& region, CellFrame& frame) {
     std::vector<bool> taken(static_cast<std::size_t>(frame.columns() * frame.rows()), false);
-    for (const TextRun& run : runs) {
+    for (const draw::TextRun& run : runs) {
         int width = 0;
         for (const auto& character : characters(run.cp932)) width += character.second;
         width = std::min(width, frame.columns());
@@ -173,11 +173,11 @@ void placeTexts(std::span<const TextRun> runs, const Box& region, CellFrame& fra
     }
 }
 
-CellFrame renderPicture(const RasterSurface& raster, PictureSize size, const Box& region) {
+CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const draw::Box& region) {
     CellFrame frame(size.columns, size.rows);
     scalePicture(raster.bitmap(), region, frame);
     placeTexts(raster.textRuns(), region, frame);
     return frame;
 }
 
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

@@ -1,4 +1,4 @@
-#include "draw/frame_encoder.h"
+#include "display/frame_encoder.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 namespace {
 
 constexpr std::string_view BEGIN_SYNC = "\x1b[?2026h";
@@ -214,4 +214,4 @@ std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next) 
     return writer.out;
 }
 
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

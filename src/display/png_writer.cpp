@@ -1,11 +1,11 @@
-#include "draw/png_writer.h"
+#include "display/png_writer.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <vector>
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 namespace {
 
 // libpng reports errors by longjmp to the setjmp in encodePng; nothing is printed.
@@ -25,21 +25,21 @@ bool encodePng(png_structp png, png_infop info, std::FILE* file, png_uint_32 wid
     return true;
 }
 
-std::vector<png_byte> rgbBytes(const Bitmap& bitmap, const Box& region) {
+std::vector<png_byte> rgbBytes(const draw::Bitmap& bitmap, const draw::Box& region) {
     std::vector<png_byte> bytes;
     bytes.reserve(static_cast<std::size_t>(region.width()) * static_cast<std::size_t>(region.height()) * 3);
     for (int y = region.top; y < region.bottom; ++y) {
         for (int x = region.left; x < region.right; ++x) {
-            const Colour colour = bitmap.pixel(x, y);
-            bytes.push_back(static_cast<png_byte>(redOf(colour)));
-            bytes.push_back(static_cast<png_byte>(greenOf(colour)));
-            bytes.push_back(static_cast<png_byte>(blueOf(colour)));
+            const draw::Colour colour = bitmap.pixel(x, y);
+            bytes.push_back(static_cast<png_byte>(draw::redOf(colour)));
+            bytes.push_back(static_cast<png_byte>(draw::greenOf(colour)));
+            bytes.push_back(static_cast<png_byte>(draw::blueOf(colour)));
         }
     }
     return bytes;
 }
 
-bool writeFile(std::FILE* file, const Box& region, std::vector<png_byte>& bytes) {
+bool writeFile(std::FILE* file, const draw::Box& region, std::vector<png_byte>& bytes) {
     std::vector<png_bytep> rows;
     const auto stride = static_cast<std::size_t>(region.width()) * 3;
     for (std::size_t offset = 0; offset < bytes.size(); offset += stride) rows.push_back(&bytes[offset]);
@@ -53,8 +53,8 @@ bool writeFile(std::FILE* file, const Box& region, std::vector<png_byte>& bytes)
 
 }  // namespace
 
-bool writePng(const std::string& path, const Bitmap& bitmap, Box region) {
-    const Box area = clipped({region.left, region.top, region.right, region.bottom}, bitmap.bounds());
+bool writePng(const std::string& path, const draw::Bitmap& bitmap, draw::Box region) {
+    const draw::Box area = clipped({region.left, region.top, region.right, region.bottom}, bitmap.bounds());
     if (area.isEmpty()) return false;
     std::vector<png_byte> bytes = rgbBytes(bitmap, area);
     const std::string partial = path + ".tmp";
@@ -67,4 +67,4 @@ bool writePng(const std::string& path, const Bitmap& bitmap, Box region) {
     return false;
 }
 
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

@@ -1,13 +1,12 @@
-#include "draw/terminal_display.h"
+#include "display/cell_display.h"
 
 #include <sys/ioctl.h>
 
 #include "console/console_stream.h"
-#include "console/emergency_restore.h"
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 
-TerminalDisplay::TerminalDisplay(const RasterSurface& raster, console::TerminalChanges& terminal, int outputFd,
+CellDisplay::CellDisplay(const draw::RasterSurface& raster, console::TerminalChanges& terminal, int outputFd,
                                  ColourMode colours, console::TerminalEncoding encoding, SizeSource terminalSize)
     : raster_(raster),
       terminal_(terminal),
@@ -15,7 +14,7 @@ TerminalDisplay::TerminalDisplay(const RasterSurface& raster, console::TerminalC
       terminalSize_(std::move(terminalSize)),
       encoder_(colours, encoding) {}
 
-TerminalDisplay::SizeSource TerminalDisplay::sizeOf(int fd) {
+CellDisplay::SizeSource CellDisplay::sizeOf(int fd) {
     return [fd] {
         winsize size{};
         if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return PictureSize{80, 24};
@@ -23,7 +22,7 @@ TerminalDisplay::SizeSource TerminalDisplay::sizeOf(int fd) {
     };
 }
 
-std::string TerminalDisplay::reserve(int rows) {
+std::string CellDisplay::reserve(int rows) {
     std::string out = textEndsLine_ ? "\r" : "\r\n";
     out.append(static_cast<std::size_t>(rows), '\n');
     // Up to the picture's top line to clear whatever stood there, then back down: the encoder
@@ -32,20 +31,23 @@ std::string TerminalDisplay::reserve(int rows) {
     return out;
 }
 
-std::string TerminalDisplay::clearShownPicture() const {
+std::string CellDisplay::clearShownPicture() const {
     if (!shown_ || shown_->rows() == 0) return {};
     return "\r\x1b[" + std::to_string(shown_->rows()) + "A\x1b[J";
 }
 
-void TerminalDisplay::present() {
+void CellDisplay::present(console::Wait /*wait*/, TerminalEvents events) {
+    pending_.resized |= events.resized;
+    pending_.resumed |= events.resumed;
     if (raster_.paintCount() == 0) return;  // nothing drawn yet: the console text stays as it is
-    const bool resized = console::emergency::takeResized();
-    const bool resumed = console::emergency::takeResumed();
+    const bool resized = pending_.resized;
+    const bool resumed = pending_.resumed;
     // Console text went out below the picture and nothing was drawn since: it stays where it is.
     if (textSinceFrame_ && shown_ && raster_.paintCount() == shownPaintCount_ && !resumed) return;
     const PictureSize terminalSize = terminalSize_();
     const PictureSize size = pictureSizeFor(terminalSize.columns, terminalSize.rows);
-    if (size.columns == 0) return;  // too small to show anything
+    if (size.columns == 0) return;  // too small to show anything; the events stay pending
+    pending_ = {};
     if (!cursorHidden_) {
         terminal_.sendWithUndo("\x1b[?25l", "\x1b[?25h");
         cursorHidden_ = true;
@@ -63,7 +65,7 @@ void TerminalDisplay::present() {
     textSinceFrame_ = false;
 }
 
-std::string TerminalDisplay::placePicture(PictureSize size, bool resized, bool resumed) {
+std::string CellDisplay::placePicture(PictureSize size, bool resized, bool resumed) {
     if (resumed) {
         // The shell wrote below the picture while the game was stopped: start afresh under it.
         textEndsLine_ = false;
@@ -82,18 +84,18 @@ std::string TerminalDisplay::placePicture(PictureSize size, bool resized, bool r
     return out + reserve(size.rows);
 }
 
-void TerminalDisplay::consoleTextWritten(std::string_view bytes) {
+void CellDisplay::consoleTextWritten(std::string_view bytes) {
     if (bytes.empty()) return;
     textSinceFrame_ = true;
     textEndsLine_ = bytes.back() == '\n';
 }
 
-void TerminalDisplay::beginTyping() {
+void CellDisplay::beginTyping() {
     if (cursorHidden_) console::writeAll(outputFd_, "\x1b[?25h");
 }
 
-void TerminalDisplay::endTyping() {
+void CellDisplay::endTyping() {
     if (cursorHidden_) console::writeAll(outputFd_, "\x1b[?25l");
 }
 
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

@@ -4,14 +4,14 @@
 
 #include "draw/bitmap.h"
 #include "draw/box.h"
-#include "draw/cell_frame.h"
+#include "display/cell_frame.h"
 #include "draw/raster_surface.h"
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 
 // The part of the raster a display shows: the field with a margin around it, in the field's
 // own 7:5 aspect, so that a worker who walks off the field stays in sight a little longer.
-inline constexpr Box PICTURE_REGION{30, 50, 870, 650};
+inline constexpr draw::Box PICTURE_REGION{30, 50, 870, 650};
 
 struct PictureSize {
     int columns = 0;
@@ -22,16 +22,16 @@ struct PictureSize {
 // The largest picture that fits a terminal of the given size, keeping the region's aspect with
 // two square pixels per cell and leaving the bottom line for the cursor. Empty when the
 // terminal is too small to show anything useful.
-PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const Box& region = PICTURE_REGION);
+PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Box& region = PICTURE_REGION);
 
 // Each cell's two pixels are the averages of the raster pixels they cover.
-void scalePicture(const Bitmap& bitmap, const Box& region, CellFrame& frame);
+void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame& frame);
 
 // Puts the drawn texts into the frame as characters at their place. A text that would run off
 // the frame moves left, and one that would cover an earlier text moves to the nearest free row.
-void placeTexts(std::span<const TextRun> runs, const Box& region, CellFrame& frame);
+void placeTexts(std::span<const draw::TextRun> runs, const draw::Box& region, CellFrame& frame);
 
 // Both steps: the raster as the terminal shows it.
-CellFrame renderPicture(const RasterSurface& raster, PictureSize size, const Box& region = PICTURE_REGION);
+CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const draw::Box& region = PICTURE_REGION);
 
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

@@ -1,4 +1,4 @@
-#include "draw/picture_frame.h"
+#include "display/picture_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,10 @@
 
 #include "console/texts.h"
 
-namespace tsubahaki::draw {
+namespace tsubahaki::display {
 namespace {
+
+using namespace tsubahaki::draw;
 
 TEST(PictureFrameTest, ThePictureFitsTheTerminalAndKeepsTheFieldsAspect) {
     struct Case {
@@ -28,12 +30,12 @@ TEST(PictureFrameTest, ThePictureFitsTheTerminalAndKeepsTheFieldsAspect) {
 }
 
 TEST(PictureFrameTest, EachPixelIsTheAverageOfTheRasterPixelsItCovers) {
-    Bitmap bitmap(4, 4, rgb(255, 255, 255));
+    draw::Bitmap bitmap(4, 4, rgb(255, 255, 255));
     bitmap.fillRow(0, 0, 2, rgb(0, 0, 0));
     bitmap.fillRow(1, 0, 2, rgb(0, 0, 0));
     bitmap.fillRow(2, 0, 1, rgb(255, 0, 0));
     CellFrame frame(2, 1);
-    scalePicture(bitmap, Box{0, 0, 4, 4}, frame);
+    scalePicture(bitmap, draw::Box{0, 0, 4, 4}, frame);
     EXPECT_EQ(frame.at(0, 0).top, (Rgb{0, 0, 0}));
     EXPECT_EQ(frame.at(1, 0).top, (Rgb{255, 255, 255}));
     EXPECT_EQ(frame.at(0, 0).bottom, (Rgb{255, 191, 191})) << "one red pixel among three white ones";
@@ -41,7 +43,7 @@ TEST(PictureFrameTest, EachPixelIsTheAverageOfTheRasterPixelsItCovers) {
 }
 
 TEST(PictureFrameTest, ThinBlackLinesStayVisibleAsDarkerCells) {
-    RasterSurface raster;
+    draw::RasterSurface raster;
     raster.rectangle(100, 100, 800, 600);  // black pen, white brush: the field's border
     const CellFrame frame = renderPicture(raster, pictureSizeFor(80, 24));
     const Cell& borderCell = frame.at(frame.columns() / 2, 1);  // y 100 lies in rows 76..102
@@ -51,7 +53,7 @@ TEST(PictureFrameTest, ThinBlackLinesStayVisibleAsDarkerCells) {
 }
 
 TEST(PictureFrameTest, TextsBecomeCharactersAtTheirPlaceWithoutHidingEachOther) {
-    RasterSurface raster;
+    draw::RasterSurface raster;
     using console::TextId;
     const TextId lines[] = {TextId::Monologue1, TextId::Monologue2, TextId::Monologue3,
                             TextId::Monologue4, TextId::Monologue5, TextId::Monologue6};
@@ -88,7 +90,7 @@ TEST(PictureFrameTest, TextsBecomeCharactersAtTheirPlaceWithoutHidingEachOther) 
 }
 
 TEST(PictureFrameTest, ATextRunMapsToTheCellUnderItsPosition) {
-    RasterSurface raster;
+    draw::RasterSurface raster;
     raster.textOutA(450, 341, "AB");
     const PictureSize size{84, 30};  // ten raster pixels per column, twenty per row
     const CellFrame frame = renderPicture(raster, size);
@@ -99,7 +101,7 @@ TEST(PictureFrameTest, ATextRunMapsToTheCellUnderItsPosition) {
 }
 
 TEST(PictureFrameTest, OverlappingTextsMoveToTheNearestFreeRow) {
-    RasterSurface raster;
+    draw::RasterSurface raster;
     raster.textOutA(450, 341, "first");   // cells 42..46 of row 15
     raster.textOutA(490, 345, "second");  // starts in cell 46 of the same row; the raster boxes do not meet
     const CellFrame frame = renderPicture(raster, PictureSize{84, 30});
@@ -109,4 +111,4 @@ TEST(PictureFrameTest, OverlappingTextsMoveToTheNearestFreeRow) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::draw
+}  // namespace tsubahaki::display

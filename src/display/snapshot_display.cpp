@@ -1,0 +1,27 @@
+#include "display/snapshot_display.h"
+
+#include "display/picture_frame.h"
+#include "display/png_writer.h"
+
+namespace tsubahaki::display {
+
+void SnapshotDisplay::present(console::Wait wait, TerminalEvents events) {
+    shown_.present(wait, events);
+    // Before the first drawing there is no picture yet; pauses come a hundred times a second.
+    if (wait == console::Wait::Key && raster_.paintCount() > 0) write();
+}
+
+bool SnapshotDisplay::finish(TerminalEvents events) {
+    const bool shown = shown_.finish(events);
+    return write() && shown;
+}
+
+bool SnapshotDisplay::write() {
+    if (written_ && raster_.paintCount() == writtenPaintCount_) return true;
+    if (!writePng(path_, raster_.bitmap(), PICTURE_REGION)) return false;
+    written_ = true;
+    writtenPaintCount_ = raster_.paintCount();
+    return true;
+}
+
+}  // namespace tsubahaki::display

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "display/display.h"
+#include "draw/raster_surface.h"
+
+namespace tsubahaki::display {
+
+// Keeps a PNG of the picture the player was last waited on, in front of another display: written
+// at every key wait whose picture is new, and once more at the end, so the file holds the last
+// picture however the program ends. Pauses are passed on untouched.
+class SnapshotDisplay final : public Display {
+public:
+    SnapshotDisplay(const draw::RasterSurface& raster, std::string path, Display& shown)
+        : raster_(raster), path_(std::move(path)), shown_(shown) {}
+
+    void present(console::Wait wait, TerminalEvents events) override;
+    void consoleTextWritten(std::string_view bytes) override { shown_.consoleTextWritten(bytes); }
+    void beginTyping() override { shown_.beginTyping(); }
+    void endTyping() override { shown_.endTyping(); }
+    // False when the picture could not be written.
+    bool finish(TerminalEvents events) override;
+
+    const std::string& path() const { return path_; }
+
+private:
+    // Writes the picture unless the file already holds it. False when writing fails.
+    bool write();
+
+    const draw::RasterSurface& raster_;
+    std::string path_;
+    Display& shown_;
+    std::uint64_t writtenPaintCount_ = 0;
+    bool written_ = false;
+};
+
+}  // namespace tsubahaki::display
