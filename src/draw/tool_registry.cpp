@@ -52,6 +52,11 @@ bool ToolRegistry::remove(Tool tool) {
     return true;
 }
 
+const ToolRegistry::Entry& ToolRegistry::entry(Tool tool) const {
+    static const Entry unknown{ToolKind::Pen, rgb(0, 0, 0), false, true};
+    return isKnown(tool) ? entries_[tool.id - 1] : unknown;
+}
+
 bool ToolRegistry::isLive(Tool tool) const { return isKnown(tool) && !entry(tool).deleted; }
 
 std::vector<Tool> ToolRegistry::liveTools() const {

@@ -43,7 +43,9 @@ private:
         bool deleted;
     };
     static std::size_t index(ToolKind kind) { return kind == ToolKind::Pen ? 0 : 1; }
-    const Entry& entry(Tool tool) const { return entries_[tool.id - 1]; }
+    // Unknown handles (zero, never handed out) read as a deleted black tool rather than as
+    // memory outside the table.
+    const Entry& entry(Tool tool) const;
     Tool add(ToolKind kind, Colour colour, bool stock);
     void fault(std::string message) { faults_.push_back(std::move(message)); }
 
