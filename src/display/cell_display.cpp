@@ -42,8 +42,10 @@ void CellDisplay::present(console::Wait /*wait*/, TerminalEvents events) {
     if (raster_.paintCount() == 0) return;  // nothing drawn yet: the console text stays as it is
     const bool resized = pending_.resized;
     const bool resumed = pending_.resumed;
-    // Console text went out below the picture and nothing was drawn since: it stays where it is.
-    if (textSinceFrame_ && shown_ && raster_.paintCount() == shownPaintCount_ && !resumed) return;
+    // Console text went out below the picture and nothing was drawn since that text: the text
+    // stays where it is, even when the picture it follows was drawn after the last frame shown
+    // (waits answered by keys already queued show nothing).
+    if (textSinceFrame_ && shown_ && raster_.paintCount() == paintCountAtText_ && !resumed) return;
     const PictureSize terminalSize = terminalSize_();
     const PictureSize size = pictureSizeFor(terminalSize.columns, terminalSize.rows);
     if (size.columns == 0) return;  // too small to show anything; the events stay pending
@@ -87,6 +89,7 @@ std::string CellDisplay::placePicture(PictureSize size, bool resized, bool resum
 void CellDisplay::consoleTextWritten(std::string_view bytes) {
     if (bytes.empty()) return;
     textSinceFrame_ = true;
+    paintCountAtText_ = raster_.paintCount();
     textEndsLine_ = bytes.back() == '\n';
 }
 

@@ -47,6 +47,7 @@ private:
     FrameEncoder encoder_;
     std::optional<CellFrame> shown_;
     std::uint64_t shownPaintCount_ = 0;
+    std::uint64_t paintCountAtText_ = 0;
     bool cursorHidden_ = false;
     bool textSinceFrame_ = false;
     bool textEndsLine_ = true;

@@ -1,6 +1,7 @@
 #include "display/picture_frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -22,23 +23,82 @@ std::vector<int> spanStarts(int origin, int length, int n) {
     return starts;
 }
 
-// Channel sums of the raster pixels in each column of a band of rows.
+// How dark a colour looks, 0..2040: green counts most, blue least.
+int lumaOf(draw::Colour c) { return 2 * static_cast<int>(c & 0xFF) + 5 * static_cast<int>((c >> 8) & 0xFF) + static_cast<int>((c >> 16) & 0xFF); }
+
+// Outlines are drawn with dark pens one pixel wide. Averaged over a box of five or ten raster
+// pixels they fade into the field, so a box that holds ink clearly darker than its average
+// takes the ink's colour: lines stay lines, and flat areas, whose average is their own colour,
+// keep it exactly.
+constexpr int INK_LUMA = 400;
+constexpr int INK_MARGIN = 300;
+
+constexpr draw::Colour WHITE = 0xFFFFFF;
+
+// Channel sums and the darkest pixel of each raster column over a band of rows.
 struct ColumnSums {
     std::vector<std::uint32_t> r, g, b;
+    std::vector<draw::Colour> darkest;
+    std::vector<int> darkestLuma;
     std::uint32_t rows = 0;
 
     void reset(std::size_t width) {
         r.assign(width, 0);
         g.assign(width, 0);
         b.assign(width, 0);
+        darkest.assign(width, WHITE);
+        darkestLuma.assign(width, lumaOf(WHITE));
         rows = 0;
+    }
+    void add(std::size_t x, draw::Colour c) {
+        r[x] += c & 0xFF;
+        g[x] += (c >> 8) & 0xFF;
+        b[x] += (c >> 16) & 0xFF;
+        const int luma = lumaOf(c);
+        if (luma < darkestLuma[x]) darkestLuma[x] = luma, darkest[x] = c;
     }
 };
 
 std::uint8_t rounded(std::uint32_t sum, std::uint32_t count) { return static_cast<std::uint8_t>((sum + count / 2) / count); }
 
+Rgb rgbOf(draw::Colour c) {
+    return {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
+            static_cast<std::uint8_t>((c >> 16) & 0xFF)};
+}
+
+// The colour of one picture pixel: the average of its box, or the ink inside it.
+Rgb boxColour(const ColumnSums& sums, std::size_t from, std::size_t to) {
+    std::uint32_t r = 0, g = 0, b = 0;
+    draw::Colour ink = WHITE;
+    int inkLuma = lumaOf(WHITE);
+    for (std::size_t x = from; x < to; ++x) {
+        r += sums.r[x], g += sums.g[x], b += sums.b[x];
+        if (sums.darkestLuma[x] < inkLuma) inkLuma = sums.darkestLuma[x], ink = sums.darkest[x];
+    }
+    const std::uint32_t count = static_cast<std::uint32_t>(to - from) * sums.rows;
+    if (count == 0) return rgbOf(WHITE);
+    const Rgb average{rounded(r, count), rounded(g, count), rounded(b, count)};
+    const int averageLuma = 2 * average.r + 5 * average.g + average.b;
+    if (inkLuma <= INK_LUMA && averageLuma - inkLuma >= INK_MARGIN) return rgbOf(ink);
+    return average;
+}
+
+// The raster pixel at (x, y) as a display sees it: white outside the raster (the colour of the
+// console around it) and inside the boxes of texts it shows as characters.
+struct Sampler {
+    const draw::Bitmap& bitmap;
+    std::span<const draw::Box> paper;
+
+    draw::Colour at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height()) return WHITE;
+        for (const draw::Box& box : paper) {
+            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) return WHITE;
+        }
+        return bitmap.pixel(x, y);
+    }
+};
+
 // One output row of pixels: column sums over the raster rows it covers, then a box per pixel.
-// Pixels outside the raster count as white, the colour of the console around it.
 void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, ColumnSums& sums,
                 std::vector<Rgb>& out) {
     const int left = xs.front();
@@ -46,59 +106,36 @@ void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vect
     sums.reset(width);
     const int clipLeft = std::clamp(left, 0, bitmap.width());
     const int clipRight = std::clamp(xs.back(), 0, bitmap.width());
-    const std::uint32_t white = 255;
     for (int y = top; y < bottom; ++y) {
         if (y < 0 || y >= bitmap.height() || clipLeft >= clipRight) {
-            for (std::size_t x = 0; x < width; ++x) sums.r[x] += white, sums.g[x] += white, sums.b[x] += white;
+            for (std::size_t x = 0; x < width; ++x) sums.add(x, WHITE);
             ++sums.rows;
             continue;
         }
         const draw::Colour* row = bitmap.pixels().data() + bitmap.index(clipLeft, y);
         const std::size_t offset = static_cast<std::size_t>(clipLeft - left);
-        for (std::size_t x = 0; x < offset; ++x) sums.r[x] += white, sums.g[x] += white, sums.b[x] += white;
+        for (std::size_t x = 0; x < offset; ++x) sums.add(x, WHITE);
         const std::size_t inside = static_cast<std::size_t>(clipRight - clipLeft);
-        for (std::size_t x = 0; x < inside; ++x) {
-            const draw::Colour c = row[x];
-            sums.r[offset + x] += c & 0xFF;
-            sums.g[offset + x] += (c >> 8) & 0xFF;
-            sums.b[offset + x] += (c >> 16) & 0xFF;
-        }
-        for (std::size_t x = offset + inside; x < width; ++x) sums.r[x] += white, sums.g[x] += white, sums.b[x] += white;
+        for (std::size_t x = 0; x < inside; ++x) sums.add(offset + x, row[x]);
+        for (std::size_t x = offset + inside; x < width; ++x) sums.add(x, WHITE);
         ++sums.rows;
     }
     for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
         const auto from = static_cast<std::size_t>(xs[i] - left);
-        const auto to = std::max(static_cast<std::size_t>(xs[i + 1] - left), from + 1);
-        std::uint32_t r = 0, g = 0, b = 0;
-        for (std::size_t x = from; x < to && x < width; ++x) r += sums.r[x], g += sums.g[x], b += sums.b[x];
-        const std::uint32_t count = static_cast<std::uint32_t>(std::min(to, width) - from) * sums.rows;
-        out[i] = count == 0 ? Rgb{255, 255, 255} : Rgb{rounded(r, count), rounded(g, count), rounded(b, count)};
+        const auto to = std::min(std::max(static_cast<std::size_t>(xs[i + 1] - left), from + 1), width);
+        out[i] = boxColour(sums, from, to);
     }
 }
 
-struct Placement {
-    int column;
-    int row;
-    int width;
-};
-
-bool isFree(const std::vector<bool>& taken, const CellFrame& frame, int column, int row, int width) {
-    for (int c = column; c < column + width; ++c) {
-        if (taken[static_cast<std::size_t>(row * frame.columns() + c)]) return false;
+// One picture pixel computed on its own through a sampler.
+Rgb samplePixel(const Sampler& sampler, int left, int top, int right, int bottom) {
+    ColumnSums sums;
+    sums.reset(static_cast<std::size_t>(right - left));
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) sums.add(static_cast<std::size_t>(x - left), sampler.at(x, y));
+        ++sums.rows;
     }
-    return true;
-}
-
-// The wanted row if it is free, else the nearest free row below or above it.
-int freeRowNear(const std::vector<bool>& taken, const CellFrame& frame, int column, int row, int width) {
-    for (int distance = 0; distance < frame.rows(); ++distance) {
-        for (const int candidate : {row + distance, row - distance}) {
-            if (candidate >= 0 && candidate < frame.rows() && isFree(taken, frame, column, candidate, width)) {
-                return candidate;
-            }
-        }
-    }
-    return -1;
+    return boxColour(sums, 0, static_cast<std::size_t>(right - left));
 }
 
 // The characters of a code-page-932 text, each with its width in cells.
@@ -117,16 +154,134 @@ std::vector<std::pair<std::uint16_t, int>> characters(std::string_view cp932) {
     return result;
 }
 
-void writeText(CellFrame& frame, std::vector<bool>& taken, int column, int row, std::string_view cp932) {
+void writeText(CellFrame& frame, int column, int row, std::string_view cp932) {
     for (const auto& [code, width] : characters(cp932)) {
         if (column + width > frame.columns()) return;
         Cell& cell = frame.at(column, row);
         cell.kind = width == 2 ? CellKind::WideText : CellKind::Text;
         cell.code = code;
         if (width == 2) frame.at(column + 1, row) = Cell{{}, {}, CellKind::WideTail, 0};
-        for (int c = column; c < column + width; ++c) taken[static_cast<std::size_t>(row * frame.columns() + c)] = true;
         column += width;
     }
+}
+
+int widthOf(std::string_view cp932) {
+    int width = 0;
+    for (const auto& character : characters(cp932)) width += character.second;
+    return width;
+}
+
+// The cells texts already stand on.
+class TakenCells {
+public:
+    explicit TakenCells(const CellFrame& frame) : columns_(frame.columns()), rows_(frame.rows()),
+        taken_(static_cast<std::size_t>(frame.columns() * frame.rows()), false) {}
+
+    bool isFree(int column, int row, int width) const {
+        if (row < 0 || row >= rows_) return false;
+        for (int c = column; c < column + width; ++c) {
+            if (taken_[index(c, row)]) return false;
+        }
+        return true;
+    }
+    void take(int column, int row, int width) {
+        for (int c = column; c < column + width; ++c) taken_[index(c, row)] = true;
+    }
+
+private:
+    std::size_t index(int column, int row) const { return static_cast<std::size_t>(row * columns_ + column); }
+    int columns_;
+    int rows_;
+    std::vector<bool> taken_;
+};
+
+// Texts drawn at one x: the lines of one block, which move together.
+struct TextBlock {
+    int x;
+    std::vector<const draw::TextRun*> lines;  // top to bottom
+};
+
+std::vector<TextBlock> blocksOf(std::span<const draw::TextRun> runs) {
+    std::vector<TextBlock> blocks;
+    for (const draw::TextRun& run : runs) {
+        auto block = std::find_if(blocks.begin(), blocks.end(), [&](const TextBlock& b) { return b.x == run.x; });
+        if (block == blocks.end()) block = blocks.insert(blocks.end(), TextBlock{run.x, {}});
+        block->lines.push_back(&run);
+    }
+    for (TextBlock& block : blocks) {
+        std::stable_sort(block.lines.begin(), block.lines.end(),
+                         [](const draw::TextRun* a, const draw::TextRun* b) { return a->y < b->y; });
+    }
+    return blocks;
+}
+
+// The rows a block's lines want: each under its own place, one row at least below the line
+// above it, and the whole block moved up or down to stay inside the frame.
+std::vector<int> wantedRows(const TextBlock& block, const draw::Box& region, const CellFrame& frame) {
+    std::vector<int> rows;
+    for (const draw::TextRun* line : block.lines) {
+        const int middle = line->y + TEXT_HEIGHT / 2 - region.top;
+        int row = static_cast<int>(std::floor(static_cast<double>(middle) * frame.rows() / region.height()));
+        if (!rows.empty()) row = std::max(row, rows.back() + 1);
+        rows.push_back(row);
+    }
+    const int below = rows.back() - (frame.rows() - 1);
+    const int shift = below > 0 ? -below : std::max(0, -rows.front());
+    for (int& row : rows) row += shift;
+    return rows;
+}
+
+// Places a block at the nearest offset from its wanted rows where none of its lines covers
+// another text; lines that still cannot stand anywhere are left out rather than hiding one.
+void placeBlock(const TextBlock& block, const draw::Box& region, CellFrame& frame, TakenCells& taken) {
+    int width = 0;
+    for (const draw::TextRun* line : block.lines) width = std::max(width, widthOf(line->cp932));
+    width = std::min(width, frame.columns());
+    const auto scaledColumn = static_cast<int>(static_cast<std::int64_t>(block.x - region.left) * frame.columns() / region.width());
+    const int column = std::clamp(scaledColumn, 0, frame.columns() - width);
+    const std::vector<int> rows = wantedRows(block, region, frame);
+    const auto fits = [&](int offset) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!taken.isFree(column, rows[i] + offset, std::min(widthOf(block.lines[i]->cp932), width))) return false;
+        }
+        return true;
+    };
+    for (int distance = 0; distance < frame.rows(); ++distance) {
+        for (const int offset : {distance, -distance}) {
+            if (!fits(offset)) continue;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const int lineWidth = std::min(widthOf(block.lines[i]->cp932), width);
+                writeText(frame, column, rows[i] + offset, block.lines[i]->cp932);
+                taken.take(column, rows[i] + offset, lineWidth);
+            }
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int lineWidth = std::min(widthOf(block.lines[i]->cp932), width);
+        if (taken.isFree(column, rows[i], lineWidth)) {
+            writeText(frame, column, rows[i], block.lines[i]->cp932);
+            taken.take(column, rows[i], lineWidth);
+        }
+    }
+}
+
+// Where each picture pixel's box lies on the raster.
+struct PixelGrid {
+    std::vector<int> xs;  // raster columns [xs[i], xs[i+1]) for output column i
+    std::vector<int> ys;  // raster rows [ys[j], ys[j+1]) for output pixel row j
+
+    PixelGrid(const draw::Box& region, const CellFrame& frame)
+        : xs(spanStarts(region.left, region.width(), frame.columns())),
+          ys(spanStarts(region.top, region.height(), frame.rows() * 2)) {}
+
+    int right(std::size_t i) const { return std::max(xs[i + 1], xs[i] + 1); }
+    int bottom(std::size_t j) const { return std::max(ys[j + 1], ys[j] + 1); }
+};
+
+Rgb& pixelOf(CellFrame& frame, int column, int pixelRow) {
+    Cell& cell = frame.at(column, pixelRow / 2);
+    return pixelRow % 2 == 0 ? cell.top : cell.bottom;
 }
 
 }  // namespace
@@ -143,39 +298,45 @@ PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Bo
 }
 
 void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame& frame) {
-    const std::vector<int> xs = spanStarts(region.left, region.width(), frame.columns());
-    const std::vector<int> ys = spanStarts(region.top, region.height(), frame.rows() * 2);
+    const PixelGrid grid(region, frame);
     ColumnSums columnSums;
     std::vector<Rgb> pixels(static_cast<std::size_t>(frame.columns()));
     for (int py = 0; py < frame.rows() * 2; ++py) {
-        const int top = ys[static_cast<std::size_t>(py)];
-        const int bottom = std::max(ys[static_cast<std::size_t>(py) + 1], top + 1);
-        averageRow(bitmap, top, bottom, xs, columnSums, pixels);
+        const auto j = static_cast<std::size_t>(py);
+        averageRow(bitmap, grid.ys[j], grid.bottom(j), grid.xs, columnSums, pixels);
+        for (int c = 0; c < frame.columns(); ++c) pixelOf(frame, c, py) = pixels[static_cast<std::size_t>(c)];
+    }
+}
+
+void clearTextBoxes(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
+                    CellFrame& frame) {
+    if (runs.empty()) return;
+    std::vector<draw::Box> paper;
+    for (const draw::TextRun& run : runs) paper.push_back(run.box);
+    const Sampler sampler{bitmap, paper};
+    const PixelGrid grid(region, frame);
+    for (int py = 0; py < frame.rows() * 2; ++py) {
+        const auto j = static_cast<std::size_t>(py);
         for (int c = 0; c < frame.columns(); ++c) {
-            Cell& cell = frame.at(c, py / 2);
-            (py % 2 == 0 ? cell.top : cell.bottom) = pixels[static_cast<std::size_t>(c)];
+            const auto i = static_cast<std::size_t>(c);
+            const draw::Box box{grid.xs[i], grid.ys[j], grid.right(i), grid.bottom(j)};
+            const bool underText = std::any_of(paper.begin(), paper.end(), [&](const draw::Box& p) {
+                return box.left < p.right && p.left < box.right && box.top < p.bottom && p.top < box.bottom;
+            });
+            if (underText) pixelOf(frame, c, py) = samplePixel(sampler, box.left, box.top, box.right, box.bottom);
         }
     }
 }
 
 void placeTexts(std::span<const draw::TextRun> runs, const draw::Box& region, CellFrame& frame) {
-    std::vector<bool> taken(static_cast<std::size_t>(frame.columns() * frame.rows()), false);
-    for (const draw::TextRun& run : runs) {
-        int width = 0;
-        for (const auto& character : characters(run.cp932)) width += character.second;
-        width = std::min(width, frame.columns());
-        const auto scaledColumn = static_cast<int>(static_cast<std::int64_t>(run.x - region.left) * frame.columns() / region.width());
-        const int column = std::clamp(scaledColumn, 0, frame.columns() - width);
-        const int middle = run.y + TEXT_HEIGHT / 2 - region.top;
-        const auto scaledRow = static_cast<int>(static_cast<std::int64_t>(middle) * frame.rows() / region.height());
-        const int row = freeRowNear(taken, frame, column, std::clamp(scaledRow, 0, frame.rows() - 1), width);
-        if (row >= 0) writeText(frame, taken, column, row, run.cp932);
-    }
+    TakenCells taken(frame);
+    for (const TextBlock& block : blocksOf(runs)) placeBlock(block, region, frame, taken);
 }
 
 CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const draw::Box& region) {
     CellFrame frame(size.columns, size.rows);
     scalePicture(raster.bitmap(), region, frame);
+    clearTextBoxes(raster.bitmap(), raster.textRuns(), region, frame);
     placeTexts(raster.textRuns(), region, frame);
     return frame;
 }

@@ -24,11 +24,19 @@ struct PictureSize {
 // terminal is too small to show anything useful.
 PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Box& region = PICTURE_REGION);
 
-// Each cell's two pixels are the averages of the raster pixels they cover.
+// Each cell's two pixels are the averages of the raster pixels they cover, or the colour of a
+// dark outline passing through them.
 void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame& frame);
 
-// Puts the drawn texts into the frame as characters at their place. A text that would run off
-// the frame moves left, and one that would cover an earlier text moves to the nearest free row.
+// The pixels under the boxes of drawn texts show the texts' own paper, never the scaled glyphs:
+// the texts themselves appear as characters.
+void clearTextBoxes(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
+                    CellFrame& frame);
+
+// Puts the drawn texts into the frame as characters at their place. Texts drawn at one x form a
+// block with one left edge that moves as a whole: left so that its longest line ends inside the
+// frame, up or down to stay inside it, and to the nearest rows where it covers no other text.
+// Lines keep their top-to-bottom order.
 void placeTexts(std::span<const draw::TextRun> runs, const draw::Box& region, CellFrame& frame);
 
 // Both steps: the raster as the terminal shows it.

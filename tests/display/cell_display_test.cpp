@@ -97,6 +97,16 @@ TEST_F(CellDisplayTest, ConsoleTextBelowAnUnchangedPictureLeavesItAlone) {
     EXPECT_EQ(presented(), "");
 }
 
+TEST_F(CellDisplayTest, APictureDrawnButNeverShownBeforeConsoleTextIsNotDrawnBelowIt) {
+    raster.rectangle(100, 100, 800, 600);
+    presented();
+    raster.ellipse(440, 340, 460, 360);  // a wait answered by a queued key: never presented
+    display.consoleTextWritten("[manager] ...\n");
+    EXPECT_EQ(presented(), "") << "the text and the table stay on the screen";
+    raster.ellipse(200, 200, 260, 260);
+    EXPECT_NE(presented().find("\x1b[?2026h"), std::string::npos) << "a picture changed after the text is shown";
+}
+
 TEST_F(CellDisplayTest, AResizeClearsThePictureAndDrawsItAtTheNewSize) {
     raster.rectangle(100, 100, 800, 600);
     presented();
