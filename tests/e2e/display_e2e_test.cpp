@@ -105,6 +105,27 @@ TEST(DisplayE2eTest, AResizeRedrawsThePictureAtTheNewSize) {
     for (const char* line : MONOLOGUE) EXPECT_TRUE(tmux.waitForText(line)) << line << "\n" << tmux.screen();
 }
 
+TEST(DisplayE2eTest, KeysQueuedThroughACollapseLeaveTheManagersLinesAndTheTableOnTheScreen) {
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const std::string directory = makeScratchDirectory();
+    Tmux tmux(100, 40, "cd " + directory + " && " + gameBinary() + "; echo GAME-OVER");
+    ASSERT_TRUE(tmux.waitForText("なにかキーを押してね"));
+    tmux.press("x");
+    ASSERT_TRUE(tmux.waitForText(MONOLOGUE[0]));
+    // Walk to x 680 and spit on: the spits left over answer the ending's waits at once.
+    tmux.type("y" + std::string(96, 'd') + std::string(40, 't'));
+    ASSERT_TRUE(tmux.waitForText("GAME-OVER")) << tmux.screen();
+    const std::string screen = tmux.screen();
+    EXPECT_NE(Tmux::withoutSpaces(screen).find(Tmux::withoutSpaces("[工場長]ﾟ３ﾟ)立派な つば吐師の兄さんだったな…")),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("=============================="), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("\xe2\x96\x80", screen.find("==============================")), std::string::npos)
+        << "no picture drawn again below the table\n"
+        << screen;
+    std::filesystem::remove_all(directory);
+}
+
 TEST(DisplayE2eTest, CtrlZSuspendsWithTheTerminalRestoredAndFgGoesOn) {
     if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     const std::string directory = makeScratchDirectory();
