@@ -3,8 +3,6 @@
 //
 // Usage: make_font_table UNIFONT_JP_HEX OUTPUT_CPP
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -20,7 +18,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "console/cp932.h"
+#include "console/iconv_descriptor.h"
+
 namespace {
+
+using tsubahaki::console::Cp932Character;
+using tsubahaki::console::cp932CharacterAt;
+using tsubahaki::console::isCp932HalfWidthKana;
 
 using GlyphRows = std::array<std::uint16_t, 16>;  // leftmost pixel in bit 15
 
@@ -63,14 +68,7 @@ std::optional<HexFont> readHexFont(const std::string& path) {
 // The Unicode character of one code-page-932 character, when it has exactly one.
 class Cp932Decoder {
 public:
-    Cp932Decoder() : converter_(iconv_open("UTF-32LE", "CP932")) {}
-    ~Cp932Decoder() {
-        if (isOpen()) iconv_close(converter_);
-    }
-    Cp932Decoder(const Cp932Decoder&) = delete;
-    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
-
-    bool isOpen() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+    bool isOpen() const { return converter_.isOpen(); }
 
     std::optional<char32_t> decode(std::uint16_t code) {
         std::array<char, 2> bytes{};
@@ -81,8 +79,8 @@ public:
         char* in = bytes.data();
         char* out = reinterpret_cast<char*>(utf32.data());
         std::size_t outLeft = utf32.size();
-        iconv(converter_, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
-        if (iconv(converter_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
+        converter_.reset();
+        if (converter_.convert(&in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
             utf32.size() - outLeft != 4) {
             return std::nullopt;
         }
@@ -90,7 +88,7 @@ public:
     }
 
 private:
-    iconv_t converter_;
+    tsubahaki::console::IconvDescriptor converter_{"UTF-32LE", "CP932"};
 };
 
 std::uint16_t hexWord(const std::string& digits, std::size_t offset, std::size_t length) {
@@ -123,19 +121,19 @@ GlyphRows fitToCell(const std::string& digits, bool fullWidth) {
     return rows;
 }
 
-bool isLeadByte(unsigned byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-bool isTrailByte(unsigned byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }
-bool isSingleByteCharacter(unsigned byte) { return (byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF); }
+bool isSingleByteCharacter(unsigned char byte) { return (byte >= 0x20 && byte <= 0x7E) || isCp932HalfWidthKana(byte); }
 
 // Every code page 932 can hold, ascending: single bytes first, then lead << 8 | trail.
 std::vector<std::uint16_t> candidateCodes() {
     std::vector<std::uint16_t> codes;
     for (unsigned byte = 0; byte <= 0xFF; ++byte) {
-        if (isSingleByteCharacter(byte)) codes.push_back(static_cast<std::uint16_t>(byte));
+        if (isSingleByteCharacter(static_cast<unsigned char>(byte))) codes.push_back(static_cast<std::uint16_t>(byte));
     }
-    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-            if (isLeadByte(lead) && isTrailByte(trail)) codes.push_back(static_cast<std::uint16_t>(lead << 8 | trail));
+    for (unsigned lead = 0; lead <= 0xFF; ++lead) {
+        for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+            const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const Cp932Character character = cp932CharacterAt(std::string_view(pair, 2), 0);
+            if (character.length == 2) codes.push_back(character.code);
         }
     }
     return codes;

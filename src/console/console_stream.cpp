@@ -5,7 +5,18 @@
 #include <cerrno>
 #include <string>
 
+#include "console/cp932.h"
+
 namespace tsubahaki::console {
+namespace {
+
+bool endsInLoneLeadByte(std::string_view cp932) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < cp932.size(); i += cp932CharacterAt(cp932, i).length) last = i;
+    return last + 1 == cp932.size() && isCp932LeadByte(static_cast<unsigned char>(cp932[last]));
+}
+
+}  // namespace
 
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -44,9 +55,7 @@ bool ConsoleStreamBuffer::flushBuffer() {
     holdingLeadByte_ = false;
     if (encoding_ == TerminalEncoding::Utf8 && !pending.empty()) {
         // A lead byte at the very end waits for its trail byte, so no character is cut in two.
-        std::size_t i = 0;
-        while (i < pending.size()) i += isCp932LeadByte(static_cast<unsigned char>(pending[i])) ? 2 : 1;
-        if (i > pending.size()) {
+        if (endsInLoneLeadByte(pending)) {
             heldLeadByte_ = pending.back();
             holdingLeadByte_ = true;
             pending.pop_back();

@@ -1,10 +1,11 @@
 #include "console/key_units.h"
 
 #include <string>
-#include <utility>
 
 #include "console/ascii_keys.h"
+#include "console/cp932.h"
 #include "console/escape_sequences.h"
+#include "console/utf8.h"
 
 namespace tsubahaki::console {
 namespace {
@@ -29,32 +30,6 @@ bool isRxvtShiftFinal(std::string_view held, std::size_t index) {
     }
     return true;
 }
-
-// Length of the UTF-8 character a lead byte starts; 0 for bytes that start none (continuation
-// bytes, the overlong leads C0 C1, and leads past U+10FFFF).
-std::size_t utf8Length(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// The second byte's range is narrower after some leads: that rules out overlong forms,
-// surrogates and codepoints past U+10FFFF.
-bool isUtf8Continuation(std::uint8_t lead, std::size_t index, std::uint8_t byte) {
-    std::pair<std::uint8_t, std::uint8_t> range{0x80, 0xBF};
-    if (index == 1) {
-        if (lead == 0xE0) range = {0xA0, 0xBF};
-        if (lead == 0xED) range = {0x80, 0x9F};
-        if (lead == 0xF0) range = {0x90, 0xBF};
-        if (lead == 0xF4) range = {0x80, 0x8F};
-    }
-    return byte >= range.first && byte <= range.second;
-}
-
-bool isCp932Single(std::uint8_t byte) { return byte >= 0xA1 && byte <= 0xDF; }
-bool isCp932Lead(std::uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-bool isCp932Trail(std::uint8_t byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }
 
 }  // namespace
 
@@ -138,29 +113,24 @@ KeyUnits::Used KeyUnits::linuxConsole(std::string_view held) {
 // One complete, valid UTF-8 character becomes its code-page-932 bytes; anything invalid is
 // dropped up to the byte that breaks it, where decoding starts again.
 KeyUnits::Used KeyUnits::utf8(std::string_view held) {
-    const std::uint8_t lead = byteAt(held, 0);
-    const std::size_t length = utf8Length(lead);
-    if (length == 0) return 1;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= held.size()) return unfinished(held.size());
-        if (!isUtf8Continuation(lead, i, byteAt(held, i))) return i;
-    }
-    const std::string_view character = held.substr(0, length);
-    emitText(toCp932_ ? toCp932_(character) : std::string("?"));
-    return length;
+    const Utf8Sequence sequence = decodeUtf8(held);
+    if (sequence.status == Utf8Status::Truncated) return unfinished(held.size());
+    if (sequence.status == Utf8Status::Invalid) return sequence.length;
+    emitText(toCp932_ ? toCp932_(held.substr(0, sequence.length)) : std::string("?"));
+    return sequence.length;
 }
 
 KeyUnits::Used KeyUnits::cp932(std::string_view held) {
     const std::uint8_t lead = byteAt(held, 0);
-    if (isCp932Single(lead)) {
+    if (isCp932HalfWidthKana(lead)) {
         emitText(held.substr(0, 1));
         return 1;
     }
-    if (!isCp932Lead(lead)) return 1;
+    if (!isCp932LeadByte(lead)) return 1;
     if (held.size() == 1) return unfinished(1);
-    if (!isCp932Trail(byteAt(held, 1))) return 1;
-    emitText(held.substr(0, 2));
-    return 2;
+    const Cp932Character character = cp932CharacterAt(held, 0);
+    if (character.length == 2) emitText(held.substr(0, 2));
+    return character.length;
 }
 
 // At the end an unfinished unit is dropped whole.

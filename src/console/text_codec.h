@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/iconv_descriptor.h"
+
 namespace tsubahaki::console {
 
 // How the terminal encodes text: code page 932 itself, or UTF-8 (every other locale).
@@ -14,11 +16,23 @@ TerminalEncoding terminalEncodingForCodeset(std::string_view codeset);
 // The terminal encoding of the current LC_CTYPE locale.
 TerminalEncoding terminalEncodingFromLocale();
 
-// Lead bytes of code page 932's double-byte characters.
-bool isCp932LeadByte(unsigned char byte);
+enum class Conversion { Utf8ToCp932, Cp932ToUtf8 };
 
-// Conversions between UTF-8 and code page 932. A character with no form in the target, or a
-// malformed one in the source, becomes "?"; nothing else is lost or added.
+// Converts text one way between UTF-8 and code page 932, keeping its iconv conversion open for
+// every text it is given. A character with no form in the target, or a malformed one in the
+// source, becomes "?"; nothing else is lost or added.
+class TextConverter {
+public:
+    explicit TextConverter(Conversion conversion);
+
+    std::string operator()(std::string_view source);
+
+private:
+    Conversion conversion_;
+    IconvDescriptor descriptor_;
+};
+
+// The conversions through one shared converter per direction.
 std::string utf8ToCp932(std::string_view utf8);
 std::string cp932ToUtf8(std::string_view cp932);
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/utf8.h"
+
 namespace tsubahaki::display {
 namespace {
 
@@ -19,15 +21,7 @@ constexpr Rgb TEXT_PAPER{255, 255, 255};
 
 bool contains(std::string_view haystack, std::string_view needle) { return haystack.find(needle) != haystack.npos; }
 
-char32_t firstCodePoint(std::string_view utf8) {
-    if (utf8.empty()) return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
-    const char32_t lead = byte(0);
-    if (lead < 0x80) return lead;
-    if (lead < 0xE0 && utf8.size() >= 2) return (lead & 0x1F) << 6 | (byte(1) & 0x3F);
-    if (lead < 0xF0 && utf8.size() >= 3) return (lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    return 0;
-}
+char32_t firstCodePoint(std::string_view utf8) { return utf8.empty() ? 0 : console::decodeUtf8(utf8).codePoint; }
 
 // Characters every terminal draws two columns wide. Others that code page 932 counts as double
 // (Greek, box drawing, "…") are drawn one or two wide depending on the terminal.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/text_codec.h"
+#include "console/cp932.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -138,18 +138,15 @@ Rgb samplePixel(const Sampler& sampler, int left, int top, int right, int bottom
     return boxColour(sums, 0, static_cast<std::size_t>(right - left));
 }
 
-// The characters of a code-page-932 text, each with its width in cells.
+// The characters of a code-page-932 text, each with its width in cells, split as the painter
+// splits them, so a text takes the cells its glyph boxes cover.
 std::vector<std::pair<std::uint16_t, int>> characters(std::string_view cp932) {
     std::vector<std::pair<std::uint16_t, int>> result;
     for (std::size_t i = 0; i < cp932.size();) {
-        const auto lead = static_cast<unsigned char>(cp932[i]);
-        if (console::isCp932LeadByte(lead) && i + 1 < cp932.size()) {
-            result.emplace_back(static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(cp932[i + 1])), 2);
-            i += 2;
-        } else {
-            result.emplace_back(lead < 0x20 || lead == 0x7F || console::isCp932LeadByte(lead) ? '?' : lead, 1);
-            i += 1;
-        }
+        const console::Cp932Character character = console::cp932CharacterAt(cp932, i);
+        const std::uint16_t code = console::showsAsItself(character) ? character.code : '?';
+        result.emplace_back(code, static_cast<int>(character.length));
+        i += character.length;
     }
     return result;
 }

@@ -3,10 +3,21 @@
 #include <png.h>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace tsubahaki::display {
 namespace {
+
+// The open file of the picture being written; closed however writing ends.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Closes the file as the last step of writing it: false when its data could not all be flushed.
+bool closeFile(OwnedFile file) { return std::fclose(file.release()) == 0; }
 
 // libpng reports errors by longjmp to the setjmp in encodePng; nothing is printed.
 [[noreturn]] void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -39,7 +50,7 @@ std::vector<png_byte> rgbBytes(const draw::Bitmap& bitmap, const draw::Box& regi
     return bytes;
 }
 
-bool writeFile(std::FILE* file, const draw::Box& region, std::vector<png_byte>& bytes) {
+bool encodeInto(std::FILE* file, const draw::Box& region, std::vector<png_byte>& bytes) {
     std::vector<png_bytep> rows;
     const auto stride = static_cast<std::size_t>(region.width()) * 3;
     for (std::size_t offset = 0; offset < bytes.size(); offset += stride) rows.push_back(&bytes[offset]);
@@ -51,6 +62,11 @@ bool writeFile(std::FILE* file, const draw::Box& region, std::vector<png_byte>& 
     return encoded;
 }
 
+// Writes the picture into the open file and closes it; the file is closed whatever happens.
+bool writeFile(OwnedFile file, const draw::Box& region, std::vector<png_byte>& bytes) {
+    return encodeInto(file.get(), region, bytes) && closeFile(std::move(file));
+}
+
 }  // namespace
 
 bool writePng(const std::string& path, const draw::Bitmap& bitmap, draw::Box region) {
@@ -58,11 +74,9 @@ bool writePng(const std::string& path, const draw::Bitmap& bitmap, draw::Box reg
     if (area.isEmpty()) return false;
     std::vector<png_byte> bytes = rgbBytes(bitmap, area);
     const std::string partial = path + ".tmp";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = writeFile(file, area, bytes);
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed && std::rename(partial.c_str(), path.c_str()) == 0) return true;
+    OwnedFile file(std::fopen(partial.c_str(), "wb"));
+    if (!file) return false;
+    if (writeFile(std::move(file), area, bytes) && std::rename(partial.c_str(), path.c_str()) == 0) return true;
     std::remove(partial.c_str());
     return false;
 }

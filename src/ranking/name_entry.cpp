@@ -27,9 +27,9 @@ std::optional<std::string> readName(const RankingIo& io) {
 
 }  // namespace
 
-void askName(RankingRecord& record, const RankingIo& io) {
+std::string askName(const RankingIo& io) {
     // Without input the new entry gets no name, rather than the one it pushed down.
-    storeName(record, readName(io).value_or(std::string()));
+    return readName(io).value_or(std::string());
 }
 
 }  // namespace tsubahaki::ranking

@@ -44,10 +44,10 @@ std::size_t RankingFile::readAt(off_t offset, std::span<unsigned char> bytes) {
     while (done < bytes.size()) {
         const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed_ = true;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }
-    if (done < bytes.size()) failed_ = true;
     return done;
 }
 
@@ -63,6 +63,10 @@ void RankingFile::writeAt(off_t offset, std::span<const unsigned char> bytes) {
         }
         done += static_cast<std::size_t>(put);
     }
+}
+
+void RankingFile::sync() {
+    if (usable() && ::fdatasync(fd_) != 0) failed_ = true;
 }
 
 }  // namespace tsubahaki::ranking

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
 
 #include "console/texts.h"
 #include "ranking/name_input.h"
+#include "ranking/ranking_lock.h"
 
 namespace tsubahaki::ranking {
 
@@ -14,6 +16,7 @@ struct RankingIo {
     std::ostream& err;
     NameInput& names;   // where the player types a name when the result ranks
     std::string path{console::text(console::TextId::RankingFileName)};  // relative: the current directory
+    std::chrono::milliseconds lockWait = LOCK_WAIT;  // for another run that holds the table
 };
 
 }  // namespace tsubahaki::ranking

@@ -1,8 +1,12 @@
 #include "ranking/ranking_phase.h"
 
+#include <optional>
+#include <string>
+
 #include "console/texts.h"
 #include "ranking/name_entry.h"
 #include "ranking/placement.h"
+#include "ranking/ranking_lock.h"
 #include "ranking/ranking_storage.h"
 #include "ranking/table_printer.h"
 
@@ -12,12 +16,50 @@ namespace {
 using console::text;
 using console::TextId;
 
-void enterResult(RankingRecord& record, std::size_t place, std::int32_t rankValue, RankingIo& io) {
+// The table as it stood when the phase began, and where the result went in it then.
+struct FirstLook {
+    RankingTable table;
+    std::optional<std::size_t> place;
+};
+
+FirstLook lookAtTable(RankingFile& file, std::int32_t rankValue, const RankingIo& io) {
+    const RankingLock lock(file.descriptor(), io.lockWait);
+    FirstLook look{loadRanking(file), std::nullopt};
+    RankingTable placed = look.table;
+    look.place = placeResult(placed, rankValue);
+    return look;
+}
+
+// Says where the result ranks and asks for its name. No lock is held meanwhile: the player may
+// take as long as they like, and other players may save their results.
+std::string nameTheResult(std::size_t place, RankingIo& io) {
     io.out << text(TextId::RankedHead) << place + 1 << text(TextId::RankedTail) << text(TextId::EnterData);
     io.names.beginTyping();
-    askName(record, io);
+    std::string name = askName(io);
     io.names.endTyping();
-    record.pay = rankValue;
+    return name;
+}
+
+// Places the named result by the placement rule; it may miss the table, then nothing changes.
+void enterResult(RankingTable& table, std::int32_t rankValue, const std::string& name) {
+    const std::optional<std::size_t> place = placeResult(table, rankValue);
+    if (!place) return;
+    storeName(table[*place], name);
+    table[*place].pay = rankValue;
+}
+
+// Under the lock, reads the table afresh, since other players may have saved theirs while this
+// one typed, puts the named result in again, and writes the table whole: the table written.
+// When nothing can be read, the table as it stood at first takes its place, as before sharing.
+RankingTable saveResult(RankingFile& file, const FirstLook& look, std::int32_t rankValue,
+                        const std::optional<std::string>& name, const RankingIo& io) {
+    reopenRankingFile(file);
+    const RankingLock lock(file.descriptor(), io.lockWait);
+    RankingTable table = loadRanking(file);
+    if (file.failed()) table = look.table;
+    if (name) enterResult(table, rankValue, *name);
+    saveRanking(file, table);
+    return table;
 }
 
 }  // namespace
@@ -25,14 +67,15 @@ void enterResult(RankingRecord& record, std::size_t place, std::int32_t rankValu
 bool updateRanking(std::int32_t rankValue, RankingIo& io) {
     std::optional<RankingFile> file = openRankingFile(io.path, io.out, io.err);
     if (!file) return false;
-    RankingTable table = loadRanking(*file);
-    if (const std::optional<std::size_t> place = placeResult(table, rankValue)) {
-        enterResult(table[*place], *place, rankValue, io);
+    const FirstLook look = lookAtTable(*file, rankValue, io);
+    std::optional<std::string> name;
+    if (look.place) {
+        name = nameTheResult(*look.place, io);
     } else {
         io.out << text(TextId::NotRanked) << '\n';
     }
-    saveRanking(*file, table);
-    printRankingTable(table, io.out);  // from memory, also when saving failed
+    const RankingTable written = saveResult(*file, look, rankValue, name, io);
+    printRankingTable(written, io.out);
     closeRankingFile(*file);
     return true;
 }

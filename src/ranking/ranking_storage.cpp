@@ -1,5 +1,7 @@
 #include "ranking/ranking_storage.h"
 
+#include <algorithm>
+
 #include "console/texts.h"
 
 namespace tsubahaki::ranking {
@@ -8,7 +10,9 @@ namespace {
 using console::text;
 using console::TextId;
 
-off_t recordOffset(std::size_t place) { return static_cast<off_t>(place * RECORD_SIZE); }
+using TableBytes = std::array<unsigned char, RANKING_FILE_SIZE>;
+
+std::size_t recordOffset(std::size_t place) { return place * RECORD_SIZE; }
 
 }  // namespace
 
@@ -22,24 +26,31 @@ std::optional<RankingFile> openRankingFile(const std::string& path, std::ostream
     return std::nullopt;
 }
 
+void reopenRankingFile(RankingFile& file) {
+    file.close();
+    file.open();
+}
+
 RankingTable loadRanking(RankingFile& file) {
+    TableBytes bytes{};  // what the file lacks stays zero
+    file.readAt(0, bytes);
     RankingTable table{};
     for (std::size_t place = 0; place < RANK_COUNT; ++place) {
-        // A short read keeps the bytes it got and fails the file, so later places stay empty.
-        RecordBytes bytes{};
-        file.readAt(recordOffset(place), bytes);
-        table[place] = decodeRecord(bytes);
+        RecordBytes record{};
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(recordOffset(place)), RECORD_SIZE, record.begin());
+        table[place] = decodeRecord(record);
     }
     return table;
 }
 
 void saveRanking(RankingFile& file, const RankingTable& table) {
-    file.close();
-    file.open();  // when this fails the file is failed and the writes below do nothing
+    TableBytes bytes{};
     for (std::size_t place = 0; place < RANK_COUNT; ++place) {
-        const RecordBytes bytes = encodeRecord(table[place]);
-        file.writeAt(recordOffset(place), bytes);
+        const RecordBytes record = encodeRecord(table[place]);
+        std::copy(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(recordOffset(place)));
     }
+    file.writeAt(0, bytes);
+    file.sync();
 }
 
 void closeRankingFile(RankingFile& file) { file.close(); }

@@ -13,12 +13,17 @@ namespace tsubahaki::ranking {
 // writes the message to err and yields nothing; the file is then left as it was.
 std::optional<RankingFile> openRankingFile(const std::string& path, std::ostream& out, std::ostream& err);
 
+// Closes the file and opens it again by its name, with no message, so that the table goes to
+// whatever file bears the name by then. A failed open fails the file: nothing is written.
+void reopenRankingFile(RankingFile& file);
+
 // The table as stored: record j is bytes j x 24 to j x 24 + 23, bytes past the end of the file
 // count as zero. Nothing is checked, sorted or repaired.
 RankingTable loadRanking(RankingFile& file);
 
-// Closes, opens again and writes the five records at their offsets. Bytes from offset 120 on
-// are left alone; a failed open or write is absorbed.
+// Writes the five records as one block of 120 bytes at the start of the file and puts them on
+// the disk, so that a crash leaves the old table or the new one, never a mix. Bytes from offset
+// 120 on are left alone; a failed write is absorbed.
 void saveRanking(RankingFile& file, const RankingTable& table);
 
 void closeRankingFile(RankingFile& file);

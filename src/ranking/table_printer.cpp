@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/text_codec.h"
+#include "console/cp932.h"
 #include "console/texts.h"
 
 namespace tsubahaki::ranking {
@@ -16,10 +16,6 @@ constexpr std::size_t NAME_WIDTH = 18;
 constexpr std::size_t PAY_WIDTH = 6;
 constexpr char SUBSTITUTE = '?';
 
-bool isControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
-bool isCp932TrailByte(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }
-
 std::string padLeft(std::string_view value, std::size_t width) {
     const std::size_t padding = value.size() < width ? width - value.size() : 0;
     return std::string(padding, ' ').append(value);
@@ -29,19 +25,12 @@ std::string padLeft(std::string_view value, std::size_t width) {
 
 std::string shownName(const RankingRecord& record) {
     std::string shown(nameOf(record));
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(shown[i]);
-        if (isControlByte(byte)) {
-            shown[i] = SUBSTITUTE;
-        } else if (console::isCp932LeadByte(byte)) {
-            // A lone lead byte would take the next byte of the row, the bar, as its other half.
-            const bool paired = i + 1 < shown.size() && isCp932TrailByte(static_cast<unsigned char>(shown[i + 1]));
-            if (paired) {
-                ++i;
-            } else {
-                shown[i] = SUBSTITUTE;
-            }
-        }
+    for (std::size_t i = 0; i < shown.size();) {
+        const console::Cp932Character character = console::cp932CharacterAt(shown, i);
+        // A lone lead byte would take the next byte of the row, the bar, as its other half.
+        // Control bytes would act on the terminal.
+        if (!console::showsAsItself(character)) shown[i] = SUBSTITUTE;
+        i += character.length;
     }
     return shown;
 }

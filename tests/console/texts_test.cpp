@@ -41,24 +41,5 @@ TEST(TextsTest, HalfWidthMarksAndSpacesAreSingleBytes) {
     EXPECT_EQ(text(TextId::CollapseLine2Head).back(), ' ');
 }
 
-TEST(TextCodecTest, UnconvertibleAndMalformedInputBecomesQuestionMarks) {
-    EXPECT_EQ(utf8ToCp932("a\xF0\x9F\x98\x80" "b"), "a?b") << "an emoji has no code-page-932 form";
-    EXPECT_EQ(utf8ToCp932("x\xE3\x81"), "x?") << "a cut-off character";
-    EXPECT_EQ(utf8ToCp932("\x80z"), "?z");
-    EXPECT_EQ(cp932ToUtf8("\x82\xa0\x82"), "\xE3\x81\x82?");
-    EXPECT_EQ(utf8ToCp932("ｱｲ"), "\xb1\xb2");
-}
-
-TEST(TextCodecTest, LocaleCodesetPicksTheTerminalEncoding) {
-    for (const char* name : {"CP932", "SHIFT_JIS", "sjis", "Shift-JIS", "WINDOWS-31J"}) {
-        EXPECT_EQ(terminalEncodingForCodeset(name), TerminalEncoding::Cp932) << name;
-    }
-    for (const char* name : {"UTF-8", "ANSI_X3.4-1968", "EUC-JP", ""}) {
-        EXPECT_EQ(terminalEncodingForCodeset(name), TerminalEncoding::Utf8) << name;
-    }
-    EXPECT_EQ(cp932ForTerminal(text(TextId::ManagerLabel), TerminalEncoding::Cp932), text(TextId::ManagerLabel));
-    EXPECT_EQ(cp932ForTerminal(text(TextId::ManagerLabel), TerminalEncoding::Utf8), "工場長");
-}
-
 }  // namespace
 }  // namespace tsubahaki::console

@@ -110,5 +110,39 @@ TEST(PictureFrameTest, OverlappingTextsMoveToTheNearestFreeRow) {
     EXPECT_EQ(frame.at(46, 16).code, 's');
 }
 
+struct SplitCase {
+    const char* what;
+    std::string cp932;
+    std::vector<Cell> cells;  // from column 42 of row 15 on
+};
+
+Cell textCell(std::uint16_t code) { return Cell{{}, {}, CellKind::Text, code}; }
+Cell wideCell(std::uint16_t code) { return Cell{{}, {}, CellKind::WideText, code}; }
+const Cell WIDE_TAIL{{}, {}, CellKind::WideTail, 0};
+
+// A text takes the cells its glyphs cover, so it splits into characters as the painter does: a
+// lead byte takes the next byte only when that byte can trail it.
+TEST(PictureFrameTest, TextsSplitIntoCharactersAsThePainterSplitsThem) {
+    const SplitCase cases[] = {
+        {"a double-byte character", "\x82\xA0" "A", {wideCell(0x82A0), WIDE_TAIL, textCell('A')}},
+        {"a lead byte before a byte that cannot trail", "\x82" "1", {textCell('?'), textCell('1')}},
+        {"a lead byte before a space", "\x81 B", {textCell('?'), textCell(' '), textCell('B')}},
+        {"a lead byte before DEL", "\x82\x7F" "C", {textCell('?'), textCell('?'), textCell('C')}},
+        {"a lead byte at the end", "A\x81", {textCell('A'), textCell('?')}},
+        {"half-width katakana", "\xB1", {textCell(0xB1)}},
+    };
+    for (const SplitCase& c : cases) {
+        draw::RasterSurface raster;
+        raster.textOutA(450, 341, c.cp932);
+        const CellFrame frame = renderPicture(raster, PictureSize{84, 30});
+        for (std::size_t i = 0; i < c.cells.size(); ++i) {
+            const Cell& cell = frame.at(42 + static_cast<int>(i), 15);
+            EXPECT_EQ(cell.kind, c.cells[i].kind) << c.what << ", cell " << i;
+            EXPECT_EQ(cell.code, c.cells[i].code) << c.what << ", cell " << i;
+        }
+        EXPECT_EQ(frame.at(42 + static_cast<int>(c.cells.size()), 15).kind, CellKind::Picture) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tsubahaki::display

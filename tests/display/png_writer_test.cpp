@@ -89,5 +89,34 @@ TEST_F(PngWriterTest, FailsWhenADirectoryHasThePath) {
     EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
 }
 
+std::size_t openDescriptors() {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+// Every way writing ends closes the file: success, a file that takes no data, a failed rename.
+TEST_F(PngWriterTest, TheFileIsClosedHoweverWritingEnds) {
+    struct Case {
+        const char* what;
+        void (*prepare)(const std::string& path);
+        bool written;
+    };
+    const Case cases[] = {
+        {"written and renamed", [](const std::string&) {}, true},
+        {"the partial file takes no data",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path + ".tmp"); }, false},
+        {"a directory holds the path", [](const std::string& path) { std::filesystem::create_directory(path); },
+         false},
+    };
+    for (const Case& c : cases) {
+        c.prepare(path_);
+        const std::size_t before = openDescriptors();
+        EXPECT_EQ(writePng(path_, gradient(), {0, 0, 10, 8}), c.written) << c.what;
+        EXPECT_EQ(openDescriptors(), before) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path_ + ".tmp"))) << c.what;
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace tsubahaki::display

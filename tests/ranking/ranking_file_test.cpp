@@ -173,22 +173,42 @@ TEST(RankingFileTest, ADirectoryOfThatNameCannotBeOpened) {
     EXPECT_TRUE(std::filesystem::is_empty(path));
 }
 
-TEST(RankingFileTest, AFailedReadStopsLaterReadsAndWritesUntilTheNextOpen) {
+TEST(RankingFileTest, ReadingPastTheEndGivesWhatTheFileHasAndFailsNothing) {
     TempDirectory dir;
     const std::string path = dir.file("quelp.dat");
     writeWholeFile(path, "0123456789");
     RankingFile file(path);
     ASSERT_TRUE(file.open());
+    std::array<unsigned char, 12> bytes{};
+    bytes.fill('.');
+    EXPECT_EQ(file.readAt(4, bytes), 6u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "456789......");
+    EXPECT_FALSE(file.failed());
+    const std::array<unsigned char, 2> written = {'A', 'B'};
+    file.writeAt(12, written);
+    EXPECT_EQ(readWholeFile(path), std::string("0123456789\0\0AB", 14)) << "a short file is still written";
+}
+
+TEST(RankingFileTest, AFailedReadStopsLaterReadsAndWritesUntilTheNextOpen) {
+    TempDirectory dir;
+    const std::string path = dir.file("quelp.dat");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);  // opens for reading and writing, but cannot be read by offset
+    RankingFile file(path);
+    ASSERT_TRUE(file.open());
     std::array<unsigned char, RECORD_SIZE> bytes{};
-    EXPECT_EQ(file.readAt(0, bytes), 10u);
-    EXPECT_TRUE(file.failed());
     EXPECT_EQ(file.readAt(0, bytes), 0u);
+    EXPECT_TRUE(file.failed());
+
+    file.close();
+    std::filesystem::remove(path);
+    writeWholeFile(path, "0123456789");
     const std::array<unsigned char, 2> written = {'A', 'B'};
     file.writeAt(0, written);
-    EXPECT_EQ(readWholeFile(path), "0123456789");
+    EXPECT_EQ(readWholeFile(path), "0123456789") << "nothing written while failed";
 
     ASSERT_TRUE(file.open());
     EXPECT_FALSE(file.failed());
+    EXPECT_EQ(file.readAt(0, bytes), 10u);
     file.writeAt(4, written);
     EXPECT_EQ(readWholeFile(path), "0123AB6789");
 }
@@ -215,6 +235,7 @@ TEST(RankingFileTest, ASecondOpenThatFailsWritesNothing) {
     // Someone puts a directory in the file's place while the player types.
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
+    reopenRankingFile(*opened.file);
     saveRanking(*opened.file, table);
     EXPECT_TRUE(opened.file->failed());
     closeRankingFile(*opened.file);

@@ -74,7 +74,7 @@ TEST(RankingNameEntryTest, StoresTheFirstWordShortEnoughInCodePage932) {
     for (const Case& c : cases) {
         NameEntry entry(c.typed, c.terminal);
         RankingRecord named = record("OLD-NAME-OLD-NAME", 777);
-        askName(named, entry.io);
+        storeName(named, askName(entry.io));
         EXPECT_EQ(nameOf(named), c.name) << c.what;
         EXPECT_EQ(named.pay, 777) << c.what;
         EXPECT_EQ(entry.shown(), promptsWithRefusals(c.refusals)) << c.what;
@@ -88,7 +88,7 @@ TEST(RankingNameEntryTest, EndOfInputLeavesTheNewEntryNamelessNotNamedAfterTheOn
     const std::optional<std::size_t> place = placeResult(table, 600);
     ASSERT_EQ(place, 0u);
     NameEntry entry("");
-    askName(table[*place], entry.io);
+    storeName(table[*place], askName(entry.io));
     EXPECT_EQ(nameOf(table[0]), "");
     EXPECT_EQ(nameOf(table[1]), "abc");
     EXPECT_EQ(entry.shown(), PROMPT);
@@ -97,7 +97,7 @@ TEST(RankingNameEntryTest, EndOfInputLeavesTheNewEntryNamelessNotNamedAfterTheOn
 TEST(RankingNameEntryTest, EndOfInputEndsTheEntryEvenOverANameFieldWithoutNul) {
     NameEntry entry("");
     RankingRecord named = record(std::string(NAME_FIELD_SIZE, 'X'), 500);
-    askName(named, entry.io);
+    storeName(named, askName(entry.io));
     EXPECT_EQ(std::string(named.name.data(), NAME_FIELD_SIZE), std::string(1, '\0') + std::string(19, 'X'));
     EXPECT_EQ(entry.shown(), PROMPT) << "asked once";
 }
@@ -105,7 +105,7 @@ TEST(RankingNameEntryTest, EndOfInputEndsTheEntryEvenOverANameFieldWithoutNul) {
 TEST(RankingNameEntryTest, TheStoredNameLeavesTheRestOfTheFieldAsItWas) {
     NameEntry entry("xy\n");
     RankingRecord named = record("ABCDEFGHIJKLMNOPQRS", 0);
-    askName(named, entry.io);
+    storeName(named, askName(entry.io));
     EXPECT_EQ(std::string(named.name.data(), NAME_FIELD_SIZE), std::string("xy\0DEFGHIJKLMNOPQRS\0", 20));
 }
 
@@ -140,7 +140,7 @@ TEST(RankingNameEntryTest, ThePromptIsFlushedBeforeInputIsRead) {
     StreamNameInput names{in};
     RankingIo io{out, err, names};
     RankingRecord named;
-    askName(named, io);
+    storeName(named, askName(io));
     EXPECT_EQ(console::cp932ToUtf8(watched.seenAtFirstRead), PROMPT);
     EXPECT_EQ(nameOf(named), "name");
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/text_codec.h"
+#include "ranking_phase_texts.h"
 #include "ranking_test_files.h"
 
 namespace tsubahaki::ranking {
@@ -19,11 +20,8 @@ using testing::recordBytes;
 using testing::TempDirectory;
 using testing::writeWholeFile;
 using testing::zeros;
+using namespace testing::texts;
 
-const std::string OPENING_LINE = "ファイル quelp.dat を読み書き用に開きます．\n\n";
-const std::string NOT_RANKED = "[工場長]ﾟ３ﾟ)しかしランク外だ！！もっと働けよこのつば吐き野郎！！\n";
-const std::string ENTER_DATA = "ランキングに登録するデータを入力して下さい\n";
-const std::string PROMPT = "■名前(半角15字以内)：";
 const std::string TABLE_HEAD =
     "==============================\n"
     "順位|名前　　　　　　　|給料\n"
@@ -34,8 +32,6 @@ const std::string EMPTY_ROWS_FROM_2 =
     "   3|                  |     0\n"
     "   4|                  |     0\n"
     "   5|                  |     0\n";
-
-std::string rankedAt(int place) { return "あなたは「" + std::to_string(place) + "位」にランクインしました。\n"; }
 
 // One ranking phase in a fresh directory, on string streams, noting the terminal mode switches.
 struct Phase {

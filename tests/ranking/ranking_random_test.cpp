@@ -10,10 +10,20 @@
 namespace tsubahaki::ranking {
 namespace {
 
+// A file system in memory where the system has one: every phase puts its table on the disk, and
+// thousands of those on a real disk take the better part of a minute.
+std::filesystem::path inMemoryWherePossible() {
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    return std::filesystem::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0
+               ? memory
+               : std::filesystem::temp_directory_path();
+}
+
 // Random ranking files, results and typed input, from fixed seeds: the phase never crashes or
 // hangs, never touches bytes past the five records, and never prints a control byte.
 TEST(RankingRandomTest, AnyFileAnyResultAnyInputKeepsThePhasesPromises) {
-    testing::ScratchDirectory directory;
+    testing::ScratchDirectory directory(inMemoryWherePossible());
     std::mt19937 random(20261214);
     const auto byte = [&] {
         // Names and pays full of the interesting bytes: NUL, ESC, spaces, lead bytes, 0xFF.

@@ -93,14 +93,21 @@ struct FlushOnlyBuffer : std::streambuf {
     std::string pending;
 };
 
-// Runs body in a forked child; its exit status, or -1 when it did not exit normally.
-inline int exitStatusInChild(const std::function<int()>& body) {
+// Runs body in a forked child that exits with body's result; the child's id, or -1.
+inline pid_t startChild(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(body());
+    return child;
+}
+
+// Waits for a child; its exit status, or -1 when it did not exit normally.
+inline int exitStatusOf(pid_t child) {
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+inline int exitStatusInChild(const std::function<int()>& body) { return exitStatusOf(startChild(body)); }
 
 // Becomes the unprivileged user "nobody", so file permissions apply even to a root test run.
 inline bool dropToNobody() {

@@ -12,8 +12,9 @@ namespace tsubahaki::testing {
 // ("quelp.dat", by its relative name) lands there and goes with it.
 class ScratchDirectory {
 public:
-    ScratchDirectory() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tsubahaki-run-XXXXXX").string();
+    explicit ScratchDirectory(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
+        : previous_(std::filesystem::current_path()) {
+        std::string pattern = (parent / "tsubahaki-run-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             ADD_FAILURE() << "no temporary directory";
             return;
