@@ -78,6 +78,9 @@ TerminalPlatform::TerminalPlatform(const Options& options)
     const auto noteText = [this](std::string_view bytes) { display_.consoleTextWritten(bytes); };
     outBuffer_.setWriteObserver(noteText);
     errBuffer_.setWriteObserver(noteText);
+    const auto showPictureFirst = [this] { display_.beforeConsoleText(); };
+    outBuffer_.setBeforeWrite(showPictureFirst);
+    errBuffer_.setBeforeWrite(showPictureFirst);
 }
 
 // Standard input outlives this platform's stream: give it back its own.

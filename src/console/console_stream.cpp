@@ -62,6 +62,7 @@ bool ConsoleStreamBuffer::flushBuffer() {
         }
     }
     const std::string shown = cp932ForTerminal(pending, encoding_);
+    if (beforeWrite_ && !shown.empty()) beforeWrite_();
     const bool written = writeAll(fd_, shown);
     if (observer_ && !shown.empty()) observer_(shown);
     return written;

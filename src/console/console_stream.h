@@ -21,6 +21,8 @@ public:
 
     // Told of every piece of text that went out, as the terminal got it.
     void setWriteObserver(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
+    // Told just before a piece of text goes out.
+    void setBeforeWrite(std::function<void()> hook) { beforeWrite_ = std::move(hook); }
 
     ConsoleStreamBuffer(const ConsoleStreamBuffer&) = delete;
     ConsoleStreamBuffer& operator=(const ConsoleStreamBuffer&) = delete;
@@ -38,6 +40,7 @@ private:
     char heldLeadByte_ = 0;  // first half of a double-byte character split between two flushes
     bool holdingLeadByte_ = false;
     std::function<void(std::string_view)> observer_;
+    std::function<void()> beforeWrite_;
 };
 
 }  // namespace tsubahaki::console

@@ -86,6 +86,10 @@ std::string CellDisplay::placePicture(PictureSize size, bool resized, bool resum
     return out + reserve(size.rows);
 }
 
+void CellDisplay::beforeConsoleText() {
+    if (raster_.paintCount() != 0 && raster_.paintCount() != shownPaintCount_) present(console::Wait::Key, {});
+}
+
 void CellDisplay::consoleTextWritten(std::string_view bytes) {
     if (bytes.empty()) return;
     textSinceFrame_ = true;

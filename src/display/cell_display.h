@@ -27,6 +27,10 @@ public:
     static SizeSource sizeOf(int fd);
 
     void present(console::Wait wait, TerminalEvents events) override;
+    // A picture drawn since the last frame shown goes up before the text that follows it, as it
+    // would on a window that shows every drawing at once: a wait answered by a key already
+    // queued shows nothing of its own.
+    void beforeConsoleText() override;
     void consoleTextWritten(std::string_view bytes) override;
     // The cursor shows while the player types.
     void beginTyping() override;

@@ -22,7 +22,8 @@ public:
 
     // Shows the picture as it stands now, before a pause or a key wait.
     virtual void present(console::Wait wait, TerminalEvents events) = 0;
-    // Console text went out below the picture.
+    // Console text is about to go out below the picture, and went out.
+    virtual void beforeConsoleText() {}
     virtual void consoleTextWritten(std::string_view /*bytes*/) {}
     // The player types a line below the picture, and is done.
     virtual void beginTyping() {}

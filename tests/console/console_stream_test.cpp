@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/texts.h"
 
@@ -56,6 +57,19 @@ TEST(ConsoleStreamTest, ACharacterSplitBetweenTwoWritesIsNotCut) {
     EXPECT_EQ(pipe.drain(), "工");
     out << label.substr(3) << std::flush;
     EXPECT_EQ(pipe.drain(), "場長");
+}
+
+TEST(ConsoleStreamTest, TheHooksAroundAWriteSeeTheTerminalBeforeAndAfterIt) {
+    Pipe pipe;
+    ConsoleStreamBuffer buffer(pipe.writeEnd(), TerminalEncoding::Utf8);
+    std::vector<std::string> seen;
+    buffer.setBeforeWrite([&] { seen.push_back("before, terminal has: " + pipe.drain()); });
+    buffer.setWriteObserver([&](std::string_view bytes) { seen.push_back("after: " + std::string(bytes)); });
+    std::ostream out(&buffer);
+    out << "" << std::flush;
+    EXPECT_TRUE(seen.empty()) << "nothing written, nobody told";
+    out << text(TextId::ManagerLabel) << std::flush;
+    EXPECT_EQ(seen, (std::vector<std::string>{"before, terminal has: ", "after: 工場長"}));
 }
 
 TEST(ConsoleStreamTest, CodePage932TerminalsGetTheBytesAsTheyAre) {

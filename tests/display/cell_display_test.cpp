@@ -31,16 +31,21 @@ struct Pipe {
     int fds[2]{};
 };
 
+// Everything waiting in the pipe.
+std::string readAll(int fd) {
+    std::string all;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(n));
+    return all;
+}
+
 // A display writing into a pipe, on a terminal whose size the test sets.
 class CellDisplayTest : public ::testing::Test {
 protected:
     std::string presented(TerminalEvents events = {}) {
         display.present(console::Wait::Pause, events);
-        std::string all;
-        char buffer[65536];
-        ssize_t n;
-        while ((n = ::read(pipe.fds[0], buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(n));
-        return all;
+        return readAll(pipe.fds[0]);
     }
 
     Pipe pipe;
@@ -97,10 +102,16 @@ TEST_F(CellDisplayTest, ConsoleTextBelowAnUnchangedPictureLeavesItAlone) {
     EXPECT_EQ(presented(), "");
 }
 
-TEST_F(CellDisplayTest, APictureDrawnButNeverShownBeforeConsoleTextIsNotDrawnBelowIt) {
+TEST_F(CellDisplayTest, APictureDrawnSinceTheLastFrameGoesUpBeforeConsoleTextAndStaysAboveIt) {
     raster.rectangle(100, 100, 800, 600);
     presented();
     raster.ellipse(440, 340, 460, 360);  // a wait answered by a queued key: never presented
+    display.beforeConsoleText();
+    const std::string before = readAll(pipe.fds[0]);
+    EXPECT_EQ(before.rfind("\x1b[?2026h", 0), 0u) << "the new picture, in place";
+    EXPECT_GT(before.size(), BRACKET.size());
+    display.beforeConsoleText();
+    EXPECT_EQ(readAll(pipe.fds[0]), "") << "nothing new to show";
     display.consoleTextWritten("[manager] ...\n");
     EXPECT_EQ(presented(), "") << "the text and the table stay on the screen";
     raster.ellipse(200, 200, 260, 260);
