@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "draw/bitmap.h"
+#include "draw/box.h"
+
+namespace tsubahaki::display {
+
+// Which square blocks of a picture region differ between two pictures. Every display keeps the
+// picture it last rendered and asks only about the blocks that changed since, so a tick that
+// moves a car and a spit costs a few blocks, not the whole region.
+class ChangeMap {
+public:
+    ChangeMap() = default;
+    ChangeMap(const draw::Box& region, int blockSize);
+
+    const draw::Box& region() const { return region_; }
+    int blockSize() const { return blockSize_; }
+    int blockColumns() const { return blockColumns_; }
+    int blockRows() const { return blockRows_; }
+
+    bool changed(int blockColumn, int blockRow) const { return flags_[index(blockColumn, blockRow)] != 0; }
+    void mark(int blockColumn, int blockRow) { flags_[index(blockColumn, blockRow)] = 1; }
+    void markAll();
+    void clear();
+    bool any() const;
+    bool all() const;
+
+    // The raster pixels of a block, cut to the region.
+    draw::Box blockBox(int blockColumn, int blockRow) const;
+    // Whether any changed block meets a box of raster pixels.
+    bool changedWithin(const draw::Box& pixels) const;
+    // The smallest box of raster pixels that holds every changed block (empty when none).
+    draw::Box bounds() const;
+    // The changed blocks as boxes of raster pixels: each row of blocks split into runs of
+    // changed blocks, runs of equal extent in neighbouring rows joined. Together they cover
+    // exactly the changed blocks.
+    std::vector<draw::Box> rectangles() const;
+
+private:
+    std::size_t index(int blockColumn, int blockRow) const {
+        return static_cast<std::size_t>(blockRow) * static_cast<std::size_t>(blockColumns_) +
+               static_cast<std::size_t>(blockColumn);
+    }
+
+    draw::Box region_;
+    int blockSize_ = 1;
+    int blockColumns_ = 0;
+    int blockRows_ = 0;
+    std::vector<std::uint8_t> flags_;
+};
+
+// Keeps a copy of the region of the picture last looked at and tells which blocks of it changed
+// since: each raster row is compared with one memcmp, and only the blocks of rows that differ
+// are looked at and copied.
+class ChangeTracker {
+public:
+    static constexpr int DEFAULT_BLOCK_SIZE = 8;
+
+    explicit ChangeTracker(const draw::Box& region, int blockSize = DEFAULT_BLOCK_SIZE);
+
+    // The blocks in which bitmap differs from the picture last looked at; the copy is brought up
+    // to date. The first look, and the first after forget(), reports every block changed.
+    const ChangeMap& update(const draw::Bitmap& bitmap);
+    // The next update reports everything changed (the picture on the screen was lost).
+    void forget() { known_ = false; }
+
+private:
+    draw::Colour sample(const draw::Bitmap& bitmap, int x, int y) const;
+    void compareRow(const draw::Bitmap& bitmap, int y);
+
+    ChangeMap map_;
+    std::vector<draw::Colour> copy_;  // the region, row-major; pixels off the bitmap are white
+    bool known_ = false;
+};
+
+}  // namespace tsubahaki::display

@@ -1,0 +1,96 @@
+#include "display/change_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tsubahaki::display {
+namespace {
+
+using draw::Bitmap;
+using draw::Box;
+
+constexpr draw::Colour WHITE = 0xFFFFFF;
+constexpr draw::Colour RED = 0x0000FF;
+
+// The map drawn as rows of '#' (changed) and '.', to compare against literals.
+std::string drawn(const ChangeMap& map) {
+    std::string rows;
+    for (int r = 0; r < map.blockRows(); ++r) {
+        for (int c = 0; c < map.blockColumns(); ++c) rows += map.changed(c, r) ? '#' : '.';
+        rows += '\n';
+    }
+    return rows;
+}
+
+// A 32x24 white bitmap watched whole in blocks of 8: 4 x 3 blocks.
+struct Watched {
+    Watched() { tracker.update(bitmap); }
+    Bitmap bitmap{32, 24, WHITE};
+    ChangeTracker tracker{Box{0, 0, 32, 24}, 8};
+};
+
+TEST(ChangeMapTest, TheFirstLookSeesEverythingAndAnUnchangedPictureNothing) {
+    Bitmap bitmap(32, 24, WHITE);
+    ChangeTracker tracker(Box{0, 0, 32, 24}, 8);
+    EXPECT_TRUE(tracker.update(bitmap).all());
+    EXPECT_FALSE(tracker.update(bitmap).any());
+    tracker.forget();
+    EXPECT_TRUE(tracker.update(bitmap).all()) << "after the screen was lost";
+}
+
+TEST(ChangeMapTest, EachChangeMarksExactlyTheBlocksItTouches) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> pixels;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"one pixel inside a block", {{10, 3}}, ".#..\n....\n....\n"},
+        {"the last pixel of a block", {{15, 15}}, "....\n.#..\n....\n"},
+        {"the pixels either side of a block edge", {{7, 16}, {8, 16}}, "....\n....\n##..\n"},
+        {"the picture's last pixel", {{31, 23}}, "....\n....\n...#\n"},
+        {"two far apart", {{0, 0}, {31, 23}}, "#...\n....\n...#\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Watched w;
+        for (const auto& [x, y] : c.pixels) w.bitmap.pixel(x, y) = RED;
+        EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), c.expected);
+        EXPECT_FALSE(w.tracker.update(w.bitmap).any()) << "the copy was brought up to date";
+    }
+}
+
+TEST(ChangeMapTest, EverythingChangedMarksEveryBlock) {
+    Watched w;
+    w.bitmap = Bitmap(32, 24, RED);
+    EXPECT_TRUE(w.tracker.update(w.bitmap).all());
+}
+
+TEST(ChangeMapTest, ARegionPastTheRastersEdgeCountsWhiteThereAndEndsInAPartialBlock) {
+    Bitmap bitmap(20, 20, WHITE);
+    ChangeTracker tracker(Box{10, 10, 30, 25}, 8);  // 20 x 15: blocks of 8, 8, 4 by 8, 7
+    const ChangeMap& first = tracker.update(bitmap);
+    EXPECT_EQ(first.blockColumns(), 3);
+    EXPECT_EQ(first.blockRows(), 2);
+    EXPECT_EQ(first.blockBox(2, 1), (Box{26, 18, 30, 25}));
+    bitmap.pixel(19, 19) = RED;  // the raster's last pixel: block (1, 1)
+    EXPECT_EQ(drawn(tracker.update(bitmap)), "...\n.#.\n");
+}
+
+TEST(ChangeMapTest, RectanglesCoverTheChangedBlocksJoiningEqualRunsDownwards) {
+    ChangeMap map(Box{100, 50, 140, 82}, 8);  // 5 x 4 blocks
+    for (const auto& [c, r] : std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {1, 1}, {2, 1}, {4, 1}, {0, 3}}) {
+        map.mark(c, r);
+    }
+    EXPECT_EQ(map.rectangles(), (std::vector<Box>{{108, 50, 124, 66}, {132, 58, 140, 66}, {100, 74, 108, 82}}));
+    EXPECT_EQ(map.bounds(), (Box{100, 50, 140, 82}));
+    EXPECT_TRUE(map.changedWithin(Box{120, 60, 121, 61}));
+    EXPECT_FALSE(map.changedWithin(Box{100, 50, 108, 74}));
+    EXPECT_FALSE(map.changedWithin(Box{0, 0, 100, 50})) << "outside the region";
+    EXPECT_EQ(ChangeMap(Box{0, 0, 16, 16}, 8).bounds(), Box{}) << "nothing changed, nothing to send";
+}
+
+}  // namespace
+}  // namespace tsubahaki::display
