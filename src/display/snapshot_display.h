@@ -17,6 +17,7 @@ public:
         : raster_(raster), path_(std::move(path)), shown_(shown) {}
 
     void present(console::Wait wait, TerminalEvents events) override;
+    void keepWritingUntil(std::uint32_t endTick) override { shown_.keepWritingUntil(endTick); }
     void consoleTextWritten(std::string_view bytes) override { shown_.consoleTextWritten(bytes); }
     void beginTyping() override { shown_.beginTyping(); }
     void endTyping() override { shown_.endTyping(); }
