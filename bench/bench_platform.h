@@ -29,7 +29,9 @@ public:
 class InstantClock final : public console::Clock {
 public:
     std::uint32_t tickCount() override { return now_; }
-    void sleepMs(std::int32_t ms) override { now_ += static_cast<std::uint32_t>(ms); }
+    void sleepUntil(std::uint32_t tick) override {
+        if (static_cast<std::int32_t>(tick - now_) > 0) now_ = tick;
+    }
 
 private:
     std::uint32_t now_ = 0;

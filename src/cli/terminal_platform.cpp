@@ -38,12 +38,20 @@ std::unique_ptr<console::TerminalSession> openTerminal() {
     return terminal;
 }
 
-std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, console::TerminalSession* terminal,
+bool displayWanted(DisplayChoice choice) {
+    return choice == DisplayChoice::Terminal || (choice == DisplayChoice::Auto && terminalCanShowPictures());
+}
+
+std::unique_ptr<console::TtyOutput> openPictureOutput(DisplayChoice choice, const console::TerminalSession* terminal) {
+    if (!displayWanted(choice) || !terminal) return nullptr;
+    return console::TtyOutput::openForStandardOutput();
+}
+
+std::unique_ptr<display::Display> chooseDisplay(console::TerminalSession* terminal, console::TtyOutput* output,
                                                 const draw::RasterSurface& raster, TerminalEncoding encoding) {
-    const bool wanted = choice == DisplayChoice::Terminal || (choice == DisplayChoice::Auto && terminalCanShowPictures());
-    if (!wanted || !terminal) return std::make_unique<display::NoDisplay>();
+    if (!terminal || !output) return std::make_unique<display::NoDisplay>();
     const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
-    return std::make_unique<display::CellDisplay>(raster, *terminal, STDOUT_FILENO, colours, encoding,
+    return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding,
                                                   display::CellDisplay::sizeOf(STDOUT_FILENO));
 }
 
@@ -58,7 +66,8 @@ std::optional<display::SnapshotDisplay> snapshotFor(const Options& options, cons
 TerminalPlatform::TerminalPlatform(const Options& options)
     : encoding_(console::terminalEncodingFromLocale()),
       terminal_(openTerminal()),
-      terminalDisplay_(chooseDisplay(options.display, terminal_.get(), raster_, encoding_)),
+      pictureOutput_(openPictureOutput(options.display, terminal_.get())),
+      terminalDisplay_(chooseDisplay(terminal_.get(), pictureOutput_.get(), raster_, encoding_)),
       snapshot_(snapshotFor(options, raster_, *terminalDisplay_)),
       display_(snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_),
       outBuffer_(STDOUT_FILENO, encoding_),

@@ -14,6 +14,7 @@
 #include "console/terminal_session.h"
 #include "console/text_codec.h"
 #include "console/tty_console_input.h"
+#include "console/tty_output.h"
 #include "display/display.h"
 #include "display/snapshot_display.h"
 #include "draw/raster_surface.h"
@@ -37,6 +38,8 @@ public:
 private:
     console::TerminalEncoding encoding_;
     std::unique_ptr<console::TerminalSession> terminal_;
+    // The display's own way to the terminal, closed after the display is gone.
+    std::unique_ptr<console::TtyOutput> pictureOutput_;
     draw::RasterSurface raster_;
     std::unique_ptr<display::Display> terminalDisplay_;
     // In front of the terminal's display when a snapshot is asked for.

@@ -1,40 +1,48 @@
 #include "console/clock.h"
 
-#include <cerrno>
-#include <ctime>
-
 namespace tsubahaki::console {
+namespace {
 
-std::uint32_t SystemClock::tickCount() {
+constexpr std::int64_t NS_PER_MS = 1000000;
+constexpr std::int64_t NS_PER_S = 1000000000;
+
+std::int64_t monotonicNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
+    return static_cast<std::int64_t>(now.tv_sec) * NS_PER_S + now.tv_nsec;
 }
 
-void SystemClock::sleepMs(std::int32_t ms) {
-    if (ms <= 0) return;
-    timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&left, &left) == -1 && errno == EINTR) {
-    }
+std::int32_t ticksFrom(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
+
+}  // namespace
+
+std::uint32_t SystemClock::tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS_PER_MS); }
+
+timespec SystemClock::instantOf(std::uint32_t tick) {
+    const std::int64_t nowMs = monotonicNs() / NS_PER_MS;
+    const std::int64_t targetNs = (nowMs + ticksFrom(static_cast<std::uint32_t>(nowMs), tick)) * NS_PER_MS;
+    return timespec{static_cast<time_t>(targetNs / NS_PER_S), static_cast<long>(targetNs % NS_PER_S)};
+}
+
+void SystemClock::sleepUntil(std::uint32_t tick) {
+    const timespec instant = instantOf(tick);
+    // Interrupted by a signal, it returns early; the caller's fresh reading decides.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &instant, nullptr);
 }
 
 GameClock::GameClock(Clock& clock, WaitListener* listener)
     : clock_(clock), listener_(listener), clockStart_(clock.tickCount()) {}
 
-std::int32_t GameClock::clockMs() {
-    return static_cast<std::int32_t>(clock_.tickCount() - clockStart_);
-}
+std::int32_t GameClock::clockMs() { return ticksFrom(clockStart_, clock_.tickCount()); }
 
 void GameClock::pauseMs(std::int32_t n) {
-    if (listener_) listener_->aboutToWait(Wait::Pause);
-    const std::int32_t start = clockMs();
-    for (;;) {
-        const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(clockMs()) - static_cast<std::uint32_t>(start));
-        if (elapsed > n) return;
-        // Sleep up to the first millisecond that can end the pause, then read the clock again.
-        clock_.sleepMs(n - elapsed + 1);
+    const std::uint32_t start = clock_.tickCount();
+    const std::uint32_t end = start + static_cast<std::uint32_t>(n) + 1;  // the first reading that ends it
+    if (listener_) {
+        listener_->aboutToWait(Wait::Pause);
+        listener_->whilePausing(end);
     }
+    while (ticksFrom(start, clock_.tickCount()) <= n) clock_.sleepUntil(end);
 }
 
 }  // namespace tsubahaki::console

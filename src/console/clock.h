@@ -1,5 +1,7 @@
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 
 #include "console/wait_listener.h"
@@ -11,14 +13,20 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::uint32_t tickCount() = 0;
-    virtual void sleepMs(std::int32_t ms) = 0;
+    // Sleeps until the instant at which tickCount() first reads tick, and returns at once when
+    // that instant has passed. May wake early (a signal): callers read the clock again.
+    virtual void sleepUntil(std::uint32_t tick) = 0;
 };
 
-// The system's monotonic clock.
+// The system's monotonic clock, in whole milliseconds.
 class SystemClock final : public Clock {
 public:
     std::uint32_t tickCount() override;
-    void sleepMs(std::int32_t ms) override;
+    void sleepUntil(std::uint32_t tick) override;
+
+    // The instant on CLOCK_MONOTONIC at which tickCount() first reads tick (within 2^31 ms of
+    // now, in either direction).
+    static timespec instantOf(std::uint32_t tick);
 };
 
 // The game's clock: milliseconds since start and the pause built on them.
@@ -29,8 +37,9 @@ public:
     // Milliseconds since this clock was made; differences stay right across the wrap.
     std::int32_t clockMs();
 
-    // Returns at the first reading more than n ms after the call's own first reading. Sleeps
-    // between readings rather than spinning.
+    // Returns at the first reading more than n ms after the call's own first reading. The
+    // listener presents in between, and the sleep goes to an absolute instant, so presenting
+    // and waking late do not lengthen the pause.
     void pauseMs(std::int32_t n);
 
     void setWaitListener(WaitListener* listener) { listener_ = listener; }

@@ -63,9 +63,8 @@ bool ConsoleStreamBuffer::flushBuffer() {
     }
     const std::string shown = cp932ForTerminal(pending, encoding_);
     if (beforeWrite_ && !shown.empty()) beforeWrite_();
-    const bool written = writeAll(fd_, shown);
     if (observer_ && !shown.empty()) observer_(shown);
-    return written;
+    return writeAll(fd_, shown);
 }
 
 }  // namespace tsubahaki::console

@@ -19,7 +19,7 @@ public:
     ConsoleStreamBuffer(int fd, TerminalEncoding encoding);
     ~ConsoleStreamBuffer() override;
 
-    // Told of every piece of text that went out, as the terminal got it.
+    // Told of every piece of text just before it goes out, as the terminal gets it.
     void setWriteObserver(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
     // Told just before a piece of text goes out.
     void setBeforeWrite(std::function<void()> hook) { beforeWrite_ = std::move(hook); }

@@ -30,8 +30,14 @@ struct State {
 State state;
 volatile sig_atomic_t resumed = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t resumes = 0;
 
 constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// The ones another process or the terminal sends; the others come from the game's own faults.
+constexpr int OUTSIDE_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGTSTP};
+
+// Cancels a cut escape sequence, closes the synchronized-update bracket, resets the colours.
+constexpr char CUT_FRAME_RESET[] = "\x18\x1b[?2026l\x1b[0m";
 
 // Keeps the handlers from seeing a half-written record.
 class SignalBlock {
@@ -54,14 +60,17 @@ void copySequence(Sequence& target, std::string_view bytes) {
     std::memcpy(target.bytes, bytes.data(), target.length);
 }
 
-void writeSequence(const Sequence& sequence) noexcept {
+void writeBytes(const char* bytes, std::size_t length) noexcept {
     std::size_t done = 0;
-    while (done < sequence.length) {
-        const ssize_t n = ::write(state.fd, sequence.bytes + done, sequence.length - done);
+    while (done < length) {
+        const ssize_t n = ::write(state.fd, bytes + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
 }
+
+void writeSequence(const Sequence& sequence) noexcept { writeBytes(sequence.bytes, sequence.length); }
 
 void unblock(int sig) noexcept {
     sigset_t set;
@@ -90,6 +99,7 @@ void onSuspend(int) {
         writeSequence(state.apply);
         state.armed = 1;
     }
+    resumes = resumes + 1;
     resumed = 1;
     errno = savedErrno;
 }
@@ -134,8 +144,12 @@ void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes
 void restore() noexcept {
     if (!state.armed || state.fd < 0) return;
     state.armed = 0;
+    const int savedErrno = errno;
+    if (state.undo.length > 0) writeBytes(CUT_FRAME_RESET, sizeof CUT_FRAME_RESET - 1);
     writeSequence(state.undo);
     tcsetattr(state.fd, TCSADRAIN, &state.original);
+    tcflush(state.fd, TCIFLUSH);
+    errno = savedErrno;
 }
 
 void disarm() noexcept {
@@ -162,6 +176,17 @@ bool takeResumed() noexcept {
     resumed = 0;
     return was;
 }
+
+unsigned resumeCount() noexcept { return static_cast<unsigned>(resumes); }
+
+HeldSignals::HeldSignals() noexcept {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : OUTSIDE_SIGNALS) sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &saved_);
+}
+
+HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 bool takeResized() noexcept {
     const bool was = resized != 0;

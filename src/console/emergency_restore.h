@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <string_view>
@@ -20,8 +21,11 @@ void setCurrentMode(const termios& mode);
 // are resent at a suspend and resume. They must fit in a small fixed buffer.
 void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes);
 
-// Puts the terminal back as it was found: undo sequences, then the original mode. Safe to call
-// from a signal handler and more than once.
+// Puts the terminal back as it was found. When the display changed it, CAN first (it cancels an
+// escape sequence that a write cut in two), then the synchronized-update bracket closed, colours
+// reset and the undo sequences; then the original mode; then key presses still queued are
+// dropped, so none of the game's keys reaches the shell. Safe to call from a signal handler and
+// more than once.
 void restore() noexcept;
 
 // Forgets the terminal after an orderly restore.
@@ -35,5 +39,22 @@ void installSignalHandlers();
 // True once after the game came back from a suspend, and after each terminal resize.
 bool takeResumed() noexcept;
 bool takeResized() noexcept;
+
+// How many times the game came back from a suspend: output begun before a suspend is void after
+// it, since the restore cancelled it and the shell wrote below it.
+unsigned resumeCount() noexcept;
+
+// Holds back the signals whose handlers write to the terminal or stop the game (the fatal ones
+// that can come from outside, and SIGTSTP) while it lives. They are delivered when it ends.
+class HeldSignals {
+public:
+    HeldSignals() noexcept;
+    ~HeldSignals();
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t saved_{};
+};
 
 }  // namespace tsubahaki::console::emergency

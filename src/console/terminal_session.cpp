@@ -25,8 +25,14 @@ TerminalSession::TerminalSession(int fd, const termios& original) : fd_(fd), ori
 }
 
 TerminalSession::~TerminalSession() {
-    for (auto it = undos_.rbegin(); it != undos_.rend(); ++it) (*it)();
-    emergency::disarm();
+    {
+        // A suspend between the undos and the disarm would put the game's mode back on resume.
+        emergency::HeldSignals held;
+        for (auto it = undos_.rbegin(); it != undos_.rend(); ++it) (*it)();
+        // Keys the game never read must not reach the shell: a queued Enter would run them.
+        tcflush(fd_, TCIFLUSH);
+        emergency::disarm();
+    }
     ::close(fd_);
 }
 
@@ -41,8 +47,10 @@ bool TerminalSession::enterGameMode() {
     return setMode(mode);
 }
 
+// TCSANOW: the modes differ only in how input is read, so there is no reason to wait for the
+// output queued before (a whole frame on a slow terminal) at every key read.
 bool TerminalSession::setMode(const termios& mode) {
-    if (tcsetattr(fd_, TCSADRAIN, &mode) != 0) return false;
+    if (tcsetattr(fd_, TCSANOW, &mode) != 0) return false;
     emergency::setCurrentMode(mode);
     return true;
 }

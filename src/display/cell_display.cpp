@@ -2,15 +2,15 @@
 
 #include <sys/ioctl.h>
 
-#include "console/console_stream.h"
 
 namespace tsubahaki::display {
 
-CellDisplay::CellDisplay(const draw::RasterSurface& raster, console::TerminalChanges& terminal, int outputFd,
-                                 ColourMode colours, console::TerminalEncoding encoding, SizeSource terminalSize)
+CellDisplay::CellDisplay(const draw::RasterSurface& raster, console::TerminalChanges& terminal,
+                         console::TerminalOutput& output, ColourMode colours, console::TerminalEncoding encoding,
+                         SizeSource terminalSize)
     : raster_(raster),
       terminal_(terminal),
-      outputFd_(outputFd),
+      output_(output),
       terminalSize_(std::move(terminalSize)),
       encoder_(colours, encoding) {}
 
@@ -36,9 +36,14 @@ std::string CellDisplay::clearShownPicture() const {
     return "\r\x1b[" + std::to_string(shown_->rows()) + "A\x1b[J";
 }
 
-void CellDisplay::present(console::Wait /*wait*/, TerminalEvents events) {
+void CellDisplay::present(console::Wait wait, TerminalEvents events) {
     pending_.resized |= events.resized;
     pending_.resumed |= events.resumed;
+    const bool complete = wait == console::Wait::Key;
+    if (output_.busy()) {
+        settle(complete ? output_.writeAll() : output_.writeNow());
+        if (output_.busy()) return;  // this picture is dropped; a later one is diffed against the shown
+    }
     if (raster_.paintCount() == 0) return;  // nothing drawn yet: the console text stays as it is
     const bool resized = pending_.resized;
     const bool resumed = pending_.resumed;
@@ -54,17 +59,48 @@ void CellDisplay::present(console::Wait /*wait*/, TerminalEvents events) {
         terminal_.sendWithUndo("\x1b[?25l", "\x1b[?25h");
         cursorHidden_ = true;
     }
+    startFrame(size, resized, resumed);
+    settle(complete ? output_.writeAll() : output_.writeNow());
+}
+
+void CellDisplay::startFrame(PictureSize size, bool resized, bool resumed) {
     std::string out = placePicture(size, resized, resumed);
     if (shown_ && raster_.paintCount() == shownPaintCount_) {
         out += FrameEncoder::unchangedFrame();
     } else {
-        CellFrame frame = renderPicture(raster_, size);
-        out += encoder_.encode(shown_ ? &*shown_ : nullptr, frame);
-        shown_ = std::move(frame);
-        shownPaintCount_ = raster_.paintCount();
+        FrameInFlight next{renderPicture(raster_, size), raster_.paintCount()};
+        out += encoder_.encode(shown_ ? &*shown_ : nullptr, next.cells);
+        inFlight_ = std::move(next);
     }
-    console::writeAll(outputFd_, out);
+    output_.start(std::move(out));
     textSinceFrame_ = false;
+}
+
+void CellDisplay::settle(FrameOutput::Progress progress) {
+    switch (progress) {
+        case FrameOutput::Progress::Pending: return;
+        case FrameOutput::Progress::Out:
+            if (inFlight_) {
+                shown_ = std::move(inFlight_->cells);
+                shownPaintCount_ = inFlight_->paintCount;
+            }
+            break;
+        case FrameOutput::Progress::Lost:
+            // What the terminal shows is unknown: the next frame draws every cell.
+            shown_.reset();
+            break;
+    }
+    inFlight_.reset();
+}
+
+void CellDisplay::keepWritingUntil(std::uint32_t endTick) {
+    if (output_.busy()) settle(output_.writeUntil(endTick));
+}
+
+void CellDisplay::sendWhole(std::string bytes) {
+    settle(output_.writeAll());
+    output_.start(std::move(bytes));
+    settle(output_.writeAll());
 }
 
 std::string CellDisplay::placePicture(PictureSize size, bool resized, bool resumed) {
@@ -92,17 +128,19 @@ void CellDisplay::beforeConsoleText() {
 
 void CellDisplay::consoleTextWritten(std::string_view bytes) {
     if (bytes.empty()) return;
+    // The text must not land inside a frame's escape sequences.
+    settle(output_.writeAll());
     textSinceFrame_ = true;
     paintCountAtText_ = raster_.paintCount();
     textEndsLine_ = bytes.back() == '\n';
 }
 
 void CellDisplay::beginTyping() {
-    if (cursorHidden_) console::writeAll(outputFd_, "\x1b[?25h");
+    if (cursorHidden_) sendWhole("\x1b[?25h");
 }
 
 void CellDisplay::endTyping() {
-    if (cursorHidden_) console::writeAll(outputFd_, "\x1b[?25l");
+    if (cursorHidden_) sendWhole("\x1b[?25l");
 }
 
 }  // namespace tsubahaki::display

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "console/terminal_changes.h"
+#include "console/terminal_output.h"
 #include "display/display.h"
 #include "display/frame_encoder.h"
+#include "display/frame_output.h"
 #include "display/picture_frame.h"
 #include "draw/raster_surface.h"
 
@@ -15,13 +17,19 @@ namespace tsubahaki::display {
 // The picture drawn in the terminal itself, inline below the text already printed: half-block
 // cells, only the cells that changed, the cursor hidden while the picture is live. A resize
 // redraws it at the new size; console text written after it goes on below it.
+//
+// The terminal may take the bytes slower than the game makes frames: one frame at a time is in
+// flight, a pause writes what it can of it until the pause ends, and frames made meanwhile are
+// dropped. The next frame is the difference from the frame the terminal really shows, the last
+// one that went out whole. Key waits, typing and console text wait until it is all out.
 class CellDisplay final : public Display {
 public:
     // The terminal's size in columns and rows.
     using SizeSource = std::function<PictureSize()>;
 
-    CellDisplay(const draw::RasterSurface& raster, console::TerminalChanges& terminal, int outputFd,
-                    ColourMode colours, console::TerminalEncoding encoding, SizeSource terminalSize);
+    CellDisplay(const draw::RasterSurface& raster, console::TerminalChanges& terminal,
+                console::TerminalOutput& output, ColourMode colours, console::TerminalEncoding encoding,
+                SizeSource terminalSize);
 
     // The size of the terminal on a descriptor (80 x 24 when it cannot be asked).
     static SizeSource sizeOf(int fd);
@@ -31,12 +39,25 @@ public:
     // would on a window that shows every drawing at once: a wait answered by a key already
     // queued shows nothing of its own.
     void beforeConsoleText() override;
+    void keepWritingUntil(std::uint32_t endTick) override;
     void consoleTextWritten(std::string_view bytes) override;
     // The cursor shows while the player types.
     void beginTyping() override;
     void endTyping() override;
 
 private:
+    // A frame whose bytes are on their way, with the raster state it shows.
+    struct FrameInFlight {
+        CellFrame cells;
+        std::uint64_t paintCount = 0;
+    };
+
+    // Encodes the newest picture as the next frame and starts writing it.
+    void startFrame(PictureSize size, bool resized, bool resumed);
+    // What became of the frame in flight: out whole, it is what the terminal shows.
+    void settle(FrameOutput::Progress progress);
+    // Writes bytes that must not wait behind a dropped frame, after whatever is in flight.
+    void sendWhole(std::string bytes);
     // Where the next frame goes: the same place, a fresh place below, or the old place cleared.
     std::string placePicture(PictureSize size, bool resized, bool resumed);
     // Room for a new picture: fresh lines below the cursor, scrolling as usual.
@@ -46,12 +67,14 @@ private:
 
     const draw::RasterSurface& raster_;
     console::TerminalChanges& terminal_;
-    int outputFd_;
+    FrameOutput output_;
     SizeSource terminalSize_;
     FrameEncoder encoder_;
+    // The frame the terminal shows: the last one whose bytes all went out.
     std::optional<CellFrame> shown_;
     std::uint64_t shownPaintCount_ = 0;
     std::uint64_t paintCountAtText_ = 0;
+    std::optional<FrameInFlight> inFlight_;
     bool cursorHidden_ = false;
     bool textSinceFrame_ = false;
     bool textEndsLine_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/wait_listener.h"
@@ -20,9 +21,13 @@ class Display {
 public:
     virtual ~Display() = default;
 
-    // Shows the picture as it stands now, before a pause or a key wait.
+    // Shows the picture as it stands now, before a pause or a key wait. Before a key wait the
+    // picture is out in full when this returns; before a pause it may still be on its way.
     virtual void present(console::Wait wait, TerminalEvents events) = 0;
-    // Console text is about to go out below the picture, and went out.
+    // Inside a pause, after present: output may go on until the clock's tick count reads endTick.
+    virtual void keepWritingUntil(std::uint32_t endTick) { (void)endTick; }
+    // Console text is about to go out below the picture: first any picture drawn since the last
+    // frame, then word that the text follows.
     virtual void beforeConsoleText() {}
     virtual void consoleTextWritten(std::string_view /*bytes*/) {}
     // The player types a line below the picture, and is done.

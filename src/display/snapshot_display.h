@@ -18,6 +18,7 @@ public:
 
     void present(console::Wait wait, TerminalEvents events) override;
     void beforeConsoleText() override { shown_.beforeConsoleText(); }
+    void keepWritingUntil(std::uint32_t endTick) override { shown_.keepWritingUntil(endTick); }
     void consoleTextWritten(std::string_view bytes) override { shown_.consoleTextWritten(bytes); }
     void beginTyping() override { shown_.beginTyping(); }
     void endTyping() override { shown_.endTyping(); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "console/clock.h"
 #include "console/random.h"
 #include "support/fake_console.h"
@@ -57,18 +59,73 @@ TEST(ClockTest, PauseSleepsInsteadOfSpinningAndSurvivesTheWrap) {
     EXPECT_EQ(fake.sleptMs(), 10);
 }
 
-struct CountingListener : WaitListener {
-    int waits = 0;
-    void aboutToWait(Wait) override { ++waits; }
+// Notes what the pause had done by the time it asked for the picture, and takes presentMs of
+// the fake clock's time to present it.
+struct RecordingListener : WaitListener {
+    explicit RecordingListener(FakeClock& fakeClock, std::uint32_t presentingMs = 0)
+        : fake(fakeClock), presentMs(presentingMs) {}
+    void aboutToWait(Wait wait) override {
+        waits.push_back(wait);
+        readingsAtPresent = fake.readings();
+        sleepsAtPresent = fake.sleepTargets().size();
+        fake.advance(presentMs);
+    }
+    void whilePausing(std::uint32_t endTick) override { endTicks.push_back(endTick); }
+
+    FakeClock& fake;
+    std::uint32_t presentMs;
+    std::vector<Wait> waits;
+    std::vector<std::uint32_t> endTicks;
+    int readingsAtPresent = -1;
+    std::size_t sleepsAtPresent = 0;
 };
+
+TEST(ClockTest, APauseReadsItsStartThenPresentsThenSleepsToAnAbsoluteEnd) {
+    struct Case {
+        std::uint32_t presentMs;
+        std::vector<std::uint32_t> sleeps;  // the ticks slept to
+        std::uint32_t endsAt;
+    };
+    const Case cases[] = {
+        {0, {1010}, 1010},
+        {4, {1010}, 1010},  // presenting is inside the tick, not added to it
+        {9, {1010}, 1010},
+        {10, {}, 1010},  // presenting filled the tick: no sleep at all
+        {15, {}, 1015},
+    };
+    for (const Case& c : cases) {
+        FakeClock fake(1000);
+        RecordingListener listener(fake, c.presentMs);
+        GameClock clock(fake, &listener);
+        const int readingsBefore = fake.readings();
+        clock.pauseMs(9);
+        EXPECT_EQ(listener.readingsAtPresent - readingsBefore, 1) << "the start is read before presenting";
+        EXPECT_EQ(listener.sleepsAtPresent, 0u) << "nothing slept before presenting";
+        EXPECT_EQ(listener.waits, std::vector<Wait>{Wait::Pause});
+        EXPECT_EQ(listener.endTicks, std::vector<std::uint32_t>{1010}) << "the listener may use the time until the end";
+        EXPECT_EQ(fake.sleepTargets(), c.sleeps) << c.presentMs;
+        EXPECT_EQ(fake.now(), c.endsAt) << c.presentMs;
+    }
+}
+
+TEST(ClockTest, AnEarlyWakeSleepsAgainToTheSameEnd) {
+    FakeClock fake;
+    GameClock clock(fake);
+    // The start, a wake at 1004 (a signal), one at exactly start + 9, then the end.
+    fake.script({1000, 1004, 1009, 1010, 1011});
+    clock.pauseMs(9);
+    EXPECT_EQ(fake.now(), 1010u);
+    EXPECT_EQ(fake.sleepTargets(), (std::vector<std::uint32_t>{1010, 1010}));
+}
 
 TEST(ClockTest, APauseTellsTheListenerBeforeItWaits) {
     FakeClock fake;
-    CountingListener listener;
+    RecordingListener listener(fake);
     GameClock clock(fake, &listener);
     clock.pauseMs(9);
     clock.pauseMs(9);
-    EXPECT_EQ(listener.waits, 2);
+    EXPECT_EQ(listener.waits.size(), 2u);
+    EXPECT_EQ(listener.endTicks, (std::vector<std::uint32_t>{10, 20}));
 }
 
 TEST(ClockTest, SystemClockPauseLastsMoreThanN) {

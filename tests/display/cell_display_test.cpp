@@ -1,9 +1,9 @@
 #include "display/cell_display.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,43 +17,64 @@ struct RecordedChanges : console::TerminalChanges {
     void sendWithUndo(std::string_view apply, std::string_view undo) override { sent.emplace_back(apply, undo); }
 };
 
-// Both ends of a pipe standing in for the terminal, large enough for a whole frame.
-struct Pipe {
-    Pipe() {
-        EXPECT_EQ(::pipe(fds), 0);
-        fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+// A terminal that takes at most `capacity` bytes, then takes more only once its reader has
+// read them. The reader catches up when the display waits without a limit (a key wait), never
+// within a pause: the pause's time always runs out first.
+struct FakeTerminal : console::TerminalOutput {
+    console::Taken writeSome(std::string_view bytes) override {
+        if (failing) return {0, true};
+        const std::size_t n = std::min(bytes.size(), room);
+        received.append(bytes.substr(0, n));
+        room -= n;
+        return {n, false};
     }
-    ~Pipe() {
-        ::close(fds[0]);
-        ::close(fds[1]);
+    bool waitForRoom(std::optional<std::uint32_t> endTick) override {
+        if (endTick) {
+            waitEnds.push_back(*endTick);
+            return false;
+        }
+        read();
+        return true;
     }
-    int fds[2]{};
+    unsigned resumeCount() const override { return resumes; }
+
+    void read() { room = capacity; }
+
+    std::size_t capacity = std::string::npos;
+    std::size_t room = std::string::npos;
+    bool failing = false;
+    unsigned resumes = 0;
+    std::string received;
+    std::vector<std::uint32_t> waitEnds;
 };
 
-// Everything waiting in the pipe.
-std::string readAll(int fd) {
-    std::string all;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(n));
-    return all;
-}
-
-// A display writing into a pipe, on a terminal whose size the test sets.
+// A display writing to a fake terminal whose size the test sets.
 class CellDisplayTest : public ::testing::Test {
 protected:
-    std::string presented(TerminalEvents events = {}) {
-        display.present(console::Wait::Pause, events);
-        return readAll(pipe.fds[0]);
+    std::string presented(TerminalEvents events = {}, console::Wait wait = console::Wait::Pause) {
+        const std::size_t before = output.received.size();
+        display.present(wait, events);
+        return output.received.substr(before);
     }
 
-    Pipe pipe;
+    // A terminal that takes n bytes at a time, its buffer full from the start.
+    void slowTerminal(std::size_t n) {
+        output.capacity = n;
+        output.room = n;
+    }
+
+    // What the picture as it stands looks like in cells, and its bytes drawn over another frame.
+    CellFrame frameNow() const { return renderPicture(raster, pictureSizeFor(terminal.columns, terminal.rows)); }
+    std::string diff(const CellFrame* from, const CellFrame& to) { return encoder.encode(from, to); }
+
+    FakeTerminal output;
     draw::RasterSurface raster;
     RecordedChanges changes;
     PictureSize terminal{80, 24};
-    CellDisplay display{raster, changes, pipe.fds[1], ColourMode::TrueColour, console::TerminalEncoding::Utf8,
-                            [this] { return terminal; }};
+    CellDisplay display{raster, changes, output, ColourMode::TrueColour, console::TerminalEncoding::Utf8,
+                        [this] { return terminal; }};
+    FrameEncoder encoder{ColourMode::TrueColour, console::TerminalEncoding::Utf8};
+    const std::string reserve = "\r" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B";
 };
 
 TEST_F(CellDisplayTest, NothingIsShownBeforeAnythingIsDrawn) {
@@ -64,7 +85,6 @@ TEST_F(CellDisplayTest, NothingIsShownBeforeAnythingIsDrawn) {
 TEST_F(CellDisplayTest, TheFirstFrameReservesLinesBelowTheTextAndHidesTheCursor) {
     raster.rectangle(100, 100, 800, 600);
     const std::string first = presented();
-    const std::string reserve = "\r" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B";
     EXPECT_EQ(first.substr(0, reserve.size()), reserve);
     EXPECT_EQ(first.substr(reserve.size(), 8), "\x1b[?2026h");
     ASSERT_EQ(changes.sent.size(), 1u);
@@ -106,12 +126,14 @@ TEST_F(CellDisplayTest, APictureDrawnSinceTheLastFrameGoesUpBeforeConsoleTextAnd
     raster.rectangle(100, 100, 800, 600);
     presented();
     raster.ellipse(440, 340, 460, 360);  // a wait answered by a queued key: never presented
+    std::size_t mark = output.received.size();
     display.beforeConsoleText();
-    const std::string before = readAll(pipe.fds[0]);
+    const std::string before = output.received.substr(mark);
     EXPECT_EQ(before.rfind("\x1b[?2026h", 0), 0u) << "the new picture, in place";
     EXPECT_GT(before.size(), BRACKET.size());
+    mark = output.received.size();
     display.beforeConsoleText();
-    EXPECT_EQ(readAll(pipe.fds[0]), "") << "nothing new to show";
+    EXPECT_EQ(output.received.substr(mark), "") << "nothing new to show";
     display.consoleTextWritten("[manager] ...\n");
     EXPECT_EQ(presented(), "") << "the text and the table stay on the screen";
     raster.ellipse(200, 200, 260, 260);
@@ -157,6 +179,71 @@ TEST_F(CellDisplayTest, AResumeWhileTheTerminalIsTooSmallIsKeptForTheNextPicture
     const std::string next = presented();
     EXPECT_EQ(next.rfind("\r\n" + std::string(23, '\n'), 0), 0u)
         << "a fresh place below the shell's text, not the old place above it";
+}
+
+TEST_F(CellDisplayTest, FramesTheTerminalCannotTakeAreDroppedAndTheNextIsDiffedAgainstWhatItShows) {
+    slowTerminal(500);
+    raster.rectangle(100, 100, 800, 600);
+    const CellFrame first = frameNow();
+    const std::string firstBytes = reserve + diff(nullptr, first);
+    ASSERT_GT(firstBytes.size(), 2000u) << "the first frame takes several reads";
+
+    EXPECT_EQ(presented().size(), 500u) << "what the terminal takes now";
+    display.keepWritingUntil(1234);
+    EXPECT_EQ(output.waitEnds, std::vector<std::uint32_t>{1234}) << "the pause's end bounds the wait";
+    raster.ellipse(440, 340, 460, 360);  // never shown: the terminal is still busy with the first
+    EXPECT_EQ(presented(), "") << "no newer frame while the first is on its way";
+    raster.rectangle(200, 150, 300, 250);
+    const CellFrame newest = frameNow();
+
+    while (output.received.size() < firstBytes.size()) {
+        output.read();
+        presented();
+    }
+    display.present(console::Wait::Key, {});
+    const std::string expected = firstBytes + diff(&first, newest);
+    EXPECT_EQ(output.received.substr(0, expected.size()), expected)
+        << "once the first frame is out, the newest picture follows as its difference from the first";
+    EXPECT_EQ(output.received.substr(expected.size()), BRACKET) << "the key wait finds the newest picture shown";
+}
+
+TEST_F(CellDisplayTest, AKeyWaitAndConsoleTextWaitUntilTheFrameIsOutWhole) {
+    raster.rectangle(100, 100, 800, 600);
+    const CellFrame first = frameNow();
+    const std::string firstBytes = reserve + diff(nullptr, first);
+    slowTerminal(700);
+    EXPECT_EQ(presented({}, console::Wait::Key), firstBytes);
+
+    raster.ellipse(440, 340, 460, 360);
+    output.room = 0;
+    EXPECT_EQ(presented(), "");
+    display.consoleTextWritten("[line]\n");
+    EXPECT_EQ(output.received, firstBytes + diff(&first, frameNow())) << "the frame is out before the text";
+}
+
+TEST_F(CellDisplayTest, AFailedWriteIsNeverTakenAsShown) {
+    slowTerminal(300);
+    raster.rectangle(100, 100, 800, 600);
+    presented();
+    output.failing = true;
+    presented();
+    output.failing = false;
+    output.capacity = std::string::npos;
+    output.read();
+    raster.ellipse(440, 340, 460, 360);
+    EXPECT_EQ(presented(), reserve + diff(nullptr, frameNow())) << "every cell drawn again";
+}
+
+TEST_F(CellDisplayTest, AFrameCutByASuspendIsDroppedAndThePictureStartsAfreshBelowTheShell) {
+    slowTerminal(300);
+    raster.rectangle(100, 100, 800, 600);
+    presented();
+    ++output.resumes;
+    output.capacity = std::string::npos;
+    output.read();
+    const std::string resumed = presented({.resumed = true});
+    EXPECT_EQ(resumed, "\r\n" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B" + diff(nullptr, frameNow()))
+        << "none of the cut frame's bytes, a full frame below";
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace tsubahaki::e2e {
 
@@ -73,6 +76,7 @@ PtyProcess::PtyProcess(const RunOptions& options)
         execve(args[0].c_str(), pointers(args).data(), pointers(env).data());
         _exit(127);
     }
+    if (options.keepTerminalOpen && pid_ > 0) slave_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (options.stdinText) {
         close(input[0]);
         if (::write(input[1], options.stdinText->data(), options.stdinText->size()) < 0) output_ += "(stdin write failed)";
@@ -85,17 +89,49 @@ PtyProcess::~PtyProcess() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    if (slave_ >= 0) close(slave_);
     if (master_ >= 0) close(master_);
     std::error_code ignored;
     if (ownsDirectory_) std::filesystem::remove_all(directory_, ignored);
 }
 
 void PtyProcess::pump(std::chrono::milliseconds limit) {
+    char buffer[4096];
+    std::size_t want = sizeof buffer;
+    if (bytesPerSecond_ > 0) {
+        // Reads only what the rate allows by now, and otherwise waits as a slow link would.
+        const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - rateStart_).count();
+        const auto allowed = static_cast<std::size_t>(elapsed * static_cast<double>(bytesPerSecond_));
+        want = std::min(want, allowed - std::min(allowed, readSinceRateStart_));
+        if (want == 0) {
+            std::this_thread::sleep_for(std::min(limit, std::chrono::milliseconds(5)));
+            return;
+        }
+    }
     pollfd ready{master_, POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(limit.count())) <= 0) return;
-    char buffer[4096];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+    const ssize_t n = read(master_, buffer, want);
+    if (n <= 0) return;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    readSinceRateStart_ += static_cast<std::size_t>(n);
+}
+
+void PtyProcess::limitReadRate(std::size_t bytesPerSecond) {
+    bytesPerSecond_ = bytesPerSecond;
+    rateStart_ = std::chrono::steady_clock::now();
+    readSinceRateStart_ = 0;
+}
+
+std::string PtyProcess::queuedInput() {
+    if (slave_ < 0) return "(the terminal was not kept open)";
+    termios raw = mode();
+    cfmakeraw(&raw);
+    tcsetattr(slave_, TCSANOW, &raw);
+    std::string queued;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(slave_, buffer, sizeof buffer)) > 0) queued.append(buffer, static_cast<std::size_t>(n));
+    return queued;
 }
 
 const std::string& PtyProcess::output() {

@@ -17,6 +17,9 @@ struct RunOptions {
     std::optional<std::string> stdinText;  // standard input from a pipe holding this, not the terminal
     unsigned short columns = 100;
     unsigned short rows = 40;
+    // Keeps the terminal open from this side too, so what is still queued for reading there can
+    // be looked at after the program ends (see queuedInput).
+    bool keepTerminalOpen = false;
 };
 
 // The built game running in a pseudo-terminal, driven as a player would: keys in, screen
@@ -38,6 +41,11 @@ public:
 
     void send(const std::string& bytes);
     void signal(int sig);
+    // Reads the program's output no faster than this from now on, as a slow link would.
+    void limitReadRate(std::size_t bytesPerSecond);
+    // Bytes typed into the terminal that nobody has read; needs keepTerminalOpen. Call it after
+    // the program has ended: it puts the terminal in raw mode to see every byte.
+    std::string queuedInput();
     termios mode() const;
     // Where the program runs, and so where its ranking file lies.
     const std::string& directory() const { return directory_; }
@@ -55,6 +63,10 @@ private:
     termios initialMode_{};
     int master_ = -1;
     pid_t pid_ = -1;
+    int slave_ = -1;
+    std::size_t bytesPerSecond_ = 0;  // 0: as fast as the program writes
+    std::chrono::steady_clock::time_point rateStart_;
+    std::size_t readSinceRateStart_ = 0;
     std::string output_;
     bool exited_ = false;
     int status_ = 0;

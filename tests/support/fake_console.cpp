@@ -61,10 +61,12 @@ std::uint32_t FakeClock::tickCount() {
     return now_;
 }
 
-void FakeClock::sleepMs(std::int32_t ms) {
+void FakeClock::sleepUntil(std::uint32_t tick) {
+    sleepTargets_.push_back(tick);
+    const auto ms = static_cast<std::int32_t>(tick - now_);
     if (ms <= 0) return;
     slept_ += ms;
-    if (scripted_.empty()) now_ += static_cast<std::uint32_t>(ms);
+    if (scripted_.empty()) now_ = tick;
 }
 
 }  // namespace tsubahaki::testing

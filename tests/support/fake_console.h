@@ -46,12 +46,12 @@ console::KeyEvent specialKey(std::uint16_t virtualKey, std::uint32_t modifiers =
 console::KeyEvent ctrlLetter(char upper);
 console::KeyEvent keyUp(console::KeyEvent down);
 
-// A clock that only moves when told to, or by the time a sleep asks for.
+// A clock that only moves when told to, or to the instant a sleep asks for.
 class FakeClock : public console::Clock {
 public:
     explicit FakeClock(std::uint32_t start = 0) : now_(start) {}
     std::uint32_t tickCount() override;
-    void sleepMs(std::int32_t ms) override;
+    void sleepUntil(std::uint32_t tick) override;
 
     void advance(std::uint32_t ms) { now_ += ms; }
     // Readings handed out one by one before time moves by itself again.
@@ -59,12 +59,15 @@ public:
     std::uint32_t now() const { return now_; }
     int readings() const { return readings_; }
     std::int64_t sleptMs() const { return slept_; }
+    // The tick each sleep was asked to last until, in order.
+    const std::vector<std::uint32_t>& sleepTargets() const { return sleepTargets_; }
 
 private:
     std::uint32_t now_;
     std::deque<std::uint32_t> scripted_;
     int readings_ = 0;
     std::int64_t slept_ = 0;
+    std::vector<std::uint32_t> sleepTargets_;
 };
 
 }  // namespace tsubahaki::testing
