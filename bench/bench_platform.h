@@ -1,6 +1,8 @@
 #pragma once
 
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "console/clock.h"
 #include "console/console_input.h"
@@ -9,6 +11,7 @@
 #include "draw/palette.h"
 #include "draw/raster_surface.h"
 #include "game/platform.h"
+#include "game/shift_loop.h"
 #include "game/shift_state.h"
 
 namespace tsubahaki::bench {
@@ -23,6 +26,30 @@ public:
     bool readEvent(console::KeyEvent&) override { return false; }
     bool enterKeyReadMode() override { return true; }
     bool restoreSavedMode() override { return true; }
+};
+
+// A console whose player presses the keys a script gives, one at a time as the game reads them;
+// with no script it is silent.
+class ScriptedConsole final : public console::ConsoleInput {
+public:
+    void press(char key) {
+        queued_.push_back({console::vk::letter(static_cast<char>(key - 'a' + 'A')), static_cast<std::uint8_t>(key), 0, true});
+    }
+    bool peekEvents(std::vector<console::KeyEvent>& events) override {
+        events = queued_;
+        return true;
+    }
+    bool readEvent(console::KeyEvent& event) override {
+        if (queued_.empty()) return false;
+        event = queued_.front();
+        queued_.erase(queued_.begin());
+        return true;
+    }
+    bool enterKeyReadMode() override { return true; }
+    bool restoreSavedMode() override { return true; }
+
+private:
+    std::vector<console::KeyEvent> queued_;
 };
 
 // A clock that moves only when the game sleeps, so a shift takes no real time.
@@ -46,7 +73,16 @@ struct BenchGame {
     }
     ~BenchGame() { palette.releasePalette(); }
 
-    SilentConsole input;
+    // One tick of the shift, the worker walking up and down the field and spitting as a player
+    // would: a key every other tick. A finished shift starts again.
+    void playWithKeys() {
+        static constexpr std::string_view KEYS = "ddtwwdtssatddwtaasstwwtddst";
+        if (state.tick >= game::SHIFT_TICKS) state = game::ShiftState{};
+        if (state.tick % 2 == 0) input.press(KEYS[static_cast<std::size_t>(state.tick / 2) % KEYS.size()]);
+        game::playTick(platform, palette, state);
+    }
+
+    ScriptedConsole input;
     console::Keyboard keyboard{input};
     InstantClock instant;
     console::GameClock clock{instant};

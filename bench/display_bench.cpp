@@ -1,83 +1,130 @@
-// The terminal display's cost and output: a shift's frames turned into cells and bytes at
-// 175 x 63 cells in truecolor, the steady per-tick output, an unchanged frame and a full frame.
+// The terminal display's cost and output on the frames of a shift in which the worker walks and
+// spits, in truecolor at 175 x 63 cells (a large terminal) and 80 x 24 (the smallest common one):
+// the whole picture rendered and diffed every frame, the same through the change map, an
+// unchanged frame and a full first frame.
 
 #include <benchmark/benchmark.h>
 
 #include "bench_platform.h"
+#include "display/change_map.h"
 #include "display/frame_encoder.h"
 #include "display/picture_frame.h"
-#include "game/shift_loop.h"
 
 namespace {
 
 using namespace tsubahaki;
 
-constexpr display::PictureSize SIZE{175, 63};
+constexpr display::PictureSize LARGE{175, 63};
+constexpr display::PictureSize SMALL{64, 23};  // the picture in an 80 x 24 terminal
+
+display::PictureSize sizeOf(const benchmark::State& state) {
+    return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+}
 
 display::FrameEncoder truecolorEncoder() { return {display::ColourMode::TrueColour, console::TerminalEncoding::Utf8}; }
 
-// Presenting one frame of a shift: render the raster into cells and encode what changed.
-void BM_PresentShiftFrame(benchmark::State& state) {
+void reportBytes(benchmark::State& state, std::size_t bytes, std::int64_t frames) {
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+}
+
+// Every frame rendered whole and diffed against the last.
+void BM_PresentShiftFrameWhole(benchmark::State& state) {
+    const display::PictureSize size = sizeOf(state);
     bench::BenchGame game;
     display::FrameEncoder encoder = truecolorEncoder();
-    display::CellFrame shown = display::renderPicture(game.raster, SIZE);
+    display::CellFrame shown = display::renderPicture(game.raster, size);
     std::size_t bytes = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (game.state.tick >= game::SHIFT_TICKS) game.state = game::ShiftState{};
-        game::playTick(game.platform, game.palette, game.state);
+        game.playWithKeys();
         state.ResumeTiming();
-        display::CellFrame next = display::renderPicture(game.raster, SIZE);
+        display::CellFrame next = display::renderPicture(game.raster, size);
         bytes += encoder.encode(&shown, next).size();
         shown = std::move(next);
         ++frames;
     }
-    state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+    reportBytes(state, bytes, frames);
 }
-BENCHMARK(BM_PresentShiftFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentShiftFrameWhole)->Args({LARGE.columns, LARGE.rows})->Args({SMALL.columns, SMALL.rows})->Unit(benchmark::kMicrosecond);
+
+// As the cell display presents: the change map, only the changed cells rendered again, the
+// colours kept in force from frame to frame.
+void BM_PresentShiftFrame(benchmark::State& state) {
+    const display::PictureSize size = sizeOf(state);
+    bench::BenchGame game;
+    display::FrameEncoder encoder = truecolorEncoder();
+    display::ChangeTracker tracker(display::PICTURE_REGION);
+    display::PictureRenderer renderer;
+    display::TerminalColours colours;
+    display::CellFrame shown = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+    std::size_t bytes = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.playWithKeys();
+        state.ResumeTiming();
+        const display::CellFrame& next = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+        bytes += encoder.encode(&shown, next, colours).size();
+        shown = next;
+        ++frames;
+    }
+    reportBytes(state, bytes, frames);
+}
+BENCHMARK(BM_PresentShiftFrame)->Args({LARGE.columns, LARGE.rows})->Args({SMALL.columns, SMALL.rows})->Unit(benchmark::kMicrosecond);
 
 // The largest tick-to-tick output over a whole shift.
 void BM_WorstShiftFrameBytes(benchmark::State& state) {
+    const display::PictureSize size = sizeOf(state);
     for (auto _ : state) {
         bench::BenchGame game;
         display::FrameEncoder encoder = truecolorEncoder();
-        game::playTick(game.platform, game.palette, game.state);
-        display::CellFrame shown = display::renderPicture(game.raster, SIZE);
+        display::TerminalColours colours;
+        game.playWithKeys();
+        display::CellFrame shown = display::renderPicture(game.raster, size);
         std::size_t worst = 0;
         while (game.state.tick < game::SHIFT_TICKS) {
-            game::playTick(game.platform, game.palette, game.state);
-            display::CellFrame next = display::renderPicture(game.raster, SIZE);
-            worst = std::max(worst, encoder.encode(&shown, next).size());
+            game.playWithKeys();
+            display::CellFrame next = display::renderPicture(game.raster, size);
+            worst = std::max(worst, encoder.encode(&shown, next, colours).size());
             shown = std::move(next);
         }
         state.counters["worst_bytes"] = static_cast<double>(worst);
     }
 }
-BENCHMARK(BM_WorstShiftFrameBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WorstShiftFrameBytes)->Args({LARGE.columns, LARGE.rows})->Args({SMALL.columns, SMALL.rows})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A frame in which nothing moved: the change map finds no block, the encoder no row.
 void BM_UnchangedFrame(benchmark::State& state) {
+    const display::PictureSize size = sizeOf(state);
     bench::BenchGame game;
-    game::playTick(game.platform, game.palette, game.state);
+    game.playWithKeys();
     display::FrameEncoder encoder = truecolorEncoder();
-    const display::CellFrame frame = display::renderPicture(game.raster, SIZE);
+    display::ChangeTracker tracker(display::PICTURE_REGION);
+    display::PictureRenderer renderer;
+    display::TerminalColours colours;
+    const display::CellFrame frame = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
     std::size_t bytes = 0;
-    for (auto _ : state) bytes = encoder.encode(&frame, frame).size();
+    for (auto _ : state) {
+        const display::CellFrame& next = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+        bytes = encoder.encode(&frame, next, colours).size();
+    }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnchangedFrame)->Args({LARGE.columns, LARGE.rows})->Unit(benchmark::kMicrosecond);
 
 void BM_FullFirstFrame(benchmark::State& state) {
+    const display::PictureSize size = sizeOf(state);
     bench::BenchGame game;
-    game::playTick(game.platform, game.palette, game.state);
+    game.playWithKeys();
     display::FrameEncoder encoder = truecolorEncoder();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const display::CellFrame frame = display::renderPicture(game.raster, SIZE);
+        const display::CellFrame frame = display::renderPicture(game.raster, size);
         bytes = encoder.encode(nullptr, frame).size();
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_FullFirstFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFirstFrame)->Args({LARGE.columns, LARGE.rows})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <sys/ioctl.h>
 
-
 namespace tsubahaki::display {
+namespace {
+
+constexpr std::string_view RESET_COLOURS = "\x1b[0m";
+
+}  // namespace
 
 CellDisplay::CellDisplay(const draw::RasterSurface& raster, console::TerminalChanges& terminal,
                          console::TerminalOutput& output, ColourMode colours, console::TerminalEncoding encoding,
@@ -56,7 +60,8 @@ void CellDisplay::present(console::Wait wait, TerminalEvents events) {
     if (size.columns == 0) return;  // too small to show anything; the events stay pending
     pending_ = {};
     if (!cursorHidden_) {
-        terminal_.sendWithUndo("\x1b[?25l", "\x1b[?25h");
+        // However the game ends, the shell gets back its cursor and its own colours.
+        terminal_.sendWithUndo("\x1b[?25l", "\x1b[?25h\x1b[0m");
         cursorHidden_ = true;
     }
     startFrame(size, resized, resumed);
@@ -65,11 +70,19 @@ void CellDisplay::present(console::Wait wait, TerminalEvents events) {
 
 void CellDisplay::startFrame(PictureSize size, bool resized, bool resumed) {
     std::string out = placePicture(size, resized, resumed);
+    if (!out.empty()) {
+        // Fresh lines are cleared in the colours in force, which must be the terminal's own. A
+        // picture placed afresh is rendered afresh too.
+        if (shownColours_ != TerminalColours{}) out.insert(0, RESET_COLOURS);
+        shownColours_ = {};
+        changes_.forget();
+    }
     if (shown_ && raster_.paintCount() == shownPaintCount_) {
         out += FrameEncoder::unchangedFrame();
     } else {
-        FrameInFlight next{renderPicture(raster_, size), raster_.paintCount()};
-        out += encoder_.encode(shown_ ? &*shown_ : nullptr, next.cells);
+        FrameInFlight next{renderer_.render(raster_, size, changes_.update(raster_.bitmap())), raster_.paintCount(),
+                           shownColours_};
+        out += encoder_.encode(shown_ ? &*shown_ : nullptr, next.cells, next.colours);
         inFlight_ = std::move(next);
     }
     output_.start(std::move(out));
@@ -83,11 +96,13 @@ void CellDisplay::settle(FrameOutput::Progress progress) {
             if (inFlight_) {
                 shown_ = std::move(inFlight_->cells);
                 shownPaintCount_ = inFlight_->paintCount;
+                shownColours_ = inFlight_->colours;
             }
             break;
         case FrameOutput::Progress::Lost:
             // What the terminal shows is unknown: the next frame draws every cell.
             shown_.reset();
+            shownColours_ = {};
             break;
     }
     inFlight_.reset();
@@ -124,6 +139,14 @@ std::string CellDisplay::placePicture(PictureSize size, bool resized, bool resum
 
 void CellDisplay::beforeConsoleText() {
     if (raster_.paintCount() != 0 && raster_.paintCount() != shownPaintCount_) present(console::Wait::Key, {});
+    resetColours();
+}
+
+void CellDisplay::resetColours() {
+    if (output_.busy()) settle(output_.writeAll());
+    if (shownColours_ == TerminalColours{}) return;
+    sendWhole(std::string(RESET_COLOURS));
+    shownColours_ = {};
 }
 
 void CellDisplay::consoleTextWritten(std::string_view bytes) {
@@ -136,6 +159,7 @@ void CellDisplay::consoleTextWritten(std::string_view bytes) {
 }
 
 void CellDisplay::beginTyping() {
+    resetColours();
     if (cursorHidden_) sendWhole("\x1b[?25h");
 }
 

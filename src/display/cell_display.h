@@ -6,6 +6,7 @@
 
 #include "console/terminal_changes.h"
 #include "console/terminal_output.h"
+#include "display/change_map.h"
 #include "display/display.h"
 #include "display/frame_encoder.h"
 #include "display/frame_output.h"
@@ -46,10 +47,12 @@ public:
     void endTyping() override;
 
 private:
-    // A frame whose bytes are on their way, with the raster state it shows.
+    // A frame whose bytes are on their way, with the raster state it shows and the colours in
+    // force once it is out.
     struct FrameInFlight {
         CellFrame cells;
         std::uint64_t paintCount = 0;
+        TerminalColours colours;
     };
 
     // Encodes the newest picture as the next frame and starts writing it.
@@ -64,15 +67,24 @@ private:
     std::string reserve(int rows);
     // Clears the picture on the screen so that a picture of another size can take its place.
     std::string clearShownPicture() const;
+    // Console text and typing come in the terminal's own colours, not the picture's.
+    void resetColours();
 
     const draw::RasterSurface& raster_;
     console::TerminalChanges& terminal_;
     FrameOutput output_;
     SizeSource terminalSize_;
     FrameEncoder encoder_;
+    // Which blocks of the raster changed since the last picture rendered, and the renderer that
+    // redoes only their cells.
+    ChangeTracker changes_{PICTURE_REGION};
+    PictureRenderer renderer_;
     // The frame the terminal shows: the last one whose bytes all went out.
     std::optional<CellFrame> shown_;
     std::uint64_t shownPaintCount_ = 0;
+    // The colours the terminal has in force after the frame shown; empty when they are its own
+    // or unknown.
+    TerminalColours shownColours_;
     std::uint64_t paintCountAtText_ = 0;
     std::optional<FrameInFlight> inFlight_;
     bool cursorHidden_ = false;

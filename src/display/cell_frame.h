@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 namespace tsubahaki::display {
@@ -14,7 +16,8 @@ struct Rgb {
 
 // What a terminal cell shows: two stacked picture pixels, or one character of a drawn text
 // (black on white). A double-width character takes its cell and the tail cell to its right.
-enum class CellKind : std::uint8_t { Picture, Text, WideText, WideTail };
+// Two bytes wide, so that a cell has no padding and rows of cells compare with memcmp.
+enum class CellKind : std::uint16_t { Picture, Text, WideText, WideTail };
 
 struct Cell {
     Rgb top;
@@ -24,6 +27,7 @@ struct Cell {
 
     friend bool operator==(const Cell&, const Cell&) = default;
 };
+static_assert(std::has_unique_object_representations_v<Cell>, "rows of cells are compared bytewise");
 
 // The picture as a plain grid of terminal cells.
 class CellFrame {
@@ -35,6 +39,9 @@ public:
     int rows() const { return rows_; }
     Cell& at(int column, int row) { return cells_[index(column, row)]; }
     const Cell& at(int column, int row) const { return cells_[index(column, row)]; }
+    std::span<const Cell> row(int r) const {
+        return {cells_.data() + index(0, r), static_cast<std::size_t>(columns_)};
+    }
     bool sameSize(const CellFrame& other) const { return columns_ == other.columns_ && rows_ == other.rows_; }
 
     friend bool operator==(const CellFrame&, const CellFrame&) = default;

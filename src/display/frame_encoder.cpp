@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,8 @@ constexpr std::string_view BEGIN_SYNC = "\x1b[?2026h";
 constexpr std::string_view END_SYNC = "\x1b[?2026l";
 constexpr std::string_view RESET_COLOURS = "\x1b[0m";
 constexpr std::string_view UPPER_HALF_BLOCK = "\xe2\x96\x80";
+constexpr std::string_view LOWER_HALF_BLOCK = "\xe2\x96\x84";
+constexpr std::string_view FULL_BLOCK = "\xe2\x96\x88";
 constexpr Rgb TEXT_INK{0, 0, 0};
 constexpr Rgb TEXT_PAPER{255, 255, 255};
 
@@ -37,19 +40,31 @@ Rgb average(Rgb a, Rgb b) {
 }
 
 // Which cells of a row must be sent: those that changed, and both halves of any double-width
-// character that is drawn or overwritten.
-std::vector<bool> dirtyCells(const CellFrame* shown, const CellFrame& next, int row) {
-    const int columns = next.columns();
-    std::vector<bool> dirty(static_cast<std::size_t>(columns), shown == nullptr);
-    if (!shown) return dirty;
-    for (int c = 0; c < columns; ++c) dirty[static_cast<std::size_t>(c)] = !(shown->at(c, row) == next.at(c, row));
-    for (int c = 0; c + 1 < columns; ++c) {
-        const bool widePair = next.at(c, row).kind == CellKind::WideText || shown->at(c, row).kind == CellKind::WideText;
-        if (widePair && (dirty[static_cast<std::size_t>(c)] || dirty[static_cast<std::size_t>(c + 1)])) {
-            dirty[static_cast<std::size_t>(c)] = dirty[static_cast<std::size_t>(c + 1)] = true;
-        }
+// character that is drawn or overwritten. False when the row is the same as shown.
+bool dirtyCells(const CellFrame* shown, const CellFrame& next, int row, std::vector<std::uint8_t>& dirty) {
+    const auto columns = static_cast<std::size_t>(next.columns());
+    dirty.assign(columns, shown == nullptr ? 1 : 0);
+    if (!shown) return true;
+    const std::span<const Cell> was = shown->row(row), now = next.row(row);
+    if (std::memcmp(was.data(), now.data(), columns * sizeof(Cell)) == 0) return false;
+    bool text = false;
+    for (std::size_t c = 0; c < columns; ++c) {
+        dirty[c] = std::memcmp(&was[c], &now[c], sizeof(Cell)) != 0 ? 1 : 0;
+        text = text || was[c].kind == CellKind::WideText || now[c].kind == CellKind::WideText;
     }
-    return dirty;
+    if (!text) return true;
+    for (std::size_t c = 0; c + 1 < columns; ++c) {
+        const bool widePair = now[c].kind == CellKind::WideText || was[c].kind == CellKind::WideText;
+        if (widePair && (dirty[c] != 0 || dirty[c + 1] != 0)) dirty[c] = dirty[c + 1] = 1;
+    }
+    return true;
+}
+
+std::string numbered(std::string_view prefix, int count, char final) {
+    std::string out(prefix);
+    if (count != 1) out += std::to_string(count);
+    out += final;
+    return out;
 }
 
 }  // namespace
@@ -85,51 +100,76 @@ int nearestPaletteIndex(Rgb colour) {
 }
 
 struct FrameEncoder::Writer {
-    Writer(ColourMode colourMode, console::TerminalEncoding terminalEncoding, int rows,
-           std::unordered_map<std::uint16_t, std::string>& characterCache)
-        : colours(colourMode), encoding(terminalEncoding), parkRow(rows), row(rows), characters(characterCache) {}
+    // Where the cursor stands and which colours are in force: all a rewrite of some cells may
+    // have to take back.
+    struct State {
+        int row = 0;
+        int column = 0;
+        bool columnKnown = true;
+        TerminalColours colours;
+        bool wroteCells = false;
+    };
 
-    ColourMode colours;
+    Writer(ColourMode mode, console::TerminalEncoding terminalEncoding, int rows, TerminalColours colours,
+           std::unordered_map<std::uint16_t, std::string>& characterCache)
+        : colourMode(mode), encoding(terminalEncoding), parkRow(rows), state{rows, 0, true, colours, false},
+          characters(characterCache) {}
+
+    ColourMode colourMode;
     console::TerminalEncoding encoding;
     int parkRow;
-    int row;
+    State state;
     std::unordered_map<std::uint16_t, std::string>& characters;
     std::string out;
-    int column = 0;
-    bool columnKnown = true;
-    std::optional<Rgb> fg;
-    std::optional<Rgb> bg;
-    bool wroteCells = false;
+
+    // The shortest way to the column: carriage return, a relative step or an absolute column.
+    std::string columnMove(int target) const {
+        if (state.columnKnown && target == state.column) return {};
+        if (target == 0) return "\r";
+        std::string best = numbered("\x1b[", target + 1, 'G');
+        if (!state.columnKnown) return best;
+        std::string relative = target == state.column - 1 ? std::string("\b")
+                               : target > state.column    ? numbered("\x1b[", target - state.column, 'C')
+                                                          : numbered("\x1b[", state.column - target, 'D');
+        return relative.size() < best.size() ? relative : best;
+    }
+
+    std::string move(int targetRow, int targetColumn) const {
+        std::string bytes;
+        if (targetRow < state.row) bytes += numbered("\x1b[", state.row - targetRow, 'A');
+        if (targetRow > state.row) bytes += numbered("\x1b[", targetRow - state.row, 'B');
+        return bytes + columnMove(targetColumn);
+    }
 
     void moveTo(int targetRow, int targetColumn) {
-        if (targetRow < row) out += "\x1b[" + std::to_string(row - targetRow) + "A";
-        if (targetRow > row) out += "\x1b[" + std::to_string(targetRow - row) + "B";
-        row = targetRow;
-        if (!columnKnown || targetColumn != column) out += "\x1b[" + std::to_string(targetColumn + 1) + "G";
-        column = targetColumn;
-        columnKnown = true;
+        out += move(targetRow, targetColumn);
+        state.row = targetRow;
+        state.column = targetColumn;
+        state.columnKnown = true;
     }
 
     void appendColour(bool foreground, Rgb c) {
         out += foreground ? "38;" : "48;";
-        if (colours == ColourMode::TrueColour) {
+        if (colourMode == ColourMode::TrueColour) {
             out += "2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b);
         } else {
             out += "5;" + std::to_string(nearestPaletteIndex(c));
         }
     }
 
-    void setColours(std::optional<Rgb> wantFg, Rgb wantBg) {
+    void setColours(std::optional<Rgb> wantFg, std::optional<Rgb> wantBg) {
+        std::optional<Rgb>& fg = state.colours.foreground;
+        std::optional<Rgb>& bg = state.colours.background;
         const bool changeFg = wantFg && fg != wantFg;
-        const bool changeBg = bg != wantBg;
+        const bool changeBg = wantBg && bg != wantBg;
         if (!changeFg && !changeBg) return;
         out += "\x1b[";
         if (changeFg) appendColour(true, *wantFg);
         if (changeFg && changeBg) out += ";";
-        if (changeBg) appendColour(false, wantBg);
+        if (changeBg) appendColour(false, *wantBg);
         out += "m";
         if (changeFg) fg = wantFg;
-        bg = wantBg;
+        if (changeBg) bg = wantBg;
     }
 
     const std::string& characterBytes(std::uint16_t code) {
@@ -141,13 +181,30 @@ struct FrameEncoder::Writer {
         return characters.emplace(code, console::cp932ForTerminal(cp932, encoding)).first->second;
     }
 
+    // A half-block cell in whichever of its equal forms keeps more of the colours in force: a
+    // space or a full block for one colour, an upper or a lower half block for two.
     void writePicture(const Cell& cell) {
-        if (cell.top == cell.bottom || encoding == console::TerminalEncoding::Cp932) {
+        const TerminalColours& now = state.colours;
+        if (encoding == console::TerminalEncoding::Cp932) {
             setColours(std::nullopt, average(cell.top, cell.bottom));
             out += ' ';
+        } else if (cell.top == cell.bottom) {
+            if (now.background != cell.top && now.foreground == cell.top) {
+                out += FULL_BLOCK;
+            } else {
+                setColours(std::nullopt, cell.top);
+                out += ' ';
+            }
         } else {
-            setColours(cell.top, cell.bottom);
-            out += UPPER_HALF_BLOCK;
+            const int upperCost = (now.foreground != cell.top) + (now.background != cell.bottom);
+            const int lowerCost = (now.foreground != cell.bottom) + (now.background != cell.top);
+            if (lowerCost < upperCost) {
+                setColours(cell.bottom, cell.top);
+                out += LOWER_HALF_BLOCK;
+            } else {
+                setColours(cell.top, cell.bottom);
+                out += UPPER_HALF_BLOCK;
+            }
         }
     }
 
@@ -157,17 +214,17 @@ struct FrameEncoder::Writer {
         if (encoding == console::TerminalEncoding::Utf8 && !surelyWide(firstCodePoint(bytes))) {
             out += "  \x1b[2D";
             out += bytes;
-            columnKnown = false;
+            state.columnKnown = false;
         } else {
             out += bytes;
         }
     }
 
-    void writeCell(const CellFrame& frame, int c, int r, int columns) {
+    void writeCell(const CellFrame& frame, int c, int r) {
         const Cell& cell = frame.at(c, r);
         if (cell.kind == CellKind::WideTail) return;  // drawn with its character
         moveTo(r, c);
-        wroteCells = true;
+        state.wroteCells = true;
         int width = 1;
         switch (cell.kind) {
             case CellKind::Picture: writePicture(cell); break;
@@ -182,29 +239,64 @@ struct FrameEncoder::Writer {
                 break;
             case CellKind::WideTail: break;
         }
-        column += width;
+        state.column += width;
         // At the right margin the terminal holds a pending wrap; never rely on where it goes.
-        if (column >= columns) columnKnown = false;
+        if (state.column >= frame.columns()) state.columnKnown = false;
+    }
+
+    // The bytes that writing the cells [from, to) of a row would add, with the writer left as it was.
+    std::size_t costOf(const CellFrame& frame, int r, int from, int to) {
+        const State saved = state;
+        const std::size_t size = out.size();
+        for (int c = from; c < to; ++c) writeCell(frame, c, r);
+        const std::size_t cost = out.size() - size;
+        out.resize(size);
+        state = saved;
+        return cost;
+    }
+
+    // A gap of one or two unchanged cells before cell c is written over again when that is
+    // shorter than moving across it; cells of wide characters are always moved across.
+    bool bridgeable(const CellFrame& frame, int c, int r) const {
+        const int gap = c - state.column;
+        if (!state.columnKnown || r != state.row || gap < 1 || gap > 2) return false;
+        for (int g = state.column; g < c; ++g) {
+            if (frame.at(g, r).kind != CellKind::Picture && frame.at(g, r).kind != CellKind::Text) return false;
+        }
+        return true;
+    }
+
+    void writeChanged(const CellFrame& frame, int c, int r) {
+        if (bridgeable(frame, c, r) && costOf(frame, r, state.column, c + 1) < costOf(frame, r, c, c + 1)) {
+            for (int g = state.column; g < c; ++g) writeCell(frame, g, r);
+        }
+        writeCell(frame, c, r);
     }
 };
 
 std::string FrameEncoder::unchangedFrame() { return std::string(BEGIN_SYNC) + std::string(END_SYNC); }
 
 std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next) {
+    TerminalColours colours;
+    std::string out = encode(shown, next, colours);
+    if (colours != TerminalColours{}) out.insert(out.size() - END_SYNC.size(), RESET_COLOURS);
+    return out;
+}
+
+std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next, TerminalColours& colours) {
     if (shown && !shown->sameSize(next)) shown = nullptr;
-    Writer writer(colours_, encoding_, next.rows(), characters_);
+    Writer writer(colours_, encoding_, next.rows(), colours, characters_);
     writer.out += BEGIN_SYNC;
+    std::vector<std::uint8_t> dirty;
     for (int r = 0; r < next.rows(); ++r) {
-        const std::vector<bool> dirty = dirtyCells(shown, next, r);
+        if (!dirtyCells(shown, next, r, dirty)) continue;
         for (int c = 0; c < next.columns(); ++c) {
-            if (dirty[static_cast<std::size_t>(c)]) writer.writeCell(next, c, r, next.columns());
+            if (dirty[static_cast<std::size_t>(c)] != 0) writer.writeChanged(next, c, r);
         }
     }
-    if (writer.wroteCells) {
-        writer.moveTo(writer.parkRow, 0);
-        writer.out += RESET_COLOURS;
-    }
+    if (writer.state.wroteCells) writer.moveTo(writer.parkRow, 0);
     writer.out += END_SYNC;
+    colours = writer.state.colours;
     return writer.out;
 }
 

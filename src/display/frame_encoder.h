@@ -17,6 +17,14 @@ ColourMode colourModeFor(const char* colorterm, const char* term);
 // The xterm 256-colour palette entry nearest to a colour.
 int nearestPaletteIndex(Rgb colour);
 
+// The colours the terminal has in force for the next character written; empty while unknown
+// or the terminal's own.
+struct TerminalColours {
+    std::optional<Rgb> foreground;
+    std::optional<Rgb> background;
+    friend bool operator==(const TerminalColours&, const TerminalColours&) = default;
+};
+
 // Turns a cell frame into terminal bytes: only the cells that differ from the frame already
 // shown, inside a synchronized-update bracket. The cursor starts and ends parked at column 0 of
 // the line just below the picture, so console text goes on below it.
@@ -24,8 +32,13 @@ class FrameEncoder {
 public:
     FrameEncoder(ColourMode colours, console::TerminalEncoding encoding) : colours_(colours), encoding_(encoding) {}
 
-    // shown is the frame on the screen, or nullptr when every cell must be drawn.
+    // shown is the frame on the screen, or nullptr when every cell must be drawn. The colours go
+    // back to the terminal's own at the end.
     std::string encode(const CellFrame* shown, const CellFrame& next);
+    // The same, starting with the colours the terminal has in force and leaving the last ones in
+    // force, so that the next frame need not set them again: colours becomes what the terminal
+    // has after the bytes. Whoever writes text after it resets the colours first.
+    std::string encode(const CellFrame* shown, const CellFrame& next, TerminalColours& colours);
     // What an unchanged frame sends: the bracket alone.
     static std::string unchangedFrame();
 

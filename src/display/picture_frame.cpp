@@ -98,14 +98,17 @@ struct Sampler {
     }
 };
 
-// One output row of pixels: column sums over the raster rows it covers, then a box per pixel.
-void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, ColumnSums& sums,
-                std::vector<Rgb>& out) {
-    const int left = xs.front();
-    const auto width = static_cast<std::size_t>(xs.back() - left);
+// Output columns [first, last) of one row of pixels: column sums over the raster rows it covers,
+// then a box per pixel. A box reaches one raster column past its start at least, never past the
+// region's right edge.
+void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, std::size_t first,
+                std::size_t last, ColumnSums& sums, std::vector<Rgb>& out) {
+    const int left = xs[first];
+    const int right = std::min(std::max(xs[last], xs[last - 1] + 1), xs.back());
+    const auto width = static_cast<std::size_t>(std::max(right - left, 0));
     sums.reset(width);
     const int clipLeft = std::clamp(left, 0, bitmap.width());
-    const int clipRight = std::clamp(xs.back(), 0, bitmap.width());
+    const int clipRight = std::clamp(right, clipLeft, bitmap.width());
     for (int y = top; y < bottom; ++y) {
         if (y < 0 || y >= bitmap.height() || clipLeft >= clipRight) {
             for (std::size_t x = 0; x < width; ++x) sums.add(x, WHITE);
@@ -120,7 +123,7 @@ void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vect
         for (std::size_t x = offset + inside; x < width; ++x) sums.add(x, WHITE);
         ++sums.rows;
     }
-    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+    for (std::size_t i = first; i < last; ++i) {
         const auto from = static_cast<std::size_t>(xs[i] - left);
         const auto to = std::min(std::max(static_cast<std::size_t>(xs[i + 1] - left), from + 1), width);
         out[i] = boxColour(sums, from, to);
@@ -281,6 +284,68 @@ Rgb& pixelOf(CellFrame& frame, int column, int pixelRow) {
     return pixelRow % 2 == 0 ? cell.top : cell.bottom;
 }
 
+// Calls back with every run [first, last) of picture pixels in a row whose raster boxes meet a
+// changed block, row by row.
+template <typename RunVisitor>
+void forEachChangedRun(const PixelGrid& grid, const ChangeMap& changes, RunVisitor&& visit) {
+    const draw::Box& region = changes.region();
+    const int size = changes.blockSize();
+    const std::size_t columns = grid.xs.size() - 1;
+    const auto blockOf = [&](int offset, int count) { return std::clamp(offset / size, 0, count - 1); };
+    std::vector<int> firstBlock(columns), lastBlock(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        firstBlock[i] = blockOf(grid.xs[i] - region.left, changes.blockColumns());
+        lastBlock[i] = blockOf(grid.right(i) - 1 - region.left, changes.blockColumns());
+    }
+    std::vector<std::uint8_t> changedColumns(static_cast<std::size_t>(changes.blockColumns()));
+    for (std::size_t j = 0; j + 1 < grid.ys.size(); ++j) {
+        const int fromRow = blockOf(grid.ys[j] - region.top, changes.blockRows());
+        const int toRow = blockOf(grid.bottom(j) - 1 - region.top, changes.blockRows());
+        bool any = false;
+        for (int b = 0; b < changes.blockColumns(); ++b) {
+            std::uint8_t changed = 0;
+            for (int r = fromRow; r <= toRow; ++r) changed |= changes.changed(b, r) ? 1 : 0;
+            changedColumns[static_cast<std::size_t>(b)] = changed;
+            any = any || changed != 0;
+        }
+        if (!any) continue;
+        const auto meets = [&](std::size_t i) {
+            for (int b = firstBlock[i]; b <= lastBlock[i]; ++b) {
+                if (changedColumns[static_cast<std::size_t>(b)] != 0) return true;
+            }
+            return false;
+        };
+        for (std::size_t i = 0; i < columns;) {
+            if (!meets(i)) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < columns && meets(end)) ++end;
+            visit(static_cast<int>(j), i, end);
+            i = end;
+        }
+    }
+}
+
+bool meetsAny(const draw::Box& box, std::span<const draw::Box> paper) {
+    return std::any_of(paper.begin(), paper.end(), [&](const draw::Box& p) {
+        return box.left < p.right && p.left < box.right && box.top < p.bottom && p.top < box.bottom;
+    });
+}
+
+std::vector<draw::Box> paperOf(std::span<const draw::TextRun> runs) {
+    std::vector<draw::Box> paper;
+    for (const draw::TextRun& run : runs) paper.push_back(run.box);
+    return paper;
+}
+
+bool sameTexts(std::span<const draw::TextRun> a, std::span<const draw::TextRun> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const draw::TextRun& x, const draw::TextRun& y) {
+        return x.x == y.x && x.y == y.y && x.box == y.box && x.cp932 == y.cp932;
+    });
+}
+
 }  // namespace
 
 PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Box& region) {
@@ -300,16 +365,26 @@ void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame
     std::vector<Rgb> pixels(static_cast<std::size_t>(frame.columns()));
     for (int py = 0; py < frame.rows() * 2; ++py) {
         const auto j = static_cast<std::size_t>(py);
-        averageRow(bitmap, grid.ys[j], grid.bottom(j), grid.xs, columnSums, pixels);
+        averageRow(bitmap, grid.ys[j], grid.bottom(j), grid.xs, 0, pixels.size(), columnSums, pixels);
         for (int c = 0; c < frame.columns(); ++c) pixelOf(frame, c, py) = pixels[static_cast<std::size_t>(c)];
     }
+}
+
+void rescaleChanged(const draw::Bitmap& bitmap, const ChangeMap& changes, CellFrame& frame) {
+    const PixelGrid grid(changes.region(), frame);
+    ColumnSums columnSums;
+    std::vector<Rgb> pixels(static_cast<std::size_t>(frame.columns()));
+    forEachChangedRun(grid, changes, [&](int py, std::size_t first, std::size_t last) {
+        const auto j = static_cast<std::size_t>(py);
+        averageRow(bitmap, grid.ys[j], grid.bottom(j), grid.xs, first, last, columnSums, pixels);
+        for (std::size_t i = first; i < last; ++i) pixelOf(frame, static_cast<int>(i), py) = pixels[i];
+    });
 }
 
 void clearTextBoxes(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
                     CellFrame& frame) {
     if (runs.empty()) return;
-    std::vector<draw::Box> paper;
-    for (const draw::TextRun& run : runs) paper.push_back(run.box);
+    const std::vector<draw::Box> paper = paperOf(runs);
     const Sampler sampler{bitmap, paper};
     const PixelGrid grid(region, frame);
     for (int py = 0; py < frame.rows() * 2; ++py) {
@@ -317,10 +392,7 @@ void clearTextBoxes(const draw::Bitmap& bitmap, std::span<const draw::TextRun> r
         for (int c = 0; c < frame.columns(); ++c) {
             const auto i = static_cast<std::size_t>(c);
             const draw::Box box{grid.xs[i], grid.ys[j], grid.right(i), grid.bottom(j)};
-            const bool underText = std::any_of(paper.begin(), paper.end(), [&](const draw::Box& p) {
-                return box.left < p.right && p.left < box.right && box.top < p.bottom && p.top < box.bottom;
-            });
-            if (underText) pixelOf(frame, c, py) = samplePixel(sampler, box.left, box.top, box.right, box.bottom);
+            if (meetsAny(box, paper)) pixelOf(frame, c, py) = samplePixel(sampler, box.left, box.top, box.right, box.bottom);
         }
     }
 }
@@ -336,6 +408,44 @@ CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, con
     clearTextBoxes(raster.bitmap(), raster.textRuns(), region, frame);
     placeTexts(raster.textRuns(), region, frame);
     return frame;
+}
+
+const CellFrame& PictureRenderer::render(const draw::RasterSurface& raster, PictureSize size, const ChangeMap& changes) {
+    const bool sameSize = scaled_.columns() == size.columns && scaled_.rows() == size.rows;
+    if (!sameSize || changes.all()) {
+        scaled_ = CellFrame(size.columns, size.rows);
+        scalePicture(raster.bitmap(), changes.region(), scaled_);
+    } else {
+        rescaleChanged(raster.bitmap(), changes, scaled_);
+    }
+    if (!sameSize || changes.all() || !sameTexts(texts_, raster.textRuns())) {
+        picture_ = scaled_;
+        clearTextBoxes(raster.bitmap(), raster.textRuns(), changes.region(), picture_);
+        placeTexts(raster.textRuns(), changes.region(), picture_);
+        texts_.assign(raster.textRuns().begin(), raster.textRuns().end());
+    } else {
+        repaintChanged(raster.bitmap(), changes);
+    }
+    return picture_;
+}
+
+// The texts stand where they stood: the changed pixels take their new scaled colour, or under a
+// text's paper their colour without the glyphs. A double-width character's tail cell keeps no
+// colour of its own.
+void PictureRenderer::repaintChanged(const draw::Bitmap& bitmap, const ChangeMap& changes) {
+    const PixelGrid grid(changes.region(), picture_);
+    const std::vector<draw::Box> paper = paperOf(texts_);
+    const Sampler sampler{bitmap, paper};
+    forEachChangedRun(grid, changes, [&](int py, std::size_t first, std::size_t last) {
+        const auto j = static_cast<std::size_t>(py);
+        for (std::size_t i = first; i < last; ++i) {
+            const int c = static_cast<int>(i);
+            if (picture_.at(c, py / 2).kind == CellKind::WideTail) continue;
+            const draw::Box box{grid.xs[i], grid.ys[j], grid.right(i), grid.bottom(j)};
+            pixelOf(picture_, c, py) = meetsAny(box, paper) ? samplePixel(sampler, box.left, box.top, box.right, box.bottom)
+                                                            : pixelOf(scaled_, c, py);
+        }
+    });
 }
 
 }  // namespace tsubahaki::display

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "draw/bitmap.h"
 #include "draw/box.h"
 #include "display/cell_frame.h"
+#include "display/change_map.h"
 #include "draw/raster_surface.h"
 
 namespace tsubahaki::display {
@@ -28,6 +30,10 @@ PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Bo
 // dark outline passing through them.
 void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame& frame);
 
+// Scales again only the pixels whose raster boxes meet a changed block of changes, whose region
+// is the picture's; the others keep what an earlier scale of the same size left in frame.
+void rescaleChanged(const draw::Bitmap& bitmap, const ChangeMap& changes, CellFrame& frame);
+
 // The pixels under the boxes of drawn texts show the texts' own paper, never the scaled glyphs:
 // the texts themselves appear as characters.
 void clearTextBoxes(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
@@ -41,5 +47,21 @@ void placeTexts(std::span<const draw::TextRun> runs, const draw::Box& region, Ce
 
 // Both steps: the raster as the terminal shows it.
 CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const draw::Box& region = PICTURE_REGION);
+
+// renderPicture frame after frame, redoing only what changed: the pixels whose boxes meet a
+// changed block, and the texts when they changed. Each render gives what renderPicture gives.
+class PictureRenderer {
+public:
+    // The raster as the terminal shows it. changes are the blocks of the region that differ from
+    // the raster of the last render (all of them the first time); a new size renders afresh.
+    const CellFrame& render(const draw::RasterSurface& raster, PictureSize size, const ChangeMap& changes);
+
+private:
+    void repaintChanged(const draw::Bitmap& bitmap, const ChangeMap& changes);
+
+    CellFrame scaled_;   // the picture before texts, as scalePicture leaves it
+    CellFrame picture_;  // with the texts' paper and characters
+    std::vector<draw::TextRun> texts_;
+};
 
 }  // namespace tsubahaki::display

@@ -11,6 +11,9 @@ namespace tsubahaki::display {
 namespace {
 
 constexpr std::string_view BRACKET = "\x1b[?2026h\x1b[?2026l";
+// A picture placed afresh after another first gives the terminal back its own colours, in which
+// the fresh lines are cleared.
+const std::string RESET = "\x1b[0m";
 
 struct RecordedChanges : console::TerminalChanges {
     std::vector<std::pair<std::string, std::string>> sent;
@@ -65,7 +68,9 @@ protected:
 
     // What the picture as it stands looks like in cells, and its bytes drawn over another frame.
     CellFrame frameNow() const { return renderPicture(raster, pictureSizeFor(terminal.columns, terminal.rows)); }
-    std::string diff(const CellFrame* from, const CellFrame& to) { return encoder.encode(from, to); }
+    // The frames as the display sends them, each starting with the colours the last left in force.
+    std::string diff(const CellFrame* from, const CellFrame& to) { return encoder.encode(from, to, colours); }
+    TerminalColours colours;
 
     FakeTerminal output;
     draw::RasterSurface raster;
@@ -88,7 +93,8 @@ TEST_F(CellDisplayTest, TheFirstFrameReservesLinesBelowTheTextAndHidesTheCursor)
     EXPECT_EQ(first.substr(0, reserve.size()), reserve);
     EXPECT_EQ(first.substr(reserve.size(), 8), "\x1b[?2026h");
     ASSERT_EQ(changes.sent.size(), 1u);
-    EXPECT_EQ(changes.sent[0], (std::pair<std::string, std::string>{"\x1b[?25l", "\x1b[?25h"}));
+    EXPECT_EQ(changes.sent[0], (std::pair<std::string, std::string>{"\x1b[?25l", "\x1b[?25h\x1b[0m"}))
+        << "the shell gets its cursor and its own colours back";
     EXPECT_EQ(presented(), BRACKET) << "a second identical frame";
     EXPECT_EQ(changes.sent.size(), 1u);
 }
@@ -109,7 +115,7 @@ TEST_F(CellDisplayTest, AfterConsoleTextTheNextPictureGoesBelowIt) {
     display.consoleTextWritten("no line end");
     raster.ellipse(440, 340, 460, 360);
     const std::string next = presented();
-    EXPECT_EQ(next.rfind("\r\n" + std::string(23, '\n'), 0), 0u) << "a new line first, then the reserved lines";
+    EXPECT_EQ(next.rfind(RESET + "\r\n" + std::string(23, '\n'), 0), 0u) << "a new line first, then the reserved lines";
     EXPECT_NE(next.find("\x1b[?2026h"), std::string::npos);
 }
 
@@ -145,7 +151,7 @@ TEST_F(CellDisplayTest, AResizeClearsThePictureAndDrawsItAtTheNewSize) {
     presented();
     terminal = {160, 50};
     const std::string resized = presented();
-    EXPECT_EQ(resized.rfind("\r\x1b[23A\x1b[J\r" + std::string(49, '\n'), 0), 0u);
+    EXPECT_EQ(resized.rfind(RESET + "\r\x1b[23A\x1b[J\r" + std::string(49, '\n'), 0), 0u);
 }
 
 TEST_F(CellDisplayTest, ATerminalTooSmallShowsNothing) {
@@ -158,7 +164,7 @@ TEST_F(CellDisplayTest, AResizeToTheSameSizeStillRedrawsThePictureInPlace) {
     raster.rectangle(100, 100, 800, 600);
     const std::string full = presented();
     const std::string redrawn = presented({.resized = true});
-    EXPECT_EQ(redrawn.rfind("\r\x1b[23A\x1b[J\r" + std::string(23, '\n'), 0), 0u) << "cleared, then reserved again";
+    EXPECT_EQ(redrawn.rfind(RESET + "\r\x1b[23A\x1b[J\r" + std::string(23, '\n'), 0), 0u) << "cleared, then reserved again";
     EXPECT_GT(redrawn.size(), full.size() / 2) << "every cell sent again";
 }
 
@@ -166,7 +172,7 @@ TEST_F(CellDisplayTest, AfterAResumeThePictureStartsAfreshBelowTheShell) {
     raster.rectangle(100, 100, 800, 600);
     presented();
     const std::string resumed = presented({.resumed = true});
-    EXPECT_EQ(resumed.rfind("\r\n" + std::string(23, '\n'), 0), 0u) << "below whatever the shell printed";
+    EXPECT_EQ(resumed.rfind(RESET + "\r\n" + std::string(23, '\n'), 0), 0u) << "below whatever the shell printed";
     EXPECT_EQ(presented(), BRACKET) << "the resume is dealt with once";
 }
 
@@ -177,7 +183,7 @@ TEST_F(CellDisplayTest, AResumeWhileTheTerminalIsTooSmallIsKeptForTheNextPicture
     EXPECT_EQ(presented({.resized = true, .resumed = true}), "");
     terminal = {80, 24};
     const std::string next = presented();
-    EXPECT_EQ(next.rfind("\r\n" + std::string(23, '\n'), 0), 0u)
+    EXPECT_EQ(next.rfind(RESET + "\r\n" + std::string(23, '\n'), 0), 0u)
         << "a fresh place below the shell's text, not the old place above it";
 }
 
@@ -186,7 +192,7 @@ TEST_F(CellDisplayTest, FramesTheTerminalCannotTakeAreDroppedAndTheNextIsDiffedA
     raster.rectangle(100, 100, 800, 600);
     const CellFrame first = frameNow();
     const std::string firstBytes = reserve + diff(nullptr, first);
-    ASSERT_GT(firstBytes.size(), 2000u) << "the first frame takes several reads";
+    ASSERT_GT(firstBytes.size(), 1500u) << "the first frame takes several reads";
 
     EXPECT_EQ(presented().size(), 500u) << "what the terminal takes now";
     display.keepWritingUntil(1234);

@@ -68,6 +68,17 @@ TEST(ChangeMapTest, EverythingChangedMarksEveryBlock) {
     EXPECT_TRUE(w.tracker.update(w.bitmap).all());
 }
 
+// A resize puts a picture of another size in a fresh place: the display forgets what it showed,
+// and the next look sees every block, the one after only what changed again.
+TEST(ChangeMapTest, AfterAResizeTheNextLookSeesEverythingThenOnlyNewChanges) {
+    Watched w;
+    w.tracker.forget();
+    w.bitmap.pixel(0, 0) = RED;
+    EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), "####\n####\n####\n");
+    w.bitmap.pixel(24, 8) = RED;
+    EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), "....\n...#\n....\n") << "the forgotten copy was refreshed";
+}
+
 TEST(ChangeMapTest, ARegionPastTheRastersEdgeCountsWhiteThereAndEndsInAPartialBlock) {
     Bitmap bitmap(20, 20, WHITE);
     ChangeTracker tracker(Box{10, 10, 30, 25}, 8);  // 20 x 15: blocks of 8, 8, 4 by 8, 7

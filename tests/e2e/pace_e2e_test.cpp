@@ -47,7 +47,8 @@ TEST(PaceE2eTest, CtrlCWhileTheTerminalReadsNothingLeavesItClean) {
     const auto status = game.wait(std::chrono::seconds(30));
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
-    const std::string restore = "\x18" + END_SYNC + "\x1b[0m\x1b[?25h";
+    // The display's own undo resets the colours too: frames leave theirs in force.
+    const std::string restore = "\x18" + END_SYNC + "\x1b[0m\x1b[?25h\x1b[0m";
     const std::string& out = game.output();
     ASSERT_GE(out.size(), restore.size());
     EXPECT_EQ(out.substr(out.size() - restore.size()), restore)

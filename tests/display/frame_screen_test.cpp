@@ -1,0 +1,124 @@
+// Frames sent through the change map must leave the terminal showing exactly what frames drawn
+// whole leave: the screens are emulated and compared cell by cell over the frames of a shift.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/text_codec.h"
+#include "display/change_map.h"
+#include "display/frame_encoder.h"
+#include "display/picture_frame.h"
+#include "shift_scene.h"
+#include "terminal_screen.h"
+
+namespace tsubahaki::display {
+namespace {
+
+using testing::ShiftScene;
+using testing::TerminalScreen;
+
+TerminalScreen::Colour shownColour(Rgb c, ColourMode mode) {
+    if (mode == ColourMode::Palette256) return 0x1000000u + static_cast<std::uint32_t>(nearestPaletteIndex(c));
+    return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+}
+
+// How a cell of the frame must look on the screen. The tail of a wide character is left out:
+// terminals differ on it.
+std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mode) {
+    const Rgb ink{0, 0, 0}, paper{255, 255, 255};
+    std::string cp932;
+    if (cell.code > 0xFF) cp932.push_back(static_cast<char>(cell.code >> 8));
+    cp932.push_back(static_cast<char>(cell.code & 0xFF));
+    switch (cell.kind) {
+        case CellKind::Picture: return TerminalScreen::Look{"", shownColour(cell.top, mode), shownColour(cell.bottom, mode)};
+        case CellKind::Text:
+        case CellKind::WideText:
+            // A space in a text shows as plain paper.
+            if (cell.code == ' ') return TerminalScreen::Look{"", shownColour(paper, mode), shownColour(paper, mode)};
+            return TerminalScreen::Look{console::cp932ForTerminal(cp932, console::TerminalEncoding::Utf8),
+                                        shownColour(ink, mode), shownColour(paper, mode)};
+        case CellKind::WideTail: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The screen shows the frame and the cursor waits below it, outside any synchronized update.
+void expectShows(const TerminalScreen& screen, const CellFrame& frame, ColourMode mode) {
+    int wrong = 0;
+    for (int r = 0; r < frame.rows(); ++r) {
+        for (int c = 0; c < frame.columns(); ++c) {
+            const auto expected = expectedLook(frame.at(c, r), mode);
+            if (!expected || screen.look(c, r) == *expected) continue;
+            if (++wrong <= 3) ADD_FAILURE() << "cell " << c << "," << r << " shows " << screen.look(c, r).glyph;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(screen.cursorRow(), frame.rows());
+    EXPECT_EQ(screen.cursorColumn(), 0);
+    EXPECT_FALSE(screen.synchronizing());
+}
+
+void expectSameScreens(const TerminalScreen& a, const TerminalScreen& b, const CellFrame& frame) {
+    int different = 0;
+    for (int r = 0; r < frame.rows(); ++r) {
+        for (int c = 0; c < frame.columns(); ++c) different += a.look(c, r) == b.look(c, r) ? 0 : 1;
+    }
+    EXPECT_EQ(different, 0);
+}
+
+TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
+    struct Case {
+        ColourMode mode;
+        PictureSize first;
+        PictureSize second;  // the terminal is resized halfway
+        bool forgetOnResize;
+    };
+    const Case cases[] = {
+        {ColourMode::TrueColour, {175, 63}, {64, 23}, true},
+        {ColourMode::Palette256, {64, 23}, {175, 63}, false},
+        {ColourMode::TrueColour, {80, 28}, {80, 28}, false},
+    };
+    constexpr int TICKS = 36;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first.columns) + "x" + std::to_string(c.first.rows));
+        ShiftScene scene;
+        ChangeTracker tracker(PICTURE_REGION);
+        PictureRenderer renderer;
+        FrameEncoder viaMap(c.mode, console::TerminalEncoding::Utf8), whole(c.mode, console::TerminalEncoding::Utf8);
+        PictureSize size = c.first;
+        std::optional<TerminalScreen> mapped, drawnWhole;
+        CellFrame shown;
+        TerminalColours colours;
+        for (int tick = 0; tick < TICKS; ++tick) {
+            SCOPED_TRACE("tick " + std::to_string(tick));
+            if (tick == 0 || tick == TICKS / 2) {
+                size = tick == 0 ? c.first : c.second;
+                mapped.emplace(size.columns, size.rows + 1, size.rows);
+                drawnWhole.emplace(size.columns, size.rows + 1, size.rows);
+                shown = CellFrame();
+                colours = {};
+                if (c.forgetOnResize) tracker.forget();
+            }
+            scene.draw(tick);
+            const CellFrame& rendered = renderer.render(scene.raster, size, tracker.update(scene.raster.bitmap()));
+            const CellFrame expected = renderPicture(scene.raster, size);
+            ASSERT_EQ(rendered, expected) << "the change map renders what a whole render gives";
+            // Now and then a frame is dropped while the terminal is busy: the next one is the
+            // difference from the frame shown, two ticks back.
+            if (tick % 5 == 3) continue;
+            mapped->feed(viaMap.encode(shown.rows() ? &shown : nullptr, rendered, colours));
+            shown = rendered;
+            drawnWhole->feed(whole.encode(nullptr, expected));
+            expectShows(*mapped, expected, c.mode);
+            expectSameScreens(*mapped, *drawnWhole, expected);
+            // The next frame starts from the colours the encoder believes in force: the screen's.
+            ASSERT_TRUE(colours.foreground && colours.background);
+            EXPECT_EQ(mapped->foreground(), shownColour(*colours.foreground, c.mode));
+            EXPECT_EQ(mapped->background(), shownColour(*colours.background, c.mode));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tsubahaki::display

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "console/random.h"
+#include "draw/figures.h"
+#include "draw/palette.h"
+#include "draw/raster_surface.h"
+
+namespace tsubahaki::display::testing {
+
+// A shift's pictures drawn with the game's own figures, without the game: cars roll down the
+// road, the worker walks, a spit flies across a label, labels come and go (some wide
+// characters), a car changes colour now and then.
+struct ShiftScene {
+    ShiftScene() {
+        random.seedRandom(7);
+        palette.createPalette();
+        palette.newSpitBrush(random);
+    }
+    ~ShiftScene() { palette.releasePalette(); }
+    ShiftScene(const ShiftScene&) = delete;
+    ShiftScene& operator=(const ShiftScene&) = delete;
+
+    void draw(int tick) {
+        draw::drawField(raster, palette);
+        draw::drawRoad(raster, palette);
+        if (tick % 13 == 5) palette.repaintCar(tick % 4);
+        for (int car = 0; car < 4; ++car) {
+            const int y = 125 + (car * 110 + tick * 3) % 440;
+            draw::drawCar(raster, palette, y, palette.carBrush(car));
+        }
+        const int playerX = 200 + (tick % 24) * 5;
+        const int playerY = 340 + (tick / 24 % 3) * 5;
+        if ((tick / 6) % 3 != 2) raster.textOutA(300, playerY - 8, "SCORE 12");  // the spit crosses it
+        draw::drawPlayer(raster, palette, playerX, playerY);
+        draw::drawRoadCovers(raster, palette);
+        draw::drawSpit(raster, palette, 245 + (tick % 30) * 14, playerY);
+        draw::drawManager(raster, palette, 750, playerY);
+        if (tick % 11 < 5) raster.textOutA(620, 580, "\x8d\x48\x8f\xea \x81\x63");  // 工場 …
+    }
+
+    console::Random random;
+    draw::RasterSurface raster;
+    draw::Palette palette{raster};
+};
+
+}  // namespace tsubahaki::display::testing

@@ -1,0 +1,191 @@
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/utf8.h"
+
+namespace tsubahaki::display::testing {
+
+// A terminal screen that understands what the frame encoder sends and nothing more: cursor
+// moves (absolute, relative, CR, BS, LF), SGR 0 and 38/48 in truecolor and 256 colours, UTF-8
+// characters one or two columns wide, a pending wrap at the right margin, and the
+// synchronized-update and cursor-visibility modes. Anything else fails the test.
+class TerminalScreen {
+public:
+    // A colour as set: 0xRRGGBB, a palette entry as 0x1000000 + index; empty for the default.
+    using Colour = std::optional<std::uint32_t>;
+
+    // What a cell looks like: for the block characters the colours of its upper and lower halves,
+    // for other characters the character in its colours. A half of a wide character that lost
+    // its other half shows as "broken".
+    struct Look {
+        std::string glyph;  // empty for a block cell
+        Colour upper;
+        Colour lower;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+
+    TerminalScreen(int columns, int rows, int cursorRow)
+        : columns_(columns), rows_(rows), row_(cursorRow), cells_(static_cast<std::size_t>(columns * rows)) {}
+
+    void feed(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
+    }
+
+    Look look(int column, int row) const {
+        const Cell& cell = at(column, row);
+        if (cell.glyph == " ") return {"", cell.bg, cell.bg};
+        if (cell.glyph == "\xe2\x96\x88") return {"", cell.fg, cell.fg};
+        if (cell.glyph == "\xe2\x96\x80") return {"", cell.fg, cell.bg};
+        if (cell.glyph == "\xe2\x96\x84") return {"", cell.bg, cell.fg};
+        return {cell.glyph, cell.fg, cell.bg};
+    }
+    int cursorRow() const { return row_; }
+    int cursorColumn() const { return column_; }
+    bool synchronizing() const { return synchronizing_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    Colour foreground() const { return fg_; }
+    Colour background() const { return bg_; }
+
+private:
+    struct Cell {
+        std::string glyph = " ";
+        Colour fg;
+        Colour bg;
+        bool wideHead = false;
+        bool wideTail = false;
+    };
+
+    Cell& at(int column, int row) { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
+    const Cell& at(int column, int row) const { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
+
+    static bool wide(char32_t c) {
+        return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+               (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+    }
+
+    void moveTo(int row, int column) {
+        row_ = std::clamp(row, 0, rows_ - 1);
+        column_ = std::clamp(column, 0, columns_ - 1);
+        wrapPending_ = false;
+    }
+
+    // Overwriting half of a wide character breaks the other half.
+    void breakWide(int column) {
+        Cell& cell = at(column, row_);
+        if (cell.wideHead && column + 1 < columns_) at(column + 1, row_) = Cell{"broken", cell.fg, cell.bg};
+        if (cell.wideTail && column > 0) at(column - 1, row_) = Cell{"broken", cell.fg, cell.bg};
+    }
+
+    void print(std::string glyph, int width) {
+        if (wrapPending_) moveTo(row_ + 1, 0);
+        if (column_ + width > columns_) throw std::runtime_error("a wide character at the margin");
+        for (int c = column_; c < column_ + width; ++c) breakWide(c);
+        at(column_, row_) = Cell{std::move(glyph), fg_, bg_, width == 2, false};
+        if (width == 2) at(column_ + 1, row_) = Cell{"", fg_, bg_, false, true};
+        if (column_ + width >= columns_) {
+            column_ = columns_ - 1;
+            wrapPending_ = true;
+        } else {
+            column_ += width;
+        }
+    }
+
+    static Colour colourAt(const std::vector<int>& p, std::size_t& i) {
+        if (i + 1 < p.size() && p[i + 1] == 5 && i + 2 < p.size()) {
+            i += 2;
+            return 0x1000000u + static_cast<std::uint32_t>(p[i]);
+        }
+        if (i + 4 < p.size() && p[i + 1] == 2) {
+            const auto colour = static_cast<std::uint32_t>(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]);
+            i += 4;
+            return colour;
+        }
+        throw std::runtime_error("a colour the encoder does not send");
+    }
+
+    void selectGraphics(const std::vector<int>& p) {
+        if (p.empty()) fg_ = bg_ = std::nullopt;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if (p[i] == 0) fg_ = bg_ = std::nullopt;
+            else if (p[i] == 38) fg_ = colourAt(p, i);
+            else if (p[i] == 48) bg_ = colourAt(p, i);
+            else throw std::runtime_error("an SGR the encoder does not send");
+        }
+    }
+
+    std::size_t control(std::string_view bytes, std::size_t i) {
+        if (i + 1 >= bytes.size() || bytes[i + 1] != '[') throw std::runtime_error("not a CSI");
+        i += 2;
+        const bool privateMode = i < bytes.size() && bytes[i] == '?';
+        if (privateMode) ++i;
+        std::vector<int> p;
+        std::string number;
+        for (; i < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';'); ++i) {
+            if (bytes[i] == ';') {
+                p.push_back(number.empty() ? 0 : std::stoi(number));
+                number.clear();
+            } else {
+                number += bytes[i];
+            }
+        }
+        if (!number.empty()) p.push_back(std::stoi(number));
+        if (i >= bytes.size()) throw std::runtime_error("a cut CSI");
+        const char final = bytes[i];
+        const int n = p.empty() || p[0] == 0 ? 1 : p[0];
+        if (privateMode) {
+            const bool set = final == 'h';
+            if (p == std::vector<int>{2026}) synchronizing_ = set;
+            else if (p == std::vector<int>{25}) cursorVisible_ = set;
+            else throw std::runtime_error("a mode the encoder does not set");
+            return i + 1;
+        }
+        switch (final) {
+            case 'A': moveTo(row_ - n, column_); break;
+            case 'B': moveTo(row_ + n, column_); break;
+            case 'C': moveTo(row_, column_ + n); break;
+            case 'D': moveTo(row_, column_ - n); break;
+            case 'G': moveTo(row_, n - 1); break;
+            case 'H': moveTo(n - 1, p.size() > 1 ? p[1] - 1 : 0); break;
+            case 'm': selectGraphics(p); break;
+            default: throw std::runtime_error(std::string("a CSI the encoder does not send: ") + final);
+        }
+        return i + 1;
+    }
+
+    std::size_t step(std::string_view bytes, std::size_t i) {
+        const char byte = bytes[i];
+        if (byte == '\x1b') return control(bytes, i);
+        if (byte == '\r') moveTo(row_, 0);
+        else if (byte == '\b') moveTo(row_, column_ - 1);
+        else if (byte == '\n') moveTo(row_ + 1, column_);
+        else if (static_cast<unsigned char>(byte) < 0x20) throw std::runtime_error("a control the encoder does not send");
+        else {
+            const console::Utf8Sequence decoded = console::decodeUtf8(bytes.substr(i));
+            const std::size_t length = std::max<std::size_t>(decoded.length, 1);
+            print(std::string(bytes.substr(i, length)), wide(decoded.codePoint) ? 2 : 1);
+            return i + length;
+        }
+        return i + 1;
+    }
+
+    int columns_;
+    int rows_;
+    int row_;
+    int column_ = 0;
+    bool wrapPending_ = false;
+    bool synchronizing_ = false;
+    bool cursorVisible_ = true;
+    Colour fg_;
+    Colour bg_;
+    std::vector<Cell> cells_;
+};
+
+}  // namespace tsubahaki::display::testing
