@@ -1,14 +1,21 @@
-// The terminal display's cost and output on the frames of a shift in which the worker walks and
-// spits, in truecolor at 175 x 63 cells (a large terminal) and 80 x 24 (the smallest common one):
-// the whole picture rendered and diffed every frame, the same through the change map, an
-// unchanged frame and a full first frame.
+// The terminal displays' cost and output. Cells: the frames of a shift in which the worker walks
+// and spits, in truecolor at 175 x 63 cells (a large terminal) and 80 x 24 (the smallest common
+// one): the whole picture rendered and diffed every frame, the same through the change map, an
+// unchanged frame and a full first frame. Images: kitty and sixel frames of a shift at 1:1.
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
 
 #include "bench_platform.h"
 #include "display/change_map.h"
 #include "display/frame_encoder.h"
+#include "display/kitty_encoder.h"
+#include "display/pixel_picture.h"
+#include "display/sixel_encoder.h"
 #include "display/picture_frame.h"
+#include "game/shift_loop.h"
 
 namespace {
 
@@ -126,5 +133,61 @@ void BM_FullFirstFrame(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_FullFirstFrame)->Args({LARGE.columns, LARGE.rows})->Unit(benchmark::kMicrosecond);
+
+// Images at 1:1 in cells of 10 x 20 pixels: the picture region and its layout.
+const display::PixelLayout PIXEL_LAYOUT{840, 600, 84, 30, 10, 20};
+
+// The pixel display's work for one frame: the changed blocks, the picture brought up to date,
+// their bytes.
+struct PixelPipeline {
+    explicit PixelPipeline(std::unique_ptr<display::PixelEncoder> e) : encoder(std::move(e)) {}
+
+    std::string frame(const draw::Bitmap& bitmap, bool whole) {
+        if (whole) tracker.forget();
+        const draw::Box changed = picture.update(bitmap, tracker.update(bitmap).bounds());
+        return encoder->draw(picture.image(), changed, PIXEL_LAYOUT, whole);
+    }
+
+    std::unique_ptr<display::PixelEncoder> encoder;
+    display::ChangeTracker tracker{display::PICTURE_REGION};
+    display::ScaledPicture picture{display::PICTURE_REGION, PIXEL_LAYOUT.width, PIXEL_LAYOUT.height};
+};
+
+template <typename Encoder>
+void BM_PixelShiftFrame(benchmark::State& state) {
+    bench::BenchGame game;
+    game::playTick(game.platform, game.palette, game.state);
+    PixelPipeline pipeline(std::make_unique<Encoder>());
+    pipeline.frame(game.raster.bitmap(), true);
+    std::size_t bytes = 0;
+    std::size_t worst = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (game.state.tick >= game::SHIFT_TICKS) game.state = game::ShiftState{};
+        game::playTick(game.platform, game.palette, game.state);
+        state.ResumeTiming();
+        const std::size_t size = pipeline.frame(game.raster.bitmap(), false).size();
+        bytes += size;
+        worst = std::max(worst, size);
+        ++frames;
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+    state.counters["worst_bytes"] = static_cast<double>(worst);
+}
+BENCHMARK(BM_PixelShiftFrame<display::KittyEncoder>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixelShiftFrame<display::SixelEncoder>)->Unit(benchmark::kMicrosecond);
+
+template <typename Encoder>
+void BM_PixelFirstFrame(benchmark::State& state) {
+    bench::BenchGame game;
+    game::playTick(game.platform, game.palette, game.state);
+    PixelPipeline pipeline(std::make_unique<Encoder>());
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = pipeline.frame(game.raster.bitmap(), true).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PixelFirstFrame<display::KittyEncoder>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixelFirstFrame<display::SixelEncoder>)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

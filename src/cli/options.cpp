@@ -8,7 +8,9 @@ constexpr std::string_view SNAPSHOT_PREFIX = "--snapshot=";
 
 std::optional<DisplayChoice> displayChoice(std::string_view value) {
     if (value == "auto") return DisplayChoice::Auto;
-    if (value == "terminal") return DisplayChoice::Terminal;
+    if (value == "kitty") return DisplayChoice::Kitty;
+    if (value == "sixel") return DisplayChoice::Sixel;
+    if (value == "cells" || value == "terminal") return DisplayChoice::Cells;
     if (value == "none") return DisplayChoice::None;
     return std::nullopt;
 }
@@ -49,8 +51,11 @@ std::string usageText() {
            "Spit on the cars to recolour them; do not spit on the factory manager.\n"
            "Keys: w a s d move, t spits.\n"
            "\n"
-           "  --display=auto|terminal|none  where the picture is shown (auto: in the terminal\n"
-           "                                when standard output is one)\n"
+           "  --display=auto|kitty|sixel|cells|none\n"
+           "                                where the picture is shown: kitty and sixel as\n"
+           "                                images, cells as coloured characters (also called\n"
+           "                                terminal); auto asks the terminal and takes the\n"
+           "                                first it can show of kitty, sixel, cells\n"
            "  --snapshot FILE.png           keep the last picture in FILE.png: written at every\n"
            "                                key wait and at the end\n"
            "  --help                        show this help and exit\n"

@@ -7,7 +7,8 @@
 
 namespace tsubahaki::cli {
 
-enum class DisplayChoice { Auto, Terminal, None };
+// Auto: kitty graphics, else sixel, else cells, as the terminal answers; none without a terminal.
+enum class DisplayChoice { Auto, Kitty, Sixel, Cells, None };
 
 struct Options {
     bool help = false;

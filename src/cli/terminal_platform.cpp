@@ -2,13 +2,19 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <string_view>
 
 #include "console/emergency_restore.h"
+#include "cli/display_kind.h"
 #include "display/cell_display.h"
+#include "display/graphics_probe.h"
+#include "display/kitty_encoder.h"
+#include "display/pixel_display.h"
+#include "display/sixel_encoder.h"
 #include "game/game_flow.h"
 
 namespace tsubahaki::cli {
@@ -39,7 +45,29 @@ std::unique_ptr<console::TerminalSession> openTerminal() {
 }
 
 bool displayWanted(DisplayChoice choice) {
-    return choice == DisplayChoice::Terminal || (choice == DisplayChoice::Auto && terminalCanShowPictures());
+    return choice != DisplayChoice::None && (choice != DisplayChoice::Auto || terminalCanShowPictures());
+}
+
+// How long the terminal may take to answer what it can show; terminals answer in a few
+// milliseconds, and one that does not answer must not hold up the game.
+constexpr std::chrono::milliseconds ASKING_LIMIT{200};
+// The cell size assumed when images are asked for and the terminal does not tell it.
+constexpr display::CellGeometry ASSUMED_CELL{0, 0, 10, 20};
+
+struct AskedTerminal {
+    TerminalAbilities abilities;
+    display::CellGeometry cell;  // the pixels of a cell as the terminal answered (0 when not)
+};
+
+// Asks the terminal what it can show; keys typed meanwhile are kept in earlyKeys.
+AskedTerminal askTerminal(DisplayChoice choice, const console::TerminalSession& terminal, std::string& earlyKeys) {
+    if (!needsAsking(choice)) return {};
+    const display::GraphicsAnswers answers = display::probeGraphics(terminal.fd(), ASKING_LIMIT);
+    earlyKeys = answers.keys;
+    display::CellGeometry cell{0, 0, answers.cellWidth, answers.cellHeight};
+    const display::CellGeometry window = display::PixelDisplay::geometryOf(STDOUT_FILENO, cell)();
+    if (window.cellWidth <= 0 || window.cellHeight <= 0) cell = ASSUMED_CELL;
+    return {{answers.kitty, answers.sixel, window.cellWidth > 0 && window.cellHeight > 0}, cell};
 }
 
 std::unique_ptr<console::TtyOutput> openPictureOutput(DisplayChoice choice, const console::TerminalSession* terminal) {
@@ -47,9 +75,20 @@ std::unique_ptr<console::TtyOutput> openPictureOutput(DisplayChoice choice, cons
     return console::TtyOutput::openForStandardOutput();
 }
 
-std::unique_ptr<display::Display> chooseDisplay(console::TerminalSession* terminal, console::TtyOutput* output,
-                                                const draw::RasterSurface& raster, TerminalEncoding encoding) {
+std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, console::TerminalSession* terminal,
+                                                console::TtyOutput* output, const draw::RasterSurface& raster,
+                                                TerminalEncoding encoding, std::string& earlyKeys) {
     if (!terminal || !output) return std::make_unique<display::NoDisplay>();
+    const AskedTerminal asked = askTerminal(choice, *terminal, earlyKeys);
+    const DisplayKind kind = displayKindFor(choice, true, asked.abilities);
+    if (kind == DisplayKind::Kitty || kind == DisplayKind::Sixel) {
+        std::unique_ptr<display::PixelEncoder> encoder;
+        if (kind == DisplayKind::Kitty) encoder = std::make_unique<display::KittyEncoder>();
+        else encoder = std::make_unique<display::SixelEncoder>();
+        return std::make_unique<display::PixelDisplay>(raster, *terminal, *output, std::move(encoder),
+                                                       display::PixelDisplay::geometryOf(STDOUT_FILENO, asked.cell));
+    }
+    if (kind == DisplayKind::None) return std::make_unique<display::NoDisplay>();
     const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
     return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding,
                                                   display::CellDisplay::sizeOf(STDOUT_FILENO));
@@ -67,7 +106,8 @@ TerminalPlatform::TerminalPlatform(const Options& options)
     : encoding_(console::terminalEncodingFromLocale()),
       terminal_(openTerminal()),
       pictureOutput_(openPictureOutput(options.display, terminal_.get())),
-      terminalDisplay_(chooseDisplay(terminal_.get(), pictureOutput_.get(), raster_, encoding_)),
+      terminalDisplay_(chooseDisplay(options.display, terminal_.get(), pictureOutput_.get(), raster_, encoding_,
+                                     earlyKeys_)),
       snapshot_(snapshotFor(options, raster_, *terminalDisplay_)),
       display_(snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_),
       outBuffer_(STDOUT_FILENO, encoding_),
@@ -80,6 +120,7 @@ TerminalPlatform::TerminalPlatform(const Options& options)
       names_(std::cin, encoding_, terminal_.get(), input_, presenter_, display_),
       clock_(systemClock_, &presenter_),
       platform_{raster_, keyboard_, clock_, random_, out_, err_, names_, calendarSeconds} {
+    input_.takeEarlyBytes(earlyKeys_);
     out_ << std::unitbuf;
     err_ << std::unitbuf;
     std::cin.tie(&out_);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "cli/options.h"
 #include "cli/terminal_name_input.h"
@@ -41,6 +42,8 @@ private:
     // The display's own way to the terminal, closed after the display is gone.
     std::unique_ptr<console::TtyOutput> pictureOutput_;
     draw::RasterSurface raster_;
+    // Keys typed while the display asked the terminal what it can show, for the key input.
+    std::string earlyKeys_;
     std::unique_ptr<display::Display> terminalDisplay_;
     // In front of the terminal's display when a snapshot is asked for.
     std::optional<display::SnapshotDisplay> snapshot_;

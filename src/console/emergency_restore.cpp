@@ -36,8 +36,9 @@ constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGA
 // The ones another process or the terminal sends; the others come from the game's own faults.
 constexpr int OUTSIDE_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGTSTP};
 
-// Cancels a cut escape sequence, closes the synchronized-update bracket, resets the colours.
-constexpr char CUT_FRAME_RESET[] = "\x18\x1b[?2026l\x1b[0m";
+// Cancels a cut escape sequence (CAN, then ST for terminals that keep a cut image command
+// open until its string terminator), closes the synchronized-update bracket, resets the colours.
+constexpr char CUT_FRAME_RESET[] = "\x18\x1b\\\x1b[?2026l\x1b[0m";
 
 // Keeps the handlers from seeing a half-written record.
 class SignalBlock {

@@ -21,8 +21,8 @@ void setCurrentMode(const termios& mode);
 // are resent at a suspend and resume. They must fit in a small fixed buffer.
 void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes);
 
-// Puts the terminal back as it was found. When the display changed it, CAN first (it cancels an
-// escape sequence that a write cut in two), then the synchronized-update bracket closed, colours
+// Puts the terminal back as it was found. When the display changed it, CAN and ST first (they end an
+// escape sequence or image that a write cut in two), then the synchronized-update bracket closed, colours
 // reset and the undo sequences; then the original mode; then key presses still queued are
 // dropped, so none of the game's keys reaches the shell. Safe to call from a signal handler and
 // more than once.

@@ -59,6 +59,12 @@ bool TtyConsoleInput::enterKeyReadMode() {
 
 bool TtyConsoleInput::restoreSavedMode() { return session_ && session_->setMode(savedMode_); }
 
+void TtyConsoleInput::takeEarlyBytes(std::string_view bytes) {
+    std::vector<KeyEvent> decoded;
+    decoder_.feed(bytes, monotonicMs(), decoded);
+    queue_.insert(queue_.end(), decoded.begin(), decoded.end());
+}
+
 void TtyConsoleInput::discardQueued() {
     if (!session_) return;
     tcflush(session_->fd(), TCIFLUSH);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string_view>
 #include <termios.h>
 
 #include "console/console_input.h"
@@ -22,6 +23,10 @@ public:
     bool readEvent(KeyEvent& event) override;
     bool enterKeyReadMode() override;
     bool restoreSavedMode() override;
+
+    // Bytes read from the terminal before this input existed (keys typed while the display asked
+    // the terminal about itself): they are decoded before anything read later.
+    void takeEarlyBytes(std::string_view bytes);
 
     // Drops every key press queued so far, decoded or not yet read.
     void discardQueued();

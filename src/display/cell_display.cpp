@@ -2,6 +2,8 @@
 
 #include <sys/ioctl.h>
 
+#include "display/inline_reservation.h"
+
 namespace tsubahaki::display {
 namespace {
 
@@ -26,19 +28,9 @@ CellDisplay::SizeSource CellDisplay::sizeOf(int fd) {
     };
 }
 
-std::string CellDisplay::reserve(int rows) {
-    std::string out = textEndsLine_ ? "\r" : "\r\n";
-    out.append(static_cast<std::size_t>(rows), '\n');
-    // Up to the picture's top line to clear whatever stood there, then back down: the encoder
-    // expects the cursor parked below the picture.
-    out += "\x1b[" + std::to_string(rows) + "A\x1b[J\x1b[" + std::to_string(rows) + "B";
-    return out;
-}
+std::string CellDisplay::reserve(int rows) { return reservePictureRows(rows, textEndsLine_); }
 
-std::string CellDisplay::clearShownPicture() const {
-    if (!shown_ || shown_->rows() == 0) return {};
-    return "\r\x1b[" + std::to_string(shown_->rows()) + "A\x1b[J";
-}
+std::string CellDisplay::clearShownPicture() const { return shown_ ? clearPictureRows(shown_->rows()) : std::string(); }
 
 void CellDisplay::present(console::Wait wait, TerminalEvents events) {
     pending_.resized |= events.resized;

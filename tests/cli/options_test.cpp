@@ -23,7 +23,10 @@ TEST(OptionsTest, HelpVersionDisplayAndSnapshot) {
     EXPECT_TRUE(parse({"-h"}).options.help);
     EXPECT_TRUE(parse({"--version"}).options.version);
     EXPECT_NE(versionText().find(TSUBAHAKI_VERSION), std::string::npos);
-    EXPECT_EQ(parse({"--display=terminal"}).options.display, DisplayChoice::Terminal);
+    EXPECT_EQ(parse({"--display=terminal"}).options.display, DisplayChoice::Cells);
+    EXPECT_EQ(parse({"--display=cells"}).options.display, DisplayChoice::Cells);
+    EXPECT_EQ(parse({"--display=kitty"}).options.display, DisplayChoice::Kitty);
+    EXPECT_EQ(parse({"--display=sixel"}).options.display, DisplayChoice::Sixel);
     EXPECT_EQ(parse({"--display=none"}).options.display, DisplayChoice::None);
     EXPECT_EQ(parse({"--display=auto"}).options.display, DisplayChoice::Auto);
     EXPECT_EQ(parse({"--snapshot", "out.png"}).options.snapshotPath, "out.png");

@@ -1,5 +1,7 @@
 #include "display/cell_display.h"
 
+#include "display/fake_terminal.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,42 +16,6 @@ constexpr std::string_view BRACKET = "\x1b[?2026h\x1b[?2026l";
 // A picture placed afresh after another first gives the terminal back its own colours, in which
 // the fresh lines are cleared.
 const std::string RESET = "\x1b[0m";
-
-struct RecordedChanges : console::TerminalChanges {
-    std::vector<std::pair<std::string, std::string>> sent;
-    void sendWithUndo(std::string_view apply, std::string_view undo) override { sent.emplace_back(apply, undo); }
-};
-
-// A terminal that takes at most `capacity` bytes, then takes more only once its reader has
-// read them. The reader catches up when the display waits without a limit (a key wait), never
-// within a pause: the pause's time always runs out first.
-struct FakeTerminal : console::TerminalOutput {
-    console::Taken writeSome(std::string_view bytes) override {
-        if (failing) return {0, true};
-        const std::size_t n = std::min(bytes.size(), room);
-        received.append(bytes.substr(0, n));
-        room -= n;
-        return {n, false};
-    }
-    bool waitForRoom(std::optional<std::uint32_t> endTick) override {
-        if (endTick) {
-            waitEnds.push_back(*endTick);
-            return false;
-        }
-        read();
-        return true;
-    }
-    unsigned resumeCount() const override { return resumes; }
-
-    void read() { room = capacity; }
-
-    std::size_t capacity = std::string::npos;
-    std::size_t room = std::string::npos;
-    bool failing = false;
-    unsigned resumes = 0;
-    std::string received;
-    std::vector<std::uint32_t> waitEnds;
-};
 
 // A display writing to a fake terminal whose size the test sets.
 class CellDisplayTest : public ::testing::Test {

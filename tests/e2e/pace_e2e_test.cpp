@@ -48,11 +48,11 @@ TEST(PaceE2eTest, CtrlCWhileTheTerminalReadsNothingLeavesItClean) {
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
     // The display's own undo resets the colours too: frames leave theirs in force.
-    const std::string restore = "\x18" + END_SYNC + "\x1b[0m\x1b[?25h\x1b[0m";
+    const std::string restore = "\x18\x1b\\" + END_SYNC + "\x1b[0m\x1b[?25h\x1b[0m";
     const std::string& out = game.output();
     ASSERT_GE(out.size(), restore.size());
     EXPECT_EQ(out.substr(out.size() - restore.size()), restore)
-        << "CAN ends any cut sequence, then the bracket is closed, colours reset, the cursor shown";
+        << "CAN and ST end any cut sequence or image, then the bracket is closed, colours reset, the cursor shown";
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
 }
 

@@ -1,0 +1,134 @@
+#include "display/graphics_probe.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <vector>
+
+namespace tsubahaki::display {
+namespace {
+
+constexpr std::string_view QUERY_ID = "31";
+constexpr char ESC = '\x1b';
+constexpr std::size_t NOT_AN_ANSWER = std::string_view::npos;
+
+std::vector<int> numbers(std::string_view text) {
+    std::vector<int> out;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(';'), text.size());
+        int value = 0;
+        std::from_chars(text.data(), text.data() + end, value);
+        out.push_back(value);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return out;
+}
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+std::string graphicsQueries() {
+    return "\x1b_Gi=" + std::string(QUERY_ID) + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+}
+
+void GraphicsAnswerParser::feed(std::string_view bytes) {
+    pending_ += bytes;
+    while (!pending_.empty()) {
+        if (pending_.front() != ESC) {
+            answers_.keys += pending_.front();
+            pending_.erase(0, 1);
+            continue;
+        }
+        const std::size_t used = takeAnswer();
+        if (used == 0) return;  // the rest of it is still on its way
+        if (used == NOT_AN_ANSWER) {
+            answers_.keys += pending_.front();
+            pending_.erase(0, 1);
+            continue;
+        }
+        pending_.erase(0, used);
+    }
+}
+
+void GraphicsAnswerParser::finish() {
+    answers_.keys += pending_;
+    pending_.clear();
+}
+
+std::size_t GraphicsAnswerParser::takeAnswer() {
+    if (pending_.size() < 2) return 0;
+    const std::string_view text = pending_;
+    if (text[1] == '_') {
+        // APC ... ST: the kitty answer.
+        const std::size_t end = text.find("\x1b\\", 2);
+        if (end == std::string_view::npos) return 0;
+        return takeKittyAnswer(text.substr(2, end - 2)) ? end + 2 : NOT_AN_ANSWER;
+    }
+    if (text[1] != '[' || text.size() < 3 || (text[2] != '?' && (text[2] < '0' || text[2] > '9'))) {
+        return text[1] == '[' && text.size() < 3 ? 0 : NOT_AN_ANSWER;
+    }
+    // CSI: parameters, then a final byte.
+    std::size_t end = 2;
+    while (end < text.size() && (text[end] == '?' || text[end] == ';' || (text[end] >= '0' && text[end] <= '9'))) ++end;
+    if (end == text.size()) return 0;
+    return takeCsiAnswer(text.substr(2, end - 1)) ? end + 1 : NOT_AN_ANSWER;
+}
+
+bool GraphicsAnswerParser::takeKittyAnswer(std::string_view body) {
+    if (!body.starts_with("Gi=" + std::string(QUERY_ID) + ";")) return false;
+    answers_.kitty = body.substr(4 + QUERY_ID.size()) == "OK";
+    return true;
+}
+
+bool GraphicsAnswerParser::takeCsiAnswer(std::string_view body) {
+    const char final = body.back();
+    body.remove_suffix(1);
+    if (final == 'c' && body.starts_with('?')) {
+        for (const int attribute : numbers(body.substr(1))) answers_.sixel |= attribute == 4;
+        answers_.fenced = true;
+        return true;
+    }
+    const std::vector<int> values = numbers(body);
+    if (final == 't' && values.size() == 3 && values[0] == 6) {
+        answers_.cellHeight = values[1];
+        answers_.cellWidth = values[2];
+        return true;
+    }
+    return false;
+}
+
+GraphicsAnswers probeGraphics(int fd, std::chrono::milliseconds limit) {
+    GraphicsAnswerParser parser;
+    const std::string queries = graphicsQueries();
+    std::size_t written = 0;
+    while (written < queries.size()) {
+        const ssize_t n = ::write(fd, queries.data() + written, queries.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return parser.answers();
+        written += static_cast<std::size_t>(n);
+    }
+    const std::int64_t end = nowMs() + limit.count();
+    char buffer[256];
+    while (!parser.fenced()) {
+        const std::int64_t left = end - nowMs();
+        if (left <= 0) break;
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) break;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        parser.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+    parser.finish();
+    return parser.answers();
+}
+
+}  // namespace tsubahaki::display

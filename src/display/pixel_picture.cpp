@@ -1,0 +1,99 @@
+#include "display/pixel_picture.h"
+
+#include <algorithm>
+
+namespace tsubahaki::display {
+namespace {
+
+// Below this the picture is too small to play on.
+constexpr int MIN_PICTURE_WIDTH = 84;
+
+int ceilDiv(int a, int b) { return (a + b - 1) / b; }
+
+constexpr draw::Colour WHITE = draw::rgb(255, 255, 255);
+
+}  // namespace
+
+PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region) {
+    if (window.cellWidth <= 0 || window.cellHeight <= 0 || window.columns <= 0 || window.rows <= 1) return {};
+    const long availableWidth = static_cast<long>(window.columns) * window.cellWidth;
+    const long availableHeight = static_cast<long>(window.rows - 1) * window.cellHeight;
+    const long regionWidth = region.width();
+    const long regionHeight = region.height();
+    long width = regionWidth;
+    long height = regionHeight;
+    if (width > availableWidth || height > availableHeight) {
+        if (availableWidth * regionHeight <= availableHeight * regionWidth) {
+            width = availableWidth;
+            height = availableWidth * regionHeight / regionWidth;
+        } else {
+            height = availableHeight;
+            width = availableHeight * regionWidth / regionHeight;
+        }
+    }
+    if (width < MIN_PICTURE_WIDTH || height <= 0) return {};
+    PixelLayout layout{static_cast<int>(width), static_cast<int>(height), 0, 0, window.cellWidth, window.cellHeight};
+    layout.columns = ceilDiv(layout.width, window.cellWidth);
+    layout.rows = ceilDiv(layout.height, window.cellHeight);
+    return layout;
+}
+
+ScaledPicture::ScaledPicture(const draw::Box& region, int width, int height) : region_(region), image_(width, height) {}
+
+draw::Colour ScaledPicture::sample(const draw::Bitmap& bitmap, int x, int y) const {
+    return bitmap.contains(x, y) ? bitmap.pixel(x, y) : WHITE;
+}
+
+void ScaledPicture::renderPixel(const draw::Bitmap& bitmap, int x, int y) {
+    const long w = region_.width();
+    const long h = region_.height();
+    const int left = static_cast<int>(x * w / image_.width);
+    const int right = std::max(left + 1, static_cast<int>((x + 1) * w / image_.width));
+    const int top = static_cast<int>(y * h / image_.height);
+    const int bottom = std::max(top + 1, static_cast<int>((y + 1) * h / image_.height));
+    unsigned long red = 0, green = 0, blue = 0;
+    for (int sy = top; sy < bottom; ++sy) {
+        for (int sx = left; sx < right; ++sx) {
+            const draw::Colour c = sample(bitmap, region_.left + sx, region_.top + sy);
+            red += static_cast<unsigned long>(draw::redOf(c));
+            green += static_cast<unsigned long>(draw::greenOf(c));
+            blue += static_cast<unsigned long>(draw::blueOf(c));
+        }
+    }
+    const auto count = static_cast<unsigned long>((right - left) * (bottom - top));
+    std::uint8_t* out = image_.at(x, y);
+    out[0] = static_cast<std::uint8_t>((red + count / 2) / count);
+    out[1] = static_cast<std::uint8_t>((green + count / 2) / count);
+    out[2] = static_cast<std::uint8_t>((blue + count / 2) / count);
+}
+
+draw::Box ScaledPicture::update(const draw::Bitmap& bitmap, const draw::Box& changed) {
+    const long w = region_.width();
+    const long h = region_.height();
+    const long left = std::clamp(changed.left - region_.left, 0, region_.width());
+    const long right = std::clamp(changed.right - region_.left, 0, region_.width());
+    const long top = std::clamp(changed.top - region_.top, 0, region_.height());
+    const long bottom = std::clamp(changed.bottom - region_.top, 0, region_.height());
+    if (left >= right || top >= bottom) return {};
+    const draw::Box target{static_cast<int>(left * image_.width / w),
+                           static_cast<int>(top * image_.height / h),
+                           static_cast<int>((right * image_.width + w - 1) / w),
+                           static_cast<int>((bottom * image_.height + h - 1) / h)};
+    const bool oneToOne = image_.width == region_.width() && image_.height == region_.height();
+    for (int y = target.top; y < target.bottom; ++y) {
+        for (int x = target.left; x < target.right; ++x) {
+            if (!oneToOne) {
+                renderPixel(bitmap, x, y);
+                continue;
+            }
+            const draw::Colour c = sample(bitmap, region_.left + x, region_.top + y);
+            std::uint8_t* out = image_.at(x, y);
+            out[0] = static_cast<std::uint8_t>(draw::redOf(c));
+            out[1] = static_cast<std::uint8_t>(draw::greenOf(c));
+            out[2] = static_cast<std::uint8_t>(draw::blueOf(c));
+        }
+    }
+    return target;
+}
+
+}  // namespace tsubahaki::display

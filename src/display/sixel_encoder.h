@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/pixel_encoder.h"
+
+namespace tsubahaki::display {
+
+// The picture's own colours as sixel colour registers: the first colour met is register 0, the
+// next register 1, and so on. More than MAX_REGISTERS colours (a scaled picture can have them)
+// are quantised to a 6x7x6 cube.
+class SixelPalette {
+public:
+    static constexpr std::size_t MAX_REGISTERS = 256;
+
+    // The palette of the box `area` of a picture.
+    SixelPalette(const PixelImage& picture, const draw::Box& area);
+
+    // The register that shows a pixel.
+    int registerOf(const std::uint8_t* rgb) const;
+    // The register definitions, in percentages as sixel wants them ("#0;2;100;0;0...").
+    std::string definitions() const;
+
+private:
+    bool quantised_ = false;
+    std::vector<std::uint32_t> colours_;  // by register
+    std::vector<std::pair<std::uint32_t, int>> lookup_;  // colour -> register, sorted
+};
+
+// Sixel: a box of the picture as a sixel image drawn at its cell. Boxes are widened to whole
+// cells, since a sixel image starts at the top-left of the cursor's cell; colours are
+// registers, runs of a repeated sixel are run-length coded, and pixels of a band below the box
+// are left transparent so the cells below keep what they show.
+class SixelEncoder final : public PixelEncoder {
+public:
+    std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
+                     bool whole) override;
+};
+
+// The box widened to whole cells, cut to the picture.
+draw::Box alignToCells(const draw::Box& area, const PixelLayout& layout);
+
+// The sixel data of a box of the picture: raster attributes, registers, bands; no DCS or ST.
+std::string sixelData(const PixelImage& picture, const draw::Box& area);
+
+}  // namespace tsubahaki::display

@@ -1,0 +1,163 @@
+#include "display/kitty_encoder.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+namespace tsubahaki::display {
+namespace {
+
+constexpr std::string_view APC = "\x1b_G";
+constexpr std::string_view ST = "\x1b\\";
+const PixelLayout LAYOUT{4, 3, 2, 1, 2, 4};  // 4x3 pixels in 2 columns of one row, cells 2x4
+
+PixelImage numbered(int width, int height) {
+    PixelImage image(width, height);
+    for (std::size_t i = 0; i < image.rgb.size(); ++i) image.rgb[i] = static_cast<std::uint8_t>(i * 7);
+    return image;
+}
+
+std::string decodeBase64(std::string_view text) {
+    static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        if (c == '=') break;
+        bits = bits << 6 | static_cast<std::uint32_t>(ALPHABET.find(c));
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string inflate(std::string_view compressed, std::size_t size) {
+    std::string out(size, '\0');
+    uLongf length = size;
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                         reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()),
+              Z_OK);
+    out.resize(length);
+    return out;
+}
+
+struct Command {
+    std::string keys;
+    std::string payload;
+};
+
+// The image commands in some bytes, in order.
+std::vector<Command> commandsIn(std::string_view bytes) {
+    std::vector<Command> out;
+    for (std::size_t at = bytes.find(APC); at != std::string_view::npos; at = bytes.find(APC, at)) {
+        const std::size_t end = bytes.find(ST, at);
+        const std::string_view body = bytes.substr(at + APC.size(), end - at - APC.size());
+        const std::size_t semicolon = body.find(';');
+        out.push_back({std::string(body.substr(0, semicolon)),
+                       semicolon == std::string_view::npos ? "" : std::string(body.substr(semicolon + 1))});
+        at = end;
+    }
+    return out;
+}
+
+std::string pixelsOf(const PixelImage& image, const draw::Box& box) {
+    std::string out;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) out.append(reinterpret_cast<const char*>(image.at(x, y)), 3);
+    }
+    return out;
+}
+
+TEST(KittyEncoderTest, Base64MatchesTheStandardVectors) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"},
+        {std::string("\xff\x00\x80", 3), "/wCA"}};
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(base64(bytes), text) << bytes;
+}
+
+TEST(KittyEncoderTest, ASmallPayloadGoesInOneFinalChunk) {
+    EXPECT_EQ(kittyCommand("a=T,i=5", "QUJD", 4096), "\x1b_Ga=T,i=5,m=0,q=2;QUJD\x1b\\");
+}
+
+TEST(KittyEncoderTest, ALongPayloadIsSplitIntoChunksOnlyTheFirstCarryingTheKeys) {
+    const std::string payload = std::string(4096, 'A') + std::string(4096, 'B') + "CC";
+    EXPECT_EQ(kittyCommand("a=T", payload, 4096), "\x1b_Ga=T,m=1,q=2;" + std::string(4096, 'A') +
+                                                      "\x1b\\\x1b_Gm=1,q=2;" + std::string(4096, 'B') +
+                                                      "\x1b\\\x1b_Gm=0,q=2;CC\x1b\\");
+}
+
+TEST(KittyEncoderTest, TheFirstDrawingIsTheWholePictureAtThePicturesTopLeft) {
+    KittyEncoder encoder;
+    const PixelImage picture = numbered(4, 3);
+    const std::string out = encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    // Saved cursor, up the picture's one row, the image, the cursor back.
+    EXPECT_TRUE(out.starts_with("\x1b" "7\r\x1b[1A\x1b_G")) << out;
+    EXPECT_TRUE(out.ends_with("\x1b\\\x1b" "8"));
+    const std::vector<Command> commands = commandsIn(out);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].keys, "a=T,f=24,o=z,s=4,v=3,i=" + std::to_string(KittyEncoder::FIRST_ID) +
+                                    ",X=0,Y=0,z=1,C=1,m=0,q=2");
+    EXPECT_EQ(inflate(decodeBase64(commands[0].payload), 36), pixelsOf(picture, picture.bounds()));
+}
+
+TEST(KittyEncoderTest, AChangedBoxIsANewImageAtItsCellWithThePixelOffsetAbove) {
+    KittyEncoder encoder;
+    const PixelImage picture = numbered(4, 3);
+    encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    const draw::Box box{3, 1, 4, 3};
+    const std::string out = encoder.draw(picture, box, LAYOUT, false);
+    // Column 1 (pixel 3 in cells 2 wide), one pixel in, one down.
+    EXPECT_TRUE(out.starts_with("\x1b" "7\r\x1b[1A\x1b[1C\x1b_G")) << out;
+    const std::vector<Command> commands = commandsIn(out);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].keys, "a=T,f=24,o=z,s=1,v=2,i=" + std::to_string(KittyEncoder::FIRST_ID + 1) +
+                                    ",X=1,Y=1,z=2,C=1,m=0,q=2");
+    EXPECT_EQ(inflate(decodeBase64(commands[0].payload), 6), pixelsOf(picture, box));
+    EXPECT_EQ(encoder.liveIds(), (std::vector<std::uint32_t>{KittyEncoder::FIRST_ID, KittyEncoder::FIRST_ID + 1}));
+    EXPECT_EQ(encoder.draw(picture, {}, LAYOUT, false), "") << "nothing changed, nothing sent";
+}
+
+TEST(KittyEncoderTest, PatchesAreReplacedByAFreshWholePictureAndTheOldImagesDeleted) {
+    KittyEncoder encoder;
+    const PixelImage picture = numbered(4, 3);
+    encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    std::string out;
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < 3 * KittyEncoder::PATCH_LIMIT; ++i) {
+        out = encoder.draw(picture, {0, 0, 1, 1}, LAYOUT, false);
+        most = std::max(most, encoder.liveIds().size());
+        if (encoder.liveIds().size() == 1) break;
+    }
+    EXPECT_EQ(most, KittyEncoder::PATCH_LIMIT + 1) << "the terminal holds a bounded number of images";
+    ASSERT_EQ(encoder.liveIds().size(), 1u);
+    const std::vector<Command> commands = commandsIn(out);
+    ASSERT_EQ(commands.size(), KittyEncoder::PATCH_LIMIT + 2);
+    EXPECT_TRUE(commands[0].keys.starts_with("a=T,f=24,o=z,s=4,v=3,i=" + std::to_string(encoder.liveIds()[0])))
+        << "the new picture goes up before the old ones go";
+    for (std::size_t i = 0; i <= KittyEncoder::PATCH_LIMIT; ++i) {
+        EXPECT_EQ(commands[i + 1].keys, "a=d,d=I,i=" + std::to_string(KittyEncoder::FIRST_ID + i) + ",q=2");
+    }
+}
+
+TEST(KittyEncoderTest, ErasingDeletesEveryImageAndAFreshStartKeepsThemButUsesNewIds) {
+    KittyEncoder encoder;
+    const PixelImage picture = numbered(4, 3);
+    encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    encoder.draw(picture, {0, 0, 2, 2}, LAYOUT, false);
+    EXPECT_EQ(encoder.erase(), "\x1b_Ga=d,d=I,i=" + std::to_string(KittyEncoder::FIRST_ID) + ",q=2\x1b\\" +
+                                   "\x1b_Ga=d,d=I,i=" + std::to_string(KittyEncoder::FIRST_ID + 1) + ",q=2\x1b\\");
+    EXPECT_TRUE(encoder.liveIds().empty());
+    encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    encoder.startAfresh();
+    const std::string out = encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    EXPECT_EQ(out.find("a=d"), std::string::npos) << "a picture left above the console text stays";
+    EXPECT_EQ(encoder.liveIds(), std::vector<std::uint32_t>{KittyEncoder::FIRST_ID + 3});
+}
+
+}  // namespace
+}  // namespace tsubahaki::display

@@ -1,0 +1,172 @@
+#include "display/pixel_display.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/fake_terminal.h"
+#include "display/picture_frame.h"
+
+namespace tsubahaki::display {
+namespace {
+
+// Records what it was asked to draw, so the display's choices show without decoding images.
+struct RecordingEncoder : PixelEncoder {
+    struct Drawing {
+        draw::Box area;
+        PixelLayout layout;
+        bool whole;
+    };
+    std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout, bool whole) override {
+        drawings->push_back({area, layout, whole});
+        lastPicture = &picture;
+        return "<draw>";
+    }
+    std::string erase() override { return "<erase>"; }
+    void startAfresh() override { ++*afresh; }
+
+    std::vector<Drawing>* drawings;
+    int* afresh;
+    const PixelImage* lastPicture = nullptr;
+};
+
+class PixelDisplayTest : public ::testing::Test {
+protected:
+    PixelDisplayTest() {
+        auto encoder = std::make_unique<RecordingEncoder>();
+        encoder->drawings = &drawings;
+        encoder->afresh = &afresh;
+        recorder = encoder.get();
+        display = std::make_unique<PixelDisplay>(raster, changes, output, std::move(encoder),
+                                                 [this] { return geometry; });
+    }
+
+    std::string presented(TerminalEvents events = {}, console::Wait wait = console::Wait::Pause) {
+        const std::size_t before = output.received.size();
+        display->present(wait, events);
+        return output.received.substr(before);
+    }
+    // A 2x2 square of one colour at (x, y).
+    void paint(int x, int y, draw::Colour colour) {
+        const draw::Tool pen = raster.selectObject(raster.createPen(colour));
+        const draw::Tool brush = raster.selectObject(raster.createSolidBrush(colour));
+        raster.rectangle(x, y, x + 2, y + 2);
+        raster.deleteObject(raster.selectObject(pen));
+        raster.deleteObject(raster.selectObject(brush));
+    }
+
+    FakeTerminal output;
+    draw::RasterSurface raster;
+    RecordedChanges changes;
+    CellGeometry geometry{100, 40, 10, 20};  // 1000 x 780 pixels above the bottom line
+    std::vector<RecordingEncoder::Drawing> drawings;
+    int afresh = 0;
+    RecordingEncoder* recorder = nullptr;
+    std::unique_ptr<PixelDisplay> display;
+};
+
+TEST(PixelLayoutTest, PixelForPixelWhenTheWindowHoldsTheRegionElseScaledWithItsAspect) {
+    const draw::Box region{0, 0, 840, 600};
+    const std::vector<std::pair<CellGeometry, PixelLayout>> cases = {
+        {{100, 40, 10, 20}, {840, 600, 84, 30, 10, 20}},
+        {{84, 31, 10, 20}, {840, 600, 84, 30, 10, 20}},
+        {{80, 24, 10, 20}, {644, 460, 65, 23, 10, 20}},   // height-bound: 23 rows of 20
+        {{42, 60, 10, 20}, {420, 300, 42, 15, 10, 20}},   // width-bound
+        {{80, 24, 0, 0}, {}},                              // cell size unknown
+        {{8, 24, 10, 20}, {}},                             // too narrow to play
+    };
+    for (const auto& [window, layout] : cases) {
+        EXPECT_EQ(pixelLayoutFor(window, region), layout) << window.columns << "x" << window.rows;
+    }
+}
+
+TEST(ScaledPictureTest, OneToOneCopiesAndScalingAveragesTheCoveredPixels) {
+    draw::Bitmap bitmap(4, 2, draw::rgb(0, 0, 0));
+    bitmap.pixel(1, 0) = draw::rgb(200, 100, 40);
+    ScaledPicture same({0, 0, 4, 2}, 4, 2);
+    EXPECT_EQ(same.update(bitmap, {1, 0, 2, 1}), (draw::Box{1, 0, 2, 1}));
+    EXPECT_EQ(same.image().at(1, 0)[0], 200);
+    ScaledPicture half({0, 0, 4, 2}, 2, 1);
+    EXPECT_EQ(half.update(bitmap, {1, 0, 2, 1}), (draw::Box{0, 0, 1, 1})) << "the picture pixel that covers it";
+    EXPECT_EQ(half.image().at(0, 0)[0], 50);
+    EXPECT_EQ(half.image().at(0, 0)[1], 25);
+    EXPECT_EQ(half.image().at(0, 0)[2], 10);
+}
+
+TEST_F(PixelDisplayTest, TheFirstFrameReservesRowsAndDrawsTheWholePicture) {
+    paint(100, 100, draw::rgb(1, 2, 3));
+    const std::string out = presented();
+    EXPECT_EQ(out, "\x1b[?2026h\r" + std::string(30, '\n') + "\x1b[30A\x1b[J\x1b[30B<draw>\x1b[?2026l");
+    ASSERT_EQ(drawings.size(), 1u);
+    EXPECT_TRUE(drawings[0].whole);
+    EXPECT_EQ(drawings[0].layout, (PixelLayout{840, 600, 84, 30, 10, 20}));
+    const std::uint8_t* pixel = recorder->lastPicture->at(100 - PICTURE_REGION.left, 100 - PICTURE_REGION.top);
+    EXPECT_EQ(pixel[0], 1);
+    EXPECT_EQ(pixel[2], 3);
+}
+
+TEST_F(PixelDisplayTest, LaterFramesSendOnlyTheChangedBlocksAndNothingWhenNothingChanged) {
+    paint(100, 100, draw::rgb(1, 2, 3));
+    presented();
+    paint(300, 205, draw::rgb(9, 9, 9));
+    EXPECT_EQ(presented(), "\x1b[?2026h<draw>\x1b[?2026l");
+    ASSERT_EQ(drawings.size(), 2u);
+    EXPECT_FALSE(drawings[1].whole);
+    // The 8-pixel block that holds (300, 205), in picture coordinates.
+    EXPECT_EQ(drawings[1].area, (draw::Box{264, 152, 272, 160}));
+    EXPECT_EQ(presented(), "");
+}
+
+TEST_F(PixelDisplayTest, AResizeErasesThePictureAndDrawsItWholeAtTheNewSize) {
+    paint(100, 100, draw::rgb(1, 2, 3));
+    presented();
+    geometry = {80, 24, 10, 20};
+    const std::string out = presented({.resized = true});
+    EXPECT_EQ(out, "\x1b[?2026h<erase>\r\x1b[30A\x1b[J\r" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B<draw>" +
+                       "\x1b[?2026l");
+    EXPECT_TRUE(drawings.back().whole);
+    EXPECT_EQ(drawings.back().layout.width, 644);
+}
+
+TEST_F(PixelDisplayTest, ConsoleTextLeavesThePictureAboveItAndTheNextOneStartsAfreshBelow) {
+    paint(100, 100, draw::rgb(1, 2, 3));
+    presented();
+    display->consoleTextWritten("Score 10\n");
+    EXPECT_EQ(presented(), "") << "nothing drawn since the text";
+    paint(101, 100, draw::rgb(1, 2, 3));
+    const std::string out = presented();
+    EXPECT_TRUE(out.starts_with("\x1b[?2026h\r" + std::string(30, '\n'))) << out;
+    EXPECT_EQ(out.find("<erase>"), std::string::npos);
+    EXPECT_EQ(afresh, 2);
+    EXPECT_TRUE(drawings.back().whole);
+}
+
+TEST_F(PixelDisplayTest, AFrameTheTerminalCannotTakeInTimeIsFinishedBeforeTheNextAndLaterOnesAreDiffed) {
+    paint(100, 100, draw::rgb(1, 2, 3));
+    output.capacity = 10;
+    output.room = 10;
+    presented();
+    paint(300, 205, draw::rgb(9, 9, 9));
+    presented();
+    EXPECT_EQ(drawings.size(), 1u) << "the frame made while one is in flight is dropped";
+    output.capacity = std::string::npos;
+    output.read();
+    presented({}, console::Wait::Key);
+    ASSERT_EQ(drawings.size(), 2u);
+    EXPECT_FALSE(drawings[1].whole);
+    EXPECT_EQ(drawings[1].area, (draw::Box{264, 152, 272, 160}));
+}
+
+TEST_F(PixelDisplayTest, AWindowTooSmallShowsNothingUntilItGrows) {
+    paint(100, 100, draw::rgb(1, 2, 3));
+    geometry = {8, 5, 10, 20};
+    EXPECT_EQ(presented(), "");
+    geometry = {100, 40, 10, 20};
+    EXPECT_NE(presented(), "");
+    EXPECT_TRUE(drawings.back().whole);
+}
+
+}  // namespace
+}  // namespace tsubahaki::display
