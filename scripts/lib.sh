@@ -11,7 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   python3 tmux
   # real terminals on a virtual screen, for the pictures they show
-  xvfb xterm xfonts-base kitty xdotool imagemagick
+  xvfb xterm xfonts-base mlterm kitty xdotool imagemagick
 )
 
 install_missing_packages() {

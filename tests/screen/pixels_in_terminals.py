@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays the game in real terminals on a virtual X screen and compares what they show with the
-game's own --snapshot of the same moment: xterm in VT340 mode (sixel), and kitty when it is
-installed. A terminal program that is missing is skipped, not failed.
+game's own --snapshot of the same moment: xterm in VT340 mode (sixel), mlterm (sixel) and kitty,
+each when it is installed. A terminal program that is missing is skipped, not failed.
 
     pixels_in_terminals.py GAME [xterm|kitty ...]
 
@@ -91,6 +91,7 @@ TERMINALS = {
     "xterm": (["xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-xrm",
                "XTerm*numColorRegisters: 256", "-xrm", "XTerm*maxGraphicSize: 2000x2000", "-xrm",
                "XTerm*allowWindowOps: true", "-geometry", "150x60+0+0", "-title"], 2),
+    "mlterm": (["mlterm", "--geometry", "150x60+0+0", "--title"], 2),
     "kitty": (["env", "LIBGL_ALWAYS_SOFTWARE=1", "kitty", "--config", "NONE", "-o", "repaint_delay=0", "-o",
                "input_delay=0", "-o", "sync_to_monitor=no", "-o", "window_padding_width=0", "-o",
                "initial_window_width=1300", "-o", "initial_window_height=950", "--title"], 0),
