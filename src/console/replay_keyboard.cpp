@@ -1,0 +1,19 @@
+#include "console/replay_keyboard.h"
+
+namespace tsubahaki::console {
+
+int ReplayKeyboard::readKey() {
+    if (listener_) listener_->aboutToWait(Wait::Key);
+    pace_.sleepMs(keyWaitMs_);
+    return answer(Question::ReadKey);
+}
+
+int ReplayKeyboard::answer(Question question) {
+    const std::size_t given = answers_.count();
+    const auto next = answers_.next();
+    if (!next) throw ReplayEnded(false, given);
+    if (next->question != question) throw ReplayEnded(true, given);
+    return next->value;
+}
+
+}  // namespace tsubahaki::console
