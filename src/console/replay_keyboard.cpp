@@ -2,9 +2,18 @@
 
 namespace tsubahaki::console {
 
+int ReplayKeyboard::keyPressed() {
+    const int pressed = answer(Question::KeyPressed);
+    keyAnnounced_ = pressed != 0;
+    return pressed;
+}
+
 int ReplayKeyboard::readKey() {
-    if (listener_) listener_->aboutToWait(Wait::Key);
-    pace_.sleepMs(keyWaitMs_);
+    if (!keyAnnounced_) {
+        if (listener_) listener_->aboutToWait(Wait::Key);
+        pace_.sleepMs(keyWaitMs_);
+    }
+    keyAnnounced_ = false;
     return answer(Question::ReadKey);
 }
 

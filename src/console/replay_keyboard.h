@@ -29,13 +29,14 @@ private:
 };
 
 // Answers the game's questions from a replay, never touching the console. A key wait shows the
-// picture as a real one does, and lingers on it a while so a viewer can see it.
+// picture as a real one does, and lingers on it a while so a viewer can see it. A read that a
+// key test has just announced is no wait: the key was there already.
 class ReplayKeyboard final : public KeySource {
 public:
     ReplayKeyboard(AnswerReader answers, Clock& pace, std::int32_t keyWaitMs, WaitListener* listener = nullptr)
         : answers_(answers), pace_(pace), keyWaitMs_(keyWaitMs), listener_(listener) {}
 
-    int keyPressed() override { return answer(Question::KeyPressed); }
+    int keyPressed() override;
     int readKey() override;
 
 private:
@@ -45,6 +46,7 @@ private:
     Clock& pace_;
     std::int32_t keyWaitMs_;
     WaitListener* listener_;
+    bool keyAnnounced_ = false;  // the last answer was keyPressed 1
 };
 
 }  // namespace tsubahaki::console

@@ -77,7 +77,8 @@ TEST(ReplayKeyboardTest, AnswersFromTheRecordsAndShowsThePictureAtEachKeyWait) {
     EXPECT_EQ(replay.keyPressed(), 0);
     EXPECT_EQ(replay.keyPressed(), 1);
     EXPECT_EQ(replay.readKey(), 't');
-    EXPECT_EQ(listener.keyWaits, 2);
+    EXPECT_EQ(listener.keyWaits, 1) << "a key the key test announced is read without a wait";
+    EXPECT_EQ(pace.tickCount(), 2000u);
 }
 
 TEST(ReplayKeyboardTest, RunningOutOrAnsweringAnotherQuestionEndsTheReplay) {

@@ -43,19 +43,25 @@ private:
     const draw::RasterSurface& raster_;
 };
 
-// In a live run the picture is shown when a key read waits: log it there.
+// In a live run the picture is shown when a key read waits: at the key waits of the story, not
+// at the reads of the shift that a key test announced.
 class KeyWaitsShown : public console::KeySource {
 public:
     KeyWaitsShown(console::KeySource& keys, PictureLog& log) : keys_(keys), log_(log) {}
-    int keyPressed() override { return keys_.keyPressed(); }
+    int keyPressed() override {
+        announced_ = keys_.keyPressed() != 0;
+        return announced_ ? 1 : 0;
+    }
     int readKey() override {
-        log_.aboutToWait(console::Wait::Key);
+        if (!announced_) log_.aboutToWait(console::Wait::Key);
+        announced_ = false;
         return keys_.readKey();
     }
 
 private:
     console::KeySource& keys_;
     PictureLog& log_;
+    bool announced_ = false;
 };
 
 struct EncodingSink : console::AnswerSink {
