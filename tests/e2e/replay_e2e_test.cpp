@@ -126,6 +126,21 @@ TEST_F(ReplayE2eTest, AKilledRecordingReplaysUpToWhereItStopped) {
     EXPECT_EQ(replayed.output.find("[工場長]"), std::string::npos) << "it ends inside the shift";
 }
 
+TEST_F(ReplayE2eTest, CtrlCEndsAReplayAndLeavesTheTerminalAsFound) {
+    const std::string replay = scratch + "/run.rep";
+    recordCollapse(replay);
+    RunOptions options;
+    options.arguments = {"--replay", replay};
+    PtyProcess game(options);
+    ASSERT_TRUE(game.waitFor(GREETING));
+    ASSERT_TRUE(game.waitForMode([](const termios& t) { return (t.c_lflag & ISIG) != 0; }));
+    game.send("\x03");
+    const auto status = game.wait();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
+    EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
+}
+
 TEST_F(ReplayE2eTest, ReplaysThatCannotBePlayedAreRefusedBeforeAnythingIsShown) {
     const auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(scratch + "/" + name, std::ios::binary) << bytes;
@@ -152,6 +167,11 @@ TEST_F(ReplayE2eTest, ReplaysThatCannotBePlayedAreRefusedBeforeAnythingIsShown) 
 TEST_F(ReplayE2eTest, ARecordingThatCannotBeWrittenEndsBeforeTheGameStarts) {
     expectRefused(runWithoutTerminal({"--record", scratch + "/no/such/dir/run.rep"}), "tsubahaki: cannot record to ");
     expectRefused(runWithoutTerminal({"--animation", scratch}), "tsubahaki: cannot write " + scratch + ": Is a directory");
+    const std::string replay = scratch + "/run.rep";
+    std::ofstream(replay) << "TSUBAREP";
+    expectRefused(runWithoutTerminal({"--replay", replay, "--animation", replay}),
+                  "tsubahaki: the pictures would be written over the replay " + replay);
+    EXPECT_EQ(fileBytes(replay), "TSUBAREP") << "the replay is left as it was";
 }
 
 }  // namespace
