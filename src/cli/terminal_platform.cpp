@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <string_view>
 
@@ -27,8 +26,6 @@ console::KeyDecoder makeDecoder(TerminalEncoding encoding) {
     if (encoding == TerminalEncoding::Cp932) return KeyDecoder(KeyDecoder::InputEncoding::Cp932);
     return KeyDecoder(KeyDecoder::InputEncoding::Utf8, [](std::string_view utf8) { return console::utf8ToCp932(utf8); });
 }
-
-std::uint32_t calendarSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 bool terminalCanShowPictures() {
     const char* term = std::getenv("TERM");
@@ -100,16 +97,46 @@ std::optional<display::SnapshotDisplay> snapshotFor(const Options& options, cons
     return std::optional<display::SnapshotDisplay>(std::in_place, raster, *options.snapshotPath, shown);
 }
 
+// The picture files asked for, as the message that they could not be written names them.
+std::string picturePaths(const Options& options) {
+    std::string paths = options.snapshotPath.value_or("");
+    if (options.animationPath) paths += (paths.empty() ? "" : " or ") + *options.animationPath;
+    return paths;
+}
+
+std::optional<display::AnimationDisplay> animationFor(RunFiles& files, const draw::RasterSurface& raster,
+                                                     display::Display& shown) {
+    if (!files.animation) return std::nullopt;
+    return std::optional<display::AnimationDisplay>(std::in_place, raster, std::move(*files.animation), shown);
+}
+
+display::Display& frontOf(std::optional<display::AnimationDisplay>& animation,
+                          std::optional<display::SnapshotDisplay>& snapshot, display::Display& terminalDisplay) {
+    if (animation) return *animation;
+    if (snapshot) return *snapshot;
+    return terminalDisplay;
+}
+
+// A replay that runs out of answers ends where the recording stopped; one whose answers do not
+// fit the game's questions was not made by this game.
+int replayEndStatus(const console::ReplayEnded& ended, std::ostream& err) {
+    if (!ended.mismatched()) return 0;
+    err << "tsubahaki: the replay does not fit this game after " << ended.answersGiven() << " answers\n";
+    return 2;
+}
+
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const Options& options)
+TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
     : encoding_(console::terminalEncodingFromLocale()),
       terminal_(openTerminal()),
       pictureOutput_(openPictureOutput(options.display, terminal_.get())),
       terminalDisplay_(chooseDisplay(options.display, terminal_.get(), pictureOutput_.get(), raster_, encoding_,
                                      earlyKeys_)),
       snapshot_(snapshotFor(options, raster_, *terminalDisplay_)),
-      display_(snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_),
+      animation_(animationFor(files, raster_, snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_)),
+      display_(frontOf(animation_, snapshot_, *terminalDisplay_)),
+      picturePaths_(picturePaths(options)),
       outBuffer_(STDOUT_FILENO, encoding_),
       errBuffer_(STDERR_FILENO, encoding_),
       out_(&outBuffer_),
@@ -118,8 +145,9 @@ TerminalPlatform::TerminalPlatform(const Options& options)
       input_(terminal_.get(), makeDecoder(encoding_), &presenter_),
       keyboard_(input_),
       names_(std::cin, encoding_, terminal_.get(), input_, presenter_, display_),
-      clock_(systemClock_, &presenter_),
-      platform_{raster_, keyboard_, clock_, random_, out_, err_, names_, calendarSeconds} {
+      runKeys_(files, options.speed, keyboard_, presenter_),
+      clock_(runKeys_.clock(), &presenter_),
+      platform_{raster_, runKeys_.keys(), clock_, random_, out_, err_, names_, [seed = files.seed] { return seed; }} {
     input_.takeEarlyBytes(earlyKeys_);
     out_ << std::unitbuf;
     err_ << std::unitbuf;
@@ -137,9 +165,14 @@ TerminalPlatform::TerminalPlatform(const Options& options)
 TerminalPlatform::~TerminalPlatform() { std::cin.tie(&std::cout); }
 
 int TerminalPlatform::play() {
-    const int status = game::runGame(platform_);
-    if (!display_.finish(takeTerminalEvents()) && snapshot_) {
-        std::cerr << "tsubahaki: cannot write " << snapshot_->path() << "\n";
+    int status = 0;
+    try {
+        status = game::runGame(platform_, runKeys_.ranking());
+    } catch (const console::ReplayEnded& ended) {
+        status = replayEndStatus(ended, std::cerr);
+    }
+    if (!display_.finish(takeTerminalEvents()) && !picturePaths_.empty()) {
+        std::cerr << "tsubahaki: cannot write " << picturePaths_ << "\n";
     }
     return status;
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/run_files.h"
+#include "cli/run_keys.h"
 #include "cli/terminal_name_input.h"
 #include "cli/wait_presenter.h"
 #include "console/clock.h"
@@ -16,6 +18,7 @@
 #include "console/text_codec.h"
 #include "console/tty_console_input.h"
 #include "console/tty_output.h"
+#include "display/animation_display.h"
 #include "display/display.h"
 #include "display/snapshot_display.h"
 #include "draw/raster_surface.h"
@@ -28,7 +31,8 @@ namespace tsubahaki::cli {
 // each other and go in reverse, so the terminal is put back last of all.
 class TerminalPlatform {
 public:
-    explicit TerminalPlatform(const Options& options);
+    // files: what openRunFiles opened for these options; it outlives the platform.
+    TerminalPlatform(const Options& options, RunFiles& files);
     ~TerminalPlatform();
     TerminalPlatform(const TerminalPlatform&) = delete;
     TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -47,7 +51,10 @@ private:
     std::unique_ptr<display::Display> terminalDisplay_;
     // In front of the terminal's display when a snapshot is asked for.
     std::optional<display::SnapshotDisplay> snapshot_;
+    // In front of those when an animation is asked for.
+    std::optional<display::AnimationDisplay> animation_;
     display::Display& display_;
+    std::string picturePaths_;
     // After the display, so that the streams' last flush still finds it.
     console::ConsoleStreamBuffer outBuffer_;
     console::ConsoleStreamBuffer errBuffer_;
@@ -57,7 +64,7 @@ private:
     console::TtyConsoleInput input_;
     console::Keyboard keyboard_;
     TerminalNameInput names_;
-    console::SystemClock systemClock_;
+    RunKeys runKeys_;
     console::GameClock clock_;
     console::Random random_;
     game::Platform platform_;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "display/region_rgb.h"
+
 namespace tsubahaki::display {
 namespace {
 
@@ -36,20 +38,6 @@ bool encodePng(png_structp png, png_infop info, std::FILE* file, png_uint_32 wid
     return true;
 }
 
-std::vector<png_byte> rgbBytes(const draw::Bitmap& bitmap, const draw::Box& region) {
-    std::vector<png_byte> bytes;
-    bytes.reserve(static_cast<std::size_t>(region.width()) * static_cast<std::size_t>(region.height()) * 3);
-    for (int y = region.top; y < region.bottom; ++y) {
-        for (int x = region.left; x < region.right; ++x) {
-            const draw::Colour colour = bitmap.pixel(x, y);
-            bytes.push_back(static_cast<png_byte>(draw::redOf(colour)));
-            bytes.push_back(static_cast<png_byte>(draw::greenOf(colour)));
-            bytes.push_back(static_cast<png_byte>(draw::blueOf(colour)));
-        }
-    }
-    return bytes;
-}
-
 bool encodeInto(std::FILE* file, const draw::Box& region, std::vector<png_byte>& bytes) {
     std::vector<png_bytep> rows;
     const auto stride = static_cast<std::size_t>(region.width()) * 3;
@@ -72,7 +60,7 @@ bool writeFile(OwnedFile file, const draw::Box& region, std::vector<png_byte>& b
 bool writePng(const std::string& path, const draw::Bitmap& bitmap, draw::Box region) {
     const draw::Box area = clipped({region.left, region.top, region.right, region.bottom}, bitmap.bounds());
     if (area.isEmpty()) return false;
-    std::vector<png_byte> bytes = rgbBytes(bitmap, area);
+    std::vector<png_byte> bytes = regionRgb(bitmap, area);
     const std::string partial = path + ".tmp";
     OwnedFile file(std::fopen(partial.c_str(), "wb"));
     if (!file) return false;

@@ -20,7 +20,7 @@ std::int32_t playEnding(Platform& platform, draw::Palette& palette, const ShiftS
 
 }  // namespace
 
-int runGame(Platform& platform) {
+int runGame(Platform& platform, RankingPhase ranking) {
     platform.random.seedRandom(platform.calendarSeconds());
     platform.surface.acquire();
     ShiftState state;
@@ -33,6 +33,11 @@ int runGame(Platform& platform) {
     showTitle(platform, palette, state);
     runShift(platform, palette, state);
     const std::int32_t rankValue = playEnding(platform, palette, state);
+    if (ranking == RankingPhase::Skipped) {
+        palette.releasePalette();
+        platform.surface.release();
+        return 0;
+    }
     ranking::RankingIo rankingIo{platform.out, platform.err, platform.names};
     // A ranking file that cannot be opened ends the run at once: nothing is released and no
     // key is awaited, the process hands everything back.

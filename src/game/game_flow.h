@@ -4,7 +4,12 @@
 
 namespace tsubahaki::game {
 
-// One run of the game from the greeting to the last key; returns the exit status.
-int runGame(Platform& platform);
+// Whether the run ends with the ranking: a replay shows a shift again and leaves the ranking
+// file alone.
+enum class RankingPhase { Played, Skipped };
+
+// One run of the game from the greeting to the last key; returns the exit status. Without the
+// ranking phase the run ends right after the ending, with status 0.
+int runGame(Platform& platform, RankingPhase ranking = RankingPhase::Played);
 
 }  // namespace tsubahaki::game

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "console/clock.h"
-#include "console/keyboard.h"
+#include "console/key_source.h"
 #include "console/random.h"
 #include "draw/surface.h"
 #include "ranking/name_input.h"
@@ -16,7 +16,7 @@ namespace tsubahaki::game {
 // one from fakes (scripted keys, a fake clock, a recording surface, string streams).
 struct Platform {
     draw::Surface& surface;
-    console::Keyboard& keyboard;
+    console::KeySource& keyboard;
     console::GameClock& clock;
     console::Random& random;
     std::ostream& out;  // code-page-932 text

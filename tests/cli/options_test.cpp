@@ -16,6 +16,28 @@ TEST(OptionsTest, NoArgumentsPlayWithTheAutomaticDisplay) {
     EXPECT_FALSE(parsed.options.version);
     EXPECT_EQ(parsed.options.display, DisplayChoice::Auto);
     EXPECT_FALSE(parsed.options.snapshotPath);
+    EXPECT_FALSE(parsed.options.recordPath);
+    EXPECT_FALSE(parsed.options.replayPath);
+    EXPECT_FALSE(parsed.options.animationPath);
+    EXPECT_EQ(parsed.options.speed, 1.0);
+}
+
+TEST(OptionsTest, RecordReplaySpeedAndAnimationTakeTheirValueEitherWay) {
+    EXPECT_EQ(parse({"--record", "run.rep"}).options.recordPath, "run.rep");
+    EXPECT_EQ(parse({"--record=a b.rep"}).options.recordPath, "a b.rep");
+    EXPECT_EQ(parse({"--replay", "run.rep"}).options.replayPath, "run.rep");
+    EXPECT_EQ(parse({"--replay=run.rep", "--animation=run.png"}).options.animationPath, "run.png");
+    EXPECT_EQ(parse({"--animation", "--weird.png"}).options.animationPath, "--weird.png") << "the value is taken as it is";
+    const struct {
+        std::string_view given;
+        double speed;
+    } speeds[] = {{"0", 0.0}, {"1", 1.0}, {"2.5", 2.5}, {"0.25", 0.25}, {"1000", 1000.0}};
+    for (const auto& c : speeds) {
+        const ParsedOptions parsed = parse({"--replay", "run.rep", "--speed", c.given});
+        EXPECT_EQ(parsed.error, "") << c.given;
+        EXPECT_EQ(parsed.options.speed, c.speed) << c.given;
+    }
+    EXPECT_EQ(parse({"--speed=4", "--replay", "run.rep"}).options.speed, 4.0);
 }
 
 TEST(OptionsTest, HelpVersionDisplayAndSnapshot) {
@@ -36,9 +58,25 @@ TEST(OptionsTest, HelpVersionDisplayAndSnapshot) {
 TEST(OptionsTest, UnknownOrIncompleteOptionsAreErrors) {
     for (const auto& bad : std::vector<std::vector<std::string_view>>{
              {"--nope"}, {"-x"}, {"play"}, {"--help=yes"}, {"--display=window"}, {"--display"}, {"--snapshot"},
-             {"--snapshot="}, {"--help", "--bogus"}}) {
+             {"--snapshot="}, {"--help", "--bogus"}, {"--record"}, {"--replay="}, {"--animation"},
+             {"--recorder=x"}, {"--replay", "r", "--speed"}, {"--replay", "r", "--speed", "-1"},
+             {"--replay", "r", "--speed", "fast"}, {"--replay", "r", "--speed", "nan"},
+             {"--replay", "r", "--speed", "1e3"}, {"--replay", "r", "--speed", "1001"},
+             {"--replay", "r", "--speed", "2x"}}) {
         EXPECT_FALSE(parse(bad).error.empty()) << bad.front();
     }
+}
+
+}  // namespace
+}  // namespace tsubahaki::cli
+
+namespace tsubahaki::cli {
+namespace {
+
+TEST(OptionsTest, OptionsThatCannotGoTogetherAreErrors) {
+    EXPECT_EQ(parse({"--record", "a.rep", "--replay", "b.rep"}).error, "--record and --replay cannot be used together");
+    EXPECT_EQ(parse({"--speed", "2"}).error, "--speed only sets the pace of a --replay");
+    EXPECT_EQ(parse({"--record", "a.rep", "--animation", "a.png", "--snapshot", "s.png"}).error, "");
 }
 
 }  // namespace

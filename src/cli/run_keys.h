@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "cli/run_files.h"
+#include "console/clock.h"
+#include "console/key_source.h"
+#include "console/recording_keyboard.h"
+#include "console/replay_keyboard.h"
+#include "console/wait_listener.h"
+#include "game/game_flow.h"
+
+namespace tsubahaki::cli {
+
+// How long a replay lingers at each key wait at its normal pace, so the title's lines and the
+// ending can be seen; the recorded run's own waits are not kept.
+inline constexpr std::int32_t REPLAY_KEY_WAIT_MS = 2000;
+
+// The keyboard and the clock a run plays with: the terminal's keyboard and the system clock;
+// the same keyboard with every answer recorded; or a replay's answers at the chosen pace.
+class RunKeys {
+public:
+    RunKeys(RunFiles& files, double speed, console::KeySource& keyboard, console::WaitListener& presenter);
+
+    console::KeySource& keys() { return keys_; }
+    console::Clock& clock() { return *clock_; }
+    // A replay leaves the ranking file alone.
+    game::RankingPhase ranking() const { return replaying_ ? game::RankingPhase::Skipped : game::RankingPhase::Played; }
+
+private:
+    std::unique_ptr<console::Clock> clock_;
+    std::optional<console::RecordingKeyboard> recording_;
+    std::optional<console::ReplayKeyboard> replaying_;
+    console::KeySource& keys_;
+};
+
+}  // namespace tsubahaki::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/clock.h"
+
+namespace tsubahaki::console {
+
+// The system's monotonic clock run faster or slower by a factor: a replay at N times the pace.
+// Readings and sleeps are in the game's milliseconds; real time is the game's divided by the
+// factor, measured in microseconds so that even a fast pace keeps its ticks apart.
+class PacedClock final : public Clock {
+public:
+    explicit PacedClock(double speed);
+    std::uint32_t tickCount() override;
+    void sleepUntil(std::uint32_t tick) override;
+
+private:
+    double speed_;
+    std::int64_t startMicroseconds_;
+};
+
+// A clock whose time passes only by sleeping, and that never really sleeps: a replay as fast
+// as it can go, every pause still lasting its rule length on the game's clock.
+class InstantClock final : public Clock {
+public:
+    std::uint32_t tickCount() override { return now_; }
+    void sleepUntil(std::uint32_t tick) override {
+        if (static_cast<std::int32_t>(tick - now_) > 0) now_ = tick;
+    }
+
+private:
+    std::uint32_t now_ = 0;
+};
+
+}  // namespace tsubahaki::console

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "console/clock.h"
+#include "console/key_source.h"
+#include "console/replay_format.h"
+#include "console/wait_listener.h"
+
+namespace tsubahaki::console {
+
+// Thrown out of the game when a replay has no answer for the game's next question. The program
+// catches it, shows the last picture and ends: the game itself never sees it.
+class ReplayEnded : public std::exception {
+public:
+    // mismatched: the next record answers another question, so the file does not belong to
+    // this game; otherwise the records simply ran out, as in a recording that was stopped.
+    ReplayEnded(bool mismatched, std::size_t answersGiven) : mismatched_(mismatched), answersGiven_(answersGiven) {}
+
+    bool mismatched() const { return mismatched_; }
+    std::size_t answersGiven() const { return answersGiven_; }
+    const char* what() const noexcept override { return "the replay has no further answer"; }
+
+private:
+    bool mismatched_;
+    std::size_t answersGiven_;
+};
+
+// Answers the game's questions from a replay, never touching the console. A key wait shows the
+// picture as a real one does, and lingers on it a while so a viewer can see it. A read that a
+// key test has just announced is no wait: the key was there already.
+class ReplayKeyboard final : public KeySource {
+public:
+    ReplayKeyboard(AnswerReader answers, Clock& pace, std::int32_t keyWaitMs, WaitListener* listener = nullptr)
+        : answers_(answers), pace_(pace), keyWaitMs_(keyWaitMs), listener_(listener) {}
+
+    int keyPressed() override;
+    int readKey() override;
+
+private:
+    int answer(Question question);
+
+    AnswerReader answers_;
+    Clock& pace_;
+    std::int32_t keyWaitMs_;
+    WaitListener* listener_;
+    bool keyAnnounced_ = false;  // the last answer was keyPressed 1
+};
+
+}  // namespace tsubahaki::console

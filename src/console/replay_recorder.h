@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/output_file.h"
+#include "console/recording_keyboard.h"
+#include "console/replay_format.h"
+
+namespace tsubahaki::console {
+
+// A replay file being written: the header at once, then each answer as soon as it is given, so
+// the file is complete up to the last answer whenever the program is stopped.
+class ReplayRecorder final : public AnswerSink {
+public:
+    // Creates (or empties) the file and writes the header. Nothing, with the reason in error,
+    // when the file cannot be written.
+    static std::unique_ptr<ReplayRecorder> create(const std::string& path, const ReplayHeader& header,
+                                                  std::string& error);
+
+    void record(Answer answer) override;
+
+    // True once a write has failed: the file holds the answers up to there only.
+    bool failed() const { return failed_; }
+
+private:
+    ReplayRecorder(OutputFile file, std::size_t headerSize) : file_(std::move(file)), headerSize_(headerSize) {}
+
+    OutputFile file_;
+    std::size_t headerSize_;
+    AnswerEncoder encoder_;
+    bool failed_ = false;
+};
+
+}  // namespace tsubahaki::console

@@ -1,0 +1,39 @@
+#include "display/animation_display.h"
+
+#include "display/picture_frame.h"
+#include "display/region_rgb.h"
+
+namespace tsubahaki::display {
+
+AnimationDisplay::AnimationDisplay(const draw::RasterSurface& raster, console::OutputFile file, Display& shown,
+                                   AnimationPace pace)
+    : raster_(raster),
+      file_(std::move(file)),
+      shown_(shown),
+      pace_(pace),
+      encoder_(PICTURE_REGION.width(), PICTURE_REGION.height(), pace.frameMs) {}
+
+void AnimationDisplay::present(console::Wait wait, TerminalEvents events) {
+    shown_.present(wait, events);
+    film(wait == console::Wait::Pause ? pace_.pauseMs : pace_.keyWaitMs);
+}
+
+bool AnimationDisplay::finish(TerminalEvents events) {
+    const bool shown = shown_.finish(events);
+    // The last picture closes the animation; one already filmed is not held a second time.
+    if (raster_.paintCount() != filmedPaintCount_) film(pace_.keyWaitMs);
+    const std::vector<std::uint8_t> png = encoder_.png();
+    return !png.empty() && file_.writeAt(png, 0) && shown;
+}
+
+void AnimationDisplay::film(int durationMs) {
+    // Before the first drawing there is nothing to film: the greeting stands on the console only.
+    if (raster_.paintCount() == 0) return;
+    if (picture_.empty() || raster_.paintCount() != filmedPaintCount_) {
+        picture_ = regionRgb(raster_.bitmap(), PICTURE_REGION);
+        filmedPaintCount_ = raster_.paintCount();
+    }
+    encoder_.show(picture_, durationMs);
+}
+
+}  // namespace tsubahaki::display

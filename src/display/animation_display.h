@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "console/output_file.h"
+#include "display/apng_encoder.h"
+#include "display/display.h"
+#include "draw/raster_surface.h"
+
+namespace tsubahaki::display {
+
+// How long each wait lasts in the animation, and how often it is filmed.
+struct AnimationPace {
+    int pauseMs = 10;      // a tick of the shift: a pause of more than 9 ms on a 1-ms clock
+    int keyWaitMs = 2000;  // long enough to read the title's lines and the ending
+    int frameMs = 20;      // 50 frames a second: a frame every second tick
+};
+
+// Films the picture in front of another display: every present is a wait during which the
+// picture stands, so the animation shows each finished picture for as long as the game waits
+// on it. The file, opened before the game starts, is written when the run finishes.
+class AnimationDisplay final : public Display {
+public:
+    AnimationDisplay(const draw::RasterSurface& raster, console::OutputFile file, Display& shown,
+                     AnimationPace pace = AnimationPace{});
+
+    void present(console::Wait wait, TerminalEvents events) override;
+    void beforeConsoleText() override { shown_.beforeConsoleText(); }
+    void consoleTextWritten(std::string_view bytes) override { shown_.consoleTextWritten(bytes); }
+    void beginTyping() override { shown_.beginTyping(); }
+    void endTyping() override { shown_.endTyping(); }
+    // False when the animation could not be written.
+    bool finish(TerminalEvents events) override;
+
+    std::size_t frameCount() const { return encoder_.frameCount(); }
+
+private:
+    // The picture as it stands, shown for durationMs.
+    void film(int durationMs);
+
+    const draw::RasterSurface& raster_;
+    console::OutputFile file_;
+    Display& shown_;
+    AnimationPace pace_;
+    ApngEncoder encoder_;
+    std::vector<std::uint8_t> picture_;
+    std::uint64_t filmedPaintCount_ = 0;
+};
+
+}  // namespace tsubahaki::display

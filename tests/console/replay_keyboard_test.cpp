@@ -1,0 +1,162 @@
+#include "console/replay_keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/paced_clock.h"
+#include "console/recording_keyboard.h"
+#include "console/replay_file.h"
+#include "console/replay_recorder.h"
+#include "support/fake_console.h"
+#include "support/scratch_directory.h"
+
+namespace tsubahaki::console {
+namespace {
+
+using testing::charKey;
+using testing::FakeConsoleInput;
+using testing::specialKey;
+
+constexpr std::uint16_t VK_RIGHT = 0x27;
+constexpr std::uint32_t LEFT_CTRL = 0x0008;
+
+struct CollectingSink : AnswerSink {
+    std::vector<Answer> answers;
+    void record(Answer answer) override { answers.push_back(answer); }
+};
+
+struct CountingListener : WaitListener {
+    int keyWaits = 0;
+    void aboutToWait(Wait wait) override { keyWaits += wait == Wait::Key ? 1 : 0; }
+};
+
+std::vector<std::uint8_t> answerBytes(const std::vector<Answer>& answers) {
+    AnswerEncoder encoder;
+    for (const Answer& answer : answers) encoder.add(answer);
+    return encoder.bytes();
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(RecordingKeyboardTest, PassesTheKeyboardsAnswersOnAndKeepsThemInOrder) {
+    FakeConsoleInput input;
+    Keyboard keyboard(input);
+    CollectingSink sink;
+    RecordingKeyboard recording(keyboard, sink);
+    input.push({charKey('w'), specialKey(VK_RIGHT, LEFT_CTRL)});
+    EXPECT_EQ(recording.keyPressed(), 1);
+    EXPECT_EQ(recording.readKey(), 'w');
+    EXPECT_EQ(recording.readKey(), 0) << "Ctrl+Right: two steps";
+    EXPECT_EQ(recording.keyPressed(), 1) << "its second code is pending";
+    EXPECT_EQ(recording.readKey(), 116);
+    EXPECT_EQ(recording.keyPressed(), 0);
+    EXPECT_EQ(recording.readKey(), -1) << "the script ran out: a failed read";
+    EXPECT_EQ(sink.answers, (std::vector<Answer>{{Question::KeyPressed, 1}, {Question::ReadKey, 'w'},
+                                                 {Question::ReadKey, 0}, {Question::KeyPressed, 1},
+                                                 {Question::ReadKey, 116}, {Question::KeyPressed, 0},
+                                                 {Question::ReadKey, -1}}));
+}
+
+TEST(ReplayKeyboardTest, AnswersFromTheRecordsAndShowsThePictureAtEachKeyWait) {
+    const auto bytes = answerBytes({{Question::ReadKey, 'x'}, {Question::KeyPressed, 0}, {Question::KeyPressed, 1},
+                                    {Question::ReadKey, 't'}});
+    InstantClock pace;
+    CountingListener listener;
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 2000, &listener);
+    EXPECT_EQ(replay.readKey(), 'x');
+    EXPECT_EQ(listener.keyWaits, 1);
+    EXPECT_EQ(pace.tickCount(), 2000u) << "a key wait lingers on its picture";
+    EXPECT_EQ(replay.keyPressed(), 0);
+    EXPECT_EQ(replay.keyPressed(), 1);
+    EXPECT_EQ(replay.readKey(), 't');
+    EXPECT_EQ(listener.keyWaits, 1) << "a key the key test announced is read without a wait";
+    EXPECT_EQ(pace.tickCount(), 2000u);
+}
+
+TEST(ReplayKeyboardTest, RunningOutOrAnsweringAnotherQuestionEndsTheReplay) {
+    const auto bytes = answerBytes({{Question::KeyPressed, 0}, {Question::ReadKey, 'x'}});
+    InstantClock pace;
+    {
+        ReplayKeyboard replay(AnswerReader(bytes), pace, 0);
+        EXPECT_EQ(replay.keyPressed(), 0);
+        EXPECT_EQ(replay.readKey(), 'x');
+        try {
+            replay.keyPressed();
+            FAIL() << "no answer left";
+        } catch (const ReplayEnded& ended) {
+            EXPECT_FALSE(ended.mismatched());
+            EXPECT_EQ(ended.answersGiven(), 2u);
+        }
+    }
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 0);
+    try {
+        replay.readKey();
+        FAIL() << "the record answers keyPressed";
+    } catch (const ReplayEnded& ended) {
+        EXPECT_TRUE(ended.mismatched());
+        EXPECT_EQ(ended.answersGiven(), 0u);
+    }
+}
+
+TEST(ReplayRecorderTest, TheFileHoldsEveryAnswerAsSoonAsItIsGiven) {
+    testing::ScratchDirectory directory;
+    std::string error;
+    const ReplayHeader header{"0.1.0", 1234};
+    auto recorder = ReplayRecorder::create("run.rep", header, error);
+    ASSERT_TRUE(recorder) << error;
+    std::vector<std::uint8_t> expected = encodeReplayHeader(header);
+    EXPECT_EQ(fileBytes("run.rep"), expected) << "the header before the game starts";
+    const std::vector<Answer> answers{{Question::ReadKey, 'x'}, {Question::KeyPressed, 0}, {Question::KeyPressed, 0},
+                                      {Question::KeyPressed, 1}, {Question::ReadKey, -3}};
+    AnswerEncoder encoder;
+    for (const Answer& answer : answers) {
+        recorder->record(answer);
+        encoder.add(answer);
+        std::vector<std::uint8_t> now = expected;
+        now.insert(now.end(), encoder.bytes().begin(), encoder.bytes().end());
+        EXPECT_EQ(fileBytes("run.rep"), now) << "after " << encoder.bytes().size() << " bytes";
+    }
+    EXPECT_FALSE(recorder->failed());
+    const ParsedReplay parsed = readReplayFile("run.rep");
+    ASSERT_TRUE(parsed.replay) << parsed.error;
+    EXPECT_EQ(parsed.replay->header, header);
+}
+
+TEST(ReplayRecorderTest, APathThatCannotBeWrittenIsRefusedWithTheReason) {
+    testing::ScratchDirectory directory;
+    std::filesystem::create_directory("a directory");
+    std::string error;
+    EXPECT_FALSE(ReplayRecorder::create("no/such/dir/run.rep", {}, error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(ReplayRecorder::create("a directory", {}, error));
+    EXPECT_EQ(error, "Is a directory");
+}
+
+TEST(ReplayFileTest, MissingOrUnreadableFilesAreRefusedWithTheReason) {
+    testing::ScratchDirectory directory;
+    std::filesystem::create_directory("a directory");
+    EXPECT_EQ(readReplayFile("missing.rep").error, "No such file or directory");
+    EXPECT_EQ(readReplayFile("a directory").error, "Is a directory");
+    std::ofstream("text.rep") << "hello\n";
+    EXPECT_EQ(readReplayFile("text.rep").error, "not a tsubahaki replay");
+}
+
+TEST(InstantClockTest, APauseLastsItsRuleLengthOnTheGamesClockWithoutWaiting) {
+    InstantClock instant;
+    GameClock clock(instant);
+    clock.pauseMs(9);
+    EXPECT_EQ(clock.clockMs(), 10) << "the first reading more than 9 ms on";
+    for (int tick = 0; tick < 1499; ++tick) clock.pauseMs(9);
+    EXPECT_EQ(clock.clockMs(), 15000);
+}
+
+}  // namespace
+}  // namespace tsubahaki::console

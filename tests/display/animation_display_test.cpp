@@ -1,0 +1,100 @@
+#include "display/animation_display.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "display/apng_reader.h"
+#include "display/picture_frame.h"
+#include "display/snapshot_display.h"
+
+namespace tsubahaki::display {
+namespace {
+
+namespace fs = std::filesystem;
+using console::Wait;
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> pngPixels(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    return rgb;
+}
+
+struct AnimationDisplayTest : ::testing::Test {
+    AnimationDisplayTest() { fs::create_directories(dir); }
+    ~AnimationDisplayTest() override { fs::remove_all(dir); }
+
+    console::OutputFile open(const fs::path& path) {
+        std::string error;
+        auto file = console::OutputFile::create(path.string(), error);
+        EXPECT_TRUE(file) << error;
+        return std::move(*file);
+    }
+
+    const fs::path dir = fs::temp_directory_path() / ("animation-" + std::to_string(::getpid()));
+    draw::RasterSurface raster;
+    NoDisplay none;
+};
+
+// The display chain of a run with both pictures asked for: the animation films what the
+// snapshot keeps.
+TEST_F(AnimationDisplayTest, FramesComeFromEveryWaitAndStartAndEndWithTheSnapshots) {
+    const fs::path snapshotPath = dir / "snapshot.png";
+    SnapshotDisplay snapshot(raster, snapshotPath.string(), none);
+    AnimationDisplay animation(raster, open(dir / "run.png"), snapshot);
+
+    animation.present(Wait::Key, {});  // the greeting: nothing drawn yet, nothing filmed
+    raster.rectangle(100, 100, 800, 600);
+    animation.present(Wait::Key, {});  // the title: two seconds
+    fs::copy_file(snapshotPath, dir / "first.png");
+    for (int tick = 0; tick < 10; ++tick) {
+        raster.rectangle(200 + 10 * tick, 200, 260 + 10 * tick, 260);
+        animation.present(Wait::Pause, {});
+    }
+    raster.ellipse(300, 300, 400, 380);
+    EXPECT_TRUE(animation.finish({}));
+
+    const testing::Apng apng = testing::readApng(fileBytes(dir / "run.png"));
+    ASSERT_EQ(apng.error, "");
+    EXPECT_EQ(apng.width, PICTURE_REGION.width());
+    EXPECT_EQ(apng.height, PICTURE_REGION.height());
+    ASSERT_EQ(apng.frames.size(), 1u + 5u + 1u) << "the title, every second tick, the last picture";
+    EXPECT_EQ(apng.frames.size(), animation.frameCount());
+    EXPECT_EQ(apng.frames.front().delayMs, 2000);
+    EXPECT_EQ(apng.frames[1].delayMs, 20);
+    EXPECT_EQ(apng.frames.back().delayMs, 2000);
+    EXPECT_EQ(apng.frames.front().canvas, pngPixels(dir / "first.png"));
+    EXPECT_EQ(apng.frames.back().canvas, pngPixels(snapshotPath));
+}
+
+TEST_F(AnimationDisplayTest, TheLastPictureIsNotHeldTwiceWhenItWasFilmedAlready) {
+    AnimationDisplay animation(raster, open(dir / "run.png"), none);
+    raster.rectangle(100, 100, 800, 600);
+    animation.present(Wait::Key, {});
+    EXPECT_TRUE(animation.finish({}));
+    const testing::Apng apng = testing::readApng(fileBytes(dir / "run.png"));
+    ASSERT_EQ(apng.frames.size(), 1u);
+    EXPECT_EQ(apng.frames.front().delayMs, 2000);
+}
+
+TEST_F(AnimationDisplayTest, ARunThatDrewNothingHasNoAnimationToWrite) {
+    AnimationDisplay animation(raster, open(dir / "run.png"), none);
+    animation.present(Wait::Key, {});
+    EXPECT_FALSE(animation.finish({}));
+}
+
+}  // namespace
+}  // namespace tsubahaki::display

@@ -1,0 +1,53 @@
+#include "support/replay_property.h"
+
+#include <vector>
+
+#include "console/replay_format.h"
+
+namespace tsubahaki::testing {
+namespace {
+
+using console::Answer;
+using console::Question;
+
+std::vector<Answer> allAnswers(const console::Replay& replay) {
+    std::vector<Answer> answers;
+    console::AnswerReader reader(replay.answers);
+    while (const auto answer = reader.next()) answers.push_back(*answer);
+    return answers;
+}
+
+bool handable(const Answer& answer) {
+    if (answer.question == Question::KeyPressed) return answer.value == 0 || answer.value == 1;
+    return answer.value >= -256 && answer.value <= 255;
+}
+
+std::string checkRefusal(const console::ParsedReplay& parsed) {
+    if (parsed.error.empty()) return "refused without a reason";
+    if (parsed.error.find('\n') != std::string::npos) return "the reason is not one line: " + parsed.error;
+    return {};
+}
+
+}  // namespace
+
+std::string checkReplayReader(std::span<const std::uint8_t> bytes) {
+    const console::ParsedReplay parsed = console::parseReplay(bytes);
+    if (!parsed.replay) return checkRefusal(parsed);
+    if (!parsed.error.empty()) return "taken with an error: " + parsed.error;
+    const std::vector<Answer> answers = allAnswers(*parsed.replay);
+    for (const Answer& answer : answers) {
+        if (!handable(answer)) return "an answer the game cannot be handed: " + std::to_string(answer.value);
+    }
+    std::vector<std::uint8_t> again = console::encodeReplayHeader(parsed.replay->header);
+    console::AnswerEncoder encoder;
+    for (const Answer& answer : answers) encoder.add(answer);
+    again.insert(again.end(), encoder.bytes().begin(), encoder.bytes().end());
+    if (again.size() > bytes.size()) return "written again it grows";
+    const console::ParsedReplay reread = console::parseReplay(again);
+    if (!reread.replay) return "written again it is refused: " + reread.error;
+    if (!(reread.replay->header == parsed.replay->header)) return "written again the header changes";
+    if (allAnswers(*reread.replay) != answers) return "written again the answers change";
+    return {};
+}
+
+}  // namespace tsubahaki::testing
