@@ -5,6 +5,7 @@
 #include "console/clock.h"
 #include "console/console_input.h"
 #include "console/keyboard.h"
+#include "console/paced_clock.h"
 #include "console/random.h"
 #include "draw/palette.h"
 #include "draw/raster_surface.h"
@@ -25,16 +26,6 @@ public:
     bool restoreSavedMode() override { return true; }
 };
 
-// A clock that moves only when the game sleeps, so a shift takes no real time.
-class InstantClock final : public console::Clock {
-public:
-    std::uint32_t tickCount() override { return now_; }
-    void sleepMs(std::int32_t ms) override { now_ += static_cast<std::uint32_t>(ms); }
-
-private:
-    std::uint32_t now_ = 0;
-};
-
 // The game on the raster, with no keys and no real time: the title drawn, the shift ready.
 struct BenchGame {
     explicit BenchGame(std::uint32_t seed = 1) {
@@ -46,7 +37,7 @@ struct BenchGame {
 
     SilentConsole input;
     console::Keyboard keyboard{input};
-    InstantClock instant;
+    console::InstantClock instant;  // moves only when the game sleeps: a shift takes no real time
     console::GameClock clock{instant};
     console::Random random;
     draw::RasterSurface raster;

@@ -1,11 +1,14 @@
 // The terminal display's cost and output: a shift's frames turned into cells and bytes at
 // 175 x 63 cells in truecolor, the steady per-tick output, an unchanged frame and a full frame.
+// And a whole shift filmed into an animated PNG, as --animation does: its time and its size.
 
 #include <benchmark/benchmark.h>
 
 #include "bench_platform.h"
+#include "display/apng_encoder.h"
 #include "display/frame_encoder.h"
 #include "display/picture_frame.h"
+#include "display/region_rgb.h"
 #include "game/shift_loop.h"
 
 namespace {
@@ -55,6 +58,23 @@ void BM_WorstShiftFrameBytes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorstShiftFrameBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every tick of a shift without keys filmed at 50 frames a second, the way the animation
+// display takes each picture the game waits on; the file's size against the 2 MB aim.
+void BM_AnimateShift(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::BenchGame game;
+        display::ApngEncoder encoder(display::PICTURE_REGION.width(), display::PICTURE_REGION.height(), 20);
+        while (game.state.tick < game::SHIFT_TICKS) {
+            game::playTick(game.platform, game.palette, game.state);
+            encoder.show(display::regionRgb(game.raster.bitmap(), display::PICTURE_REGION), 10);
+        }
+        const std::size_t bytes = encoder.png().size();
+        state.counters["frames"] = static_cast<double>(encoder.frameCount());
+        state.counters["file_kB"] = static_cast<double>(bytes) / 1024.0;
+    }
+}
+BENCHMARK(BM_AnimateShift)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_UnchangedFrame(benchmark::State& state) {
     bench::BenchGame game;
