@@ -7,6 +7,7 @@
 #include "console/clock.h"
 #include "console/console_input.h"
 #include "console/keyboard.h"
+#include "console/paced_clock.h"
 #include "console/random.h"
 #include "draw/palette.h"
 #include "draw/raster_surface.h"
@@ -52,18 +53,6 @@ private:
     std::vector<console::KeyEvent> queued_;
 };
 
-// A clock that moves only when the game sleeps, so a shift takes no real time.
-class InstantClock final : public console::Clock {
-public:
-    std::uint32_t tickCount() override { return now_; }
-    void sleepUntil(std::uint32_t tick) override {
-        if (static_cast<std::int32_t>(tick - now_) > 0) now_ = tick;
-    }
-
-private:
-    std::uint32_t now_ = 0;
-};
-
 // The game on the raster, with no keys and no real time: the title drawn, the shift ready.
 struct BenchGame {
     explicit BenchGame(std::uint32_t seed = 1) {
@@ -84,7 +73,7 @@ struct BenchGame {
 
     ScriptedConsole input;
     console::Keyboard keyboard{input};
-    InstantClock instant;
+    console::InstantClock instant;  // moves only when the game sleeps: a shift takes no real time
     console::GameClock clock{instant};
     console::Random random;
     draw::RasterSurface raster;

@@ -2,6 +2,7 @@
 // and spits, in truecolor at 175 x 63 cells (a large terminal) and 80 x 24 (the smallest common
 // one): the whole picture rendered and diffed every frame, the same through the change map, an
 // unchanged frame and a full first frame. Images: kitty and sixel frames of a shift at 1:1.
+// And a whole shift filmed into an animated PNG, as --animation does: its time and its size.
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +11,13 @@
 
 #include "bench_platform.h"
 #include "display/change_map.h"
+#include "display/apng_encoder.h"
 #include "display/frame_encoder.h"
 #include "display/kitty_encoder.h"
 #include "display/pixel_picture.h"
 #include "display/sixel_encoder.h"
 #include "display/picture_frame.h"
+#include "display/region_rgb.h"
 #include "game/shift_loop.h"
 
 namespace {
@@ -189,5 +192,22 @@ void BM_PixelFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PixelFirstFrame<display::KittyEncoder>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PixelFirstFrame<display::SixelEncoder>)->Unit(benchmark::kMicrosecond);
+
+// Every tick of a shift without keys filmed at 50 frames a second, the way the animation
+// display takes each picture the game waits on; the file's size against the 2 MB aim.
+void BM_AnimateShift(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::BenchGame game;
+        display::ApngEncoder encoder(display::PICTURE_REGION.width(), display::PICTURE_REGION.height(), 20);
+        while (game.state.tick < game::SHIFT_TICKS) {
+            game::playTick(game.platform, game.palette, game.state);
+            encoder.show(display::regionRgb(game.raster.bitmap(), display::PICTURE_REGION), 10);
+        }
+        const std::size_t bytes = encoder.png().size();
+        state.counters["frames"] = static_cast<double>(encoder.frameCount());
+        state.counters["file_kB"] = static_cast<double>(bytes) / 1024.0;
+    }
+}
+BENCHMARK(BM_AnimateShift)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

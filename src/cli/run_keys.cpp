@@ -36,6 +36,7 @@ RunKeys::RunKeys(RunFiles& files, double speed, console::KeySource& keyboard, co
     : clock_(clockFor(files, speed)),
       recording_(recordingFor(files, keyboard)),
       replaying_(replayingFor(files, *clock_, presenter)),
-      keys_(chosen(replaying_, recording_, keyboard)) {}
+      keys_(chosen(replaying_, recording_, keyboard)),
+      presenter_(presenter) {}
 
 }  // namespace tsubahaki::cli

@@ -25,6 +25,8 @@ public:
 
     console::KeySource& keys() { return keys_; }
     console::Clock& clock() { return *clock_; }
+    // Who hears of the game's pauses: a replay first, which may end there, then the presenter.
+    console::WaitListener& waits() { return replaying_ ? static_cast<console::WaitListener&>(*replaying_) : presenter_; }
     // A replay leaves the ranking file alone.
     game::RankingPhase ranking() const { return replaying_ ? game::RankingPhase::Skipped : game::RankingPhase::Played; }
 
@@ -33,6 +35,7 @@ private:
     std::optional<console::RecordingKeyboard> recording_;
     std::optional<console::ReplayKeyboard> replaying_;
     console::KeySource& keys_;
+    console::WaitListener& presenter_;
 };
 
 }  // namespace tsubahaki::cli

@@ -146,7 +146,7 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
       keyboard_(input_),
       names_(std::cin, encoding_, terminal_.get(), input_, presenter_, display_),
       runKeys_(files, options.speed, keyboard_, presenter_),
-      clock_(runKeys_.clock(), &presenter_),
+      clock_(runKeys_.clock(), &runKeys_.waits()),
       platform_{raster_, runKeys_.keys(), clock_, random_, out_, err_, names_, [seed = files.seed] { return seed; }} {
     input_.takeEarlyBytes(earlyKeys_);
     out_ << std::unitbuf;

@@ -1,26 +1,45 @@
 #include "console/replay_keyboard.h"
 
 namespace tsubahaki::console {
+namespace {
+
+constexpr int NO_KEY = 0;
+constexpr int READ_FAILED = -1;
+
+}  // namespace
 
 int ReplayKeyboard::keyPressed() {
-    const int pressed = answer(Question::KeyPressed);
+    const int pressed = answer(Question::KeyPressed).value_or(NO_KEY);
     keyAnnounced_ = pressed != 0;
     return pressed;
 }
 
 int ReplayKeyboard::readKey() {
-    if (!keyAnnounced_) {
-        if (listener_) listener_->aboutToWait(Wait::Key);
-        pace_.sleepUntil(pace_.tickCount() + static_cast<std::uint32_t>(keyWaitMs_));
-    }
+    const bool waits = !keyAnnounced_;
     keyAnnounced_ = false;
-    return answer(Question::ReadKey);
+    if (waits) {
+        // A key wait stands on a finished picture: show it, and end there when no key is left.
+        if (listener_) listener_->aboutToWait(Wait::Key);
+        const auto code = answer(Question::ReadKey);
+        if (!code) throw ranOut();
+        pace_.sleepUntil(pace_.tickCount() + static_cast<std::uint32_t>(keyWaitMs_));
+        return *code;
+    }
+    return answer(Question::ReadKey).value_or(READ_FAILED);
 }
 
-int ReplayKeyboard::answer(Question question) {
+void ReplayKeyboard::aboutToWait(Wait wait) {
+    if (ranOut_) throw ranOut();
+    if (listener_) listener_->aboutToWait(wait);
+}
+
+std::optional<int> ReplayKeyboard::answer(Question question) {
     const std::size_t given = answers_.count();
     const auto next = answers_.next();
-    if (!next) throw ReplayEnded(false, given);
+    if (!next) {
+        ranOut_ = true;
+        return std::nullopt;
+    }
     if (next->question != question) throw ReplayEnded(true, given);
     return next->value;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "console/clock.h"
@@ -31,22 +32,30 @@ private:
 // Answers the game's questions from a replay, never touching the console. A key wait shows the
 // picture as a real one does, and lingers on it a while so a viewer can see it. A read that a
 // key test has just announced is no wait: the key was there already.
-class ReplayKeyboard final : public KeySource {
+//
+// It also stands in front of the platform's wait listener, so that a replay that runs out in
+// the middle of a tick ends at the tick's pause, before that picture is shown: the game is never
+// left half-drawn. The question that found no answer gets "no key" meanwhile.
+class ReplayKeyboard final : public KeySource, public WaitListener {
 public:
     ReplayKeyboard(AnswerReader answers, Clock& pace, std::int32_t keyWaitMs, WaitListener* listener = nullptr)
         : answers_(answers), pace_(pace), keyWaitMs_(keyWaitMs), listener_(listener) {}
 
     int keyPressed() override;
     int readKey() override;
+    void aboutToWait(Wait wait) override;
 
 private:
-    int answer(Question question);
+    // The recorded answer; nothing when the records ran out (ranOut_ is then set).
+    std::optional<int> answer(Question question);
+    ReplayEnded ranOut() const { return ReplayEnded(false, answers_.count()); }
 
     AnswerReader answers_;
     Clock& pace_;
     std::int32_t keyWaitMs_;
     WaitListener* listener_;
     bool keyAnnounced_ = false;  // the last answer was keyPressed 1
+    bool ranOut_ = false;
 };
 
 }  // namespace tsubahaki::console

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <iterator>
 #include <vector>
 
@@ -32,8 +34,19 @@ struct CollectingSink : AnswerSink {
 
 struct CountingListener : WaitListener {
     int keyWaits = 0;
-    void aboutToWait(Wait wait) override { keyWaits += wait == Wait::Key ? 1 : 0; }
+    int pauses = 0;
+    void aboutToWait(Wait wait) override { (wait == Wait::Key ? keyWaits : pauses) += 1; }
 };
+
+// The end of the replay that the call ran into, if it did.
+std::optional<ReplayEnded> endOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ReplayEnded& ended) {
+        return ended;
+    }
+    return std::nullopt;
+}
 
 std::vector<std::uint8_t> answerBytes(const std::vector<Answer>& answers) {
     AnswerEncoder encoder;
@@ -81,29 +94,57 @@ TEST(ReplayKeyboardTest, AnswersFromTheRecordsAndShowsThePictureAtEachKeyWait) {
     EXPECT_EQ(pace.tickCount(), 2000u);
 }
 
-TEST(ReplayKeyboardTest, RunningOutOrAnsweringAnotherQuestionEndsTheReplay) {
-    const auto bytes = answerBytes({{Question::KeyPressed, 0}, {Question::ReadKey, 'x'}});
+TEST(ReplayKeyboardTest, RunningOutAtAKeyWaitEndsTheReplayOnItsPicture) {
+    const auto bytes = answerBytes({{Question::ReadKey, 'x'}});
+    InstantClock pace;
+    CountingListener listener;
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, &listener);
+    EXPECT_EQ(replay.readKey(), 'x');
+    const auto ended = endOf([&] { replay.readKey(); });
+    ASSERT_TRUE(ended) << "no answer left";
+    EXPECT_FALSE(ended->mismatched());
+    EXPECT_EQ(ended->answersGiven(), 1u);
+    EXPECT_EQ(listener.keyWaits, 2) << "the wait's picture was shown first";
+}
+
+void expectRanOutAfter(ReplayKeyboard& replay, std::size_t answers) {
+    const auto ended = endOf([&] { replay.aboutToWait(Wait::Pause); });
+    ASSERT_TRUE(ended) << "no answer left";
+    EXPECT_FALSE(ended->mismatched());
+    EXPECT_EQ(ended->answersGiven(), answers);
+}
+
+// The tick in which the records run out is drawn to its end with no key, but never shown.
+TEST(ReplayKeyboardTest, RunningOutInsideATickEndsTheReplayAtItsPause) {
     InstantClock pace;
     {
-        ReplayKeyboard replay(AnswerReader(bytes), pace, 0);
+        const auto bytes = answerBytes({{Question::KeyPressed, 0}});
+        CountingListener listener;
+        ReplayKeyboard replay(AnswerReader(bytes), pace, 0, &listener);
         EXPECT_EQ(replay.keyPressed(), 0);
-        EXPECT_EQ(replay.readKey(), 'x');
-        try {
-            replay.keyPressed();
-            FAIL() << "no answer left";
-        } catch (const ReplayEnded& ended) {
-            EXPECT_FALSE(ended.mismatched());
-            EXPECT_EQ(ended.answersGiven(), 2u);
-        }
+        replay.aboutToWait(Wait::Pause);
+        EXPECT_EQ(listener.pauses, 1) << "a recorded tick is shown";
+        EXPECT_EQ(replay.keyPressed(), 0) << "no key in the tick that ran out";
+        expectRanOutAfter(replay, 1);
+        EXPECT_EQ(listener.pauses, 1) << "that tick is not shown";
     }
+    const auto bytes = answerBytes({{Question::KeyPressed, 1}});
+    CountingListener listener;
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, &listener);
+    EXPECT_EQ(replay.keyPressed(), 1);
+    EXPECT_EQ(replay.readKey(), -1) << "the key the recording never got to: a failed read, matching no key";
+    expectRanOutAfter(replay, 1);
+    EXPECT_EQ(listener.pauses + listener.keyWaits, 0);
+}
+
+TEST(ReplayKeyboardTest, AnsweringAnotherQuestionEndsTheReplayAtOnce) {
+    const auto bytes = answerBytes({{Question::KeyPressed, 0}, {Question::ReadKey, 'x'}});
+    InstantClock pace;
     ReplayKeyboard replay(AnswerReader(bytes), pace, 0);
-    try {
-        replay.readKey();
-        FAIL() << "the record answers keyPressed";
-    } catch (const ReplayEnded& ended) {
-        EXPECT_TRUE(ended.mismatched());
-        EXPECT_EQ(ended.answersGiven(), 0u);
-    }
+    const auto ended = endOf([&] { replay.readKey(); });
+    ASSERT_TRUE(ended) << "the record answers keyPressed";
+    EXPECT_TRUE(ended->mismatched());
+    EXPECT_EQ(ended->answersGiven(), 0u);
 }
 
 TEST(ReplayRecorderTest, TheFileHoldsEveryAnswerAsSoonAsItIsGiven) {
