@@ -5,14 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "console/terminal_changes.h"
-#include "console/terminal_output.h"
 #include "display/change_map.h"
-#include "display/display.h"
-#include "display/frame_output.h"
+#include "display/inline_display.h"
 #include "display/pixel_encoder.h"
 #include "display/pixel_picture.h"
-#include "draw/raster_surface.h"
 
 namespace tsubahaki::display {
 
@@ -21,11 +17,7 @@ namespace tsubahaki::display {
 // down with its aspect otherwise. The first frame at a place sends the whole picture, later
 // frames only the box that changed. What is shown is exactly the raster: its texts are its own
 // glyphs.
-//
-// Output works as in the cell display: one frame in flight, written during pauses, frames made
-// meanwhile dropped and the next one diffed against what went out; key waits, typing and console
-// text wait until it is all out.
-class PixelDisplay final : public Display {
+class PixelDisplay final : public InlineDisplay {
 public:
     // The terminal's size in cells and the pixels of one cell.
     using GeometrySource = std::function<CellGeometry()>;
@@ -37,42 +29,26 @@ public:
     // count where it gives one, else `knownCell` (as the terminal answered when asked).
     static GeometrySource geometryOf(int fd, CellGeometry knownCell);
 
-    void present(console::Wait wait, TerminalEvents events) override;
-    void keepWritingUntil(std::uint32_t endTick) override;
-    void beforeConsoleText() override;
-    void consoleTextWritten(std::string_view bytes) override;
-    void beginTyping() override;
-    void endTyping() override;
-
 private:
-    struct FrameInFlight {
-        PixelLayout layout;
-        std::uint64_t paintCount = 0;
-    };
+    bool fitToTerminal() override;
+    bool showsPicture() const override { return shown_.has_value(); }
+    std::optional<Frame> nextFrame(bool resized, bool resumed) override;
+    void frameOut() override;
+    void frameLost() override;
 
-    void startFrame(const PixelLayout& layout, bool resized, bool resumed);
-    void settle(FrameOutput::Progress progress);
-    void sendWhole(std::string bytes);
     // Where the next frame goes; empty when it is the place the terminal shows.
-    std::string placePicture(const PixelLayout& layout, bool resized, bool resumed);
-    std::string newPlace(const PixelLayout& layout);
+    std::string placePicture(bool resized, bool resumed);
+    std::string newPlace();
 
-    const draw::RasterSurface& raster_;
-    console::TerminalChanges& terminal_;
-    FrameOutput output_;
     std::unique_ptr<PixelEncoder> encoder_;
     GeometrySource geometry_;
+    // The picture's layout at the terminal's size when last fitted.
+    PixelLayout layout_;
     ChangeTracker tracker_;
     std::optional<ScaledPicture> picture_;
     // The layout of the picture the terminal shows: the last frame whose bytes all went out.
     std::optional<PixelLayout> shown_;
-    std::uint64_t shownPaintCount_ = 0;
-    std::uint64_t paintCountAtText_ = 0;
-    std::optional<FrameInFlight> inFlight_;
-    bool cursorHidden_ = false;
-    bool textSinceFrame_ = false;
-    bool textEndsLine_ = true;
-    TerminalEvents pending_;
+    std::optional<PixelLayout> inFlight_;
 };
 
 }  // namespace tsubahaki::display

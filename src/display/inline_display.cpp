@@ -1,0 +1,93 @@
+#include "display/inline_display.h"
+
+namespace tsubahaki::display {
+
+InlineDisplay::InlineDisplay(const draw::RasterSurface& raster, console::TerminalChanges& terminal,
+                             console::TerminalOutput& output, std::string cursorUndo)
+    : raster_(raster), terminal_(terminal), output_(output), cursorUndo_(std::move(cursorUndo)) {}
+
+void InlineDisplay::present(console::Wait wait, TerminalEvents events) {
+    pending_.resized |= events.resized;
+    pending_.resumed |= events.resumed;
+    const bool complete = wait == console::Wait::Key;
+    if (output_.busy()) {
+        settle(complete ? output_.writeAll() : output_.writeNow());
+        if (output_.busy()) return;  // this picture is dropped; a later one is diffed against the shown
+    }
+    if (raster_.paintCount() == 0) return;  // nothing drawn yet: the console text stays as it is
+    const bool resized = pending_.resized;
+    const bool resumed = pending_.resumed;
+    // Console text went out below the picture and nothing was drawn since that text: the text
+    // stays where it is, even when the picture it follows was drawn after the last frame shown
+    // (waits answered by keys already queued show nothing).
+    if (textSinceFrame_ && showsPicture() && raster_.paintCount() == paintCountAtText_ && !resumed) return;
+    if (!fitToTerminal()) return;
+    pending_ = {};
+    if (!cursorHidden_) {
+        terminal_.sendWithUndo("\x1b[?25l", cursorUndo_);
+        cursorHidden_ = true;
+    }
+    startFrame(resized, resumed);
+    settle(complete ? output_.writeAll() : output_.writeNow());
+}
+
+void InlineDisplay::startFrame(bool resized, bool resumed) {
+    std::optional<Frame> frame = nextFrame(resized, resumed);
+    textSinceFrame_ = false;
+    if (!frame) return;
+    if (frame->newPicture) inFlightPaintCount_ = raster_.paintCount();
+    output_.start(std::move(frame->bytes));
+}
+
+void InlineDisplay::settle(FrameOutput::Progress progress) {
+    switch (progress) {
+        case FrameOutput::Progress::Pending: return;
+        case FrameOutput::Progress::Out:
+            if (inFlightPaintCount_) shownPaintCount_ = *inFlightPaintCount_;
+            frameOut();
+            break;
+        case FrameOutput::Progress::Lost:
+            frameLost();
+            break;
+    }
+    inFlightPaintCount_.reset();
+}
+
+void InlineDisplay::keepWritingUntil(std::uint32_t endTick) {
+    if (output_.busy()) settle(output_.writeUntil(endTick));
+}
+
+void InlineDisplay::finishWriting() {
+    if (output_.busy()) settle(output_.writeAll());
+}
+
+void InlineDisplay::sendWhole(std::string bytes) {
+    settle(output_.writeAll());
+    output_.start(std::move(bytes));
+    settle(output_.writeAll());
+}
+
+void InlineDisplay::beforeConsoleText() {
+    if (raster_.paintCount() != 0 && raster_.paintCount() != shownPaintCount_) present(console::Wait::Key, {});
+    beforeTerminalText();
+}
+
+void InlineDisplay::consoleTextWritten(std::string_view bytes) {
+    if (bytes.empty()) return;
+    // The text must not land inside a frame's escape sequences.
+    settle(output_.writeAll());
+    textSinceFrame_ = true;
+    paintCountAtText_ = raster_.paintCount();
+    textEndsLine_ = bytes.back() == '\n';
+}
+
+void InlineDisplay::beginTyping() {
+    beforeTerminalText();
+    if (cursorHidden_) sendWhole("\x1b[?25h");
+}
+
+void InlineDisplay::endTyping() {
+    if (cursorHidden_) sendWhole("\x1b[?25l");
+}
+
+}  // namespace tsubahaki::display
