@@ -54,6 +54,7 @@ constexpr display::CellGeometry ASSUMED_CELL{0, 0, 10, 20};
 struct AskedTerminal {
     TerminalAbilities abilities;
     display::CellGeometry cell;  // the pixels of a cell as the terminal answered (0 when not)
+    display::AmbiguousWidth ambiguous = display::AmbiguousWidth::Narrow;
 };
 
 // Asks the terminal what it can show; keys typed meanwhile are kept in earlyKeys.
@@ -87,7 +88,7 @@ std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, console::T
     }
     if (kind == DisplayKind::None) return std::make_unique<display::NoDisplay>();
     const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
-    return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding,
+    return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding, asked.ambiguous,
                                                   display::CellDisplay::sizeOf(STDOUT_FILENO));
 }
 

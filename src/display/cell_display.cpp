@@ -13,11 +13,11 @@ constexpr std::string_view RESET_COLOURS = "\x1b[0m";
 
 CellDisplay::CellDisplay(const draw::RasterSurface& raster, console::TerminalChanges& terminal,
                          console::TerminalOutput& output, ColourMode colours, console::TerminalEncoding encoding,
-                         SizeSource terminalSize)
+                         AmbiguousWidth ambiguous, SizeSource terminalSize)
     // However the game ends, the shell gets back its cursor and its own colours.
     : InlineDisplay(raster, terminal, output, "\x1b[?25h\x1b[0m"),
       terminalSize_(std::move(terminalSize)),
-      encoder_(colours, encoding) {}
+      encoder_(colours, encoding, ambiguous) {}
 
 CellDisplay::SizeSource CellDisplay::sizeOf(int fd) {
     return [fd] {

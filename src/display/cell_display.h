@@ -21,7 +21,7 @@ public:
 
     CellDisplay(const draw::RasterSurface& raster, console::TerminalChanges& terminal,
                 console::TerminalOutput& output, ColourMode colours, console::TerminalEncoding encoding,
-                SizeSource terminalSize);
+                AmbiguousWidth ambiguous, SizeSource terminalSize);
 
     // The size of the terminal on a descriptor (80 x 24 when it cannot be asked).
     static SizeSource sizeOf(int fd);

@@ -29,6 +29,10 @@ struct Cell {
 };
 static_assert(std::has_unique_object_representations_v<Cell>, "rows of cells are compared bytewise");
 
+// How the terminal draws East Asian ambiguous characters (the half blocks, "…", Greek): one
+// cell wide as in the West, or two as many CJK settings do. Measured at start-up.
+enum class AmbiguousWidth { Narrow, Wide };
+
 // The picture as a plain grid of terminal cells.
 class CellFrame {
 public:

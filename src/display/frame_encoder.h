@@ -30,7 +30,9 @@ struct TerminalColours {
 // the line just below the picture, so console text goes on below it.
 class FrameEncoder {
 public:
-    FrameEncoder(ColourMode colours, console::TerminalEncoding encoding) : colours_(colours), encoding_(encoding) {}
+    FrameEncoder(ColourMode colours, console::TerminalEncoding encoding,
+                 AmbiguousWidth ambiguous = AmbiguousWidth::Narrow)
+        : colours_(colours), encoding_(encoding), ambiguous_(ambiguous) {}
 
     // shown is the frame on the screen, or nullptr when every cell must be drawn. The colours go
     // back to the terminal's own at the end.
@@ -47,6 +49,7 @@ private:
 
     ColourMode colours_;
     console::TerminalEncoding encoding_;
+    AmbiguousWidth ambiguous_;
     std::unordered_map<std::uint16_t, std::string> characters_;  // code-page-932 code -> terminal bytes
 };
 

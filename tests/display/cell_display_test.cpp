@@ -43,7 +43,7 @@ protected:
     RecordedChanges changes;
     PictureSize terminal{80, 24};
     CellDisplay display{raster, changes, output, ColourMode::TrueColour, console::TerminalEncoding::Utf8,
-                        [this] { return terminal; }};
+                        AmbiguousWidth::Narrow, [this] { return terminal; }};
     FrameEncoder encoder{ColourMode::TrueColour, console::TerminalEncoding::Utf8};
     const std::string reserve = "\r" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B";
 };
