@@ -22,7 +22,39 @@ std::string boxPixels(const PixelImage& picture, const draw::Box& area) {
     return raw;
 }
 
+// How far the enlarged picture's top-left lies inside its first cell, so that its right and
+// bottom edges fall on cell edges.
+int leadX(const PixelLayout& layout) { return layout.scale > 1 ? layout.columns * layout.cellWidth - layout.width : 0; }
+int leadY(const PixelLayout& layout) { return layout.scale > 1 ? layout.rows * layout.cellHeight - layout.height : 0; }
+
+// The first image edge at or after `edge` whose shown edge falls on a cell edge (the image's end
+// always does).
+int edgeOnCell(int edge, int lead, const PixelLayout& layout, int cell, int imageEnd) {
+    while (edge < imageEnd && (lead + edge * layout.scale) % cell != 0) ++edge;
+    return edge;
+}
+
 }  // namespace
+
+draw::Box kittyImageBox(const draw::Box& shown, const PixelLayout& layout, int imageWidth, int imageHeight) {
+    draw::Box box = imageBoxOf(shown, layout.scale);
+    if (layout.scale == 1 || box.isEmpty()) return box;
+    box.right = edgeOnCell(box.right, leadX(layout), layout, layout.cellWidth, imageWidth);
+    box.bottom = edgeOnCell(box.bottom, leadY(layout), layout, layout.cellHeight, imageHeight);
+    return box;
+}
+
+KittyPlacement placeOnScreen(const draw::Box& imageBox, const PixelLayout& layout) {
+    const int left = leadX(layout) + imageBox.left * layout.scale;
+    const int top = leadY(layout) + imageBox.top * layout.scale;
+    KittyPlacement at{left / layout.cellWidth, top / layout.cellHeight, left % layout.cellWidth,
+                      top % layout.cellHeight, 0, 0};
+    if (layout.scale > 1) {
+        at.columns = (leadX(layout) + imageBox.right * layout.scale) / layout.cellWidth - at.column;
+        at.rows = (leadY(layout) + imageBox.bottom * layout.scale) / layout.cellHeight - at.row;
+    }
+    return at;
+}
 
 std::string base64(std::string_view bytes) {
     static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -78,15 +110,17 @@ std::string kittyCommand(std::string_view keys, std::string_view payloadBase64, 
     return out;
 }
 
-std::string KittyEncoder::transmit(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout) {
+std::string KittyEncoder::transmit(const PixelImage& picture, const draw::Box& imageBox, const PixelLayout& layout) {
     const std::uint32_t id = nextId_++;
-    const std::string keys = "a=T,f=24,o=z,s=" + std::to_string(area.width()) + ",v=" +
-                             std::to_string(area.height()) + ",i=" + std::to_string(id) + ",X=" +
-                             std::to_string(area.left % layout.cellWidth) + ",Y=" +
-                             std::to_string(area.top % layout.cellHeight) + ",z=" + std::to_string(nextZ_++) + ",C=1";
+    const KittyPlacement at = placeOnScreen(imageBox, layout);
+    std::string keys = "a=T,f=24,o=z,s=" + std::to_string(imageBox.width()) + ",v=" +
+                       std::to_string(imageBox.height()) + ",i=" + std::to_string(id) + ",X=" +
+                       std::to_string(at.offsetX) + ",Y=" + std::to_string(at.offsetY);
+    if (at.columns > 0) keys += ",c=" + std::to_string(at.columns) + ",r=" + std::to_string(at.rows);
+    keys += ",z=" + std::to_string(nextZ_++) + ",C=1";
     live_.push_back(id);
-    return moveToPictureCell(layout, area.left, area.top) +
-           kittyCommand(keys, base64(zlibCompress(boxPixels(picture, area))), CHUNK_SIZE) + backToParkedCursor();
+    return moveToPictureCell(layout, at.column * layout.cellWidth, at.row * layout.cellHeight) +
+           kittyCommand(keys, base64(zlibCompress(boxPixels(picture, imageBox))), CHUNK_SIZE) + backToParkedCursor();
 }
 
 std::string deleteImage(std::uint32_t id) {
@@ -96,7 +130,9 @@ std::string deleteImage(std::uint32_t id) {
 std::string KittyEncoder::draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
                                bool whole) {
     if (area.isEmpty() && !whole) return {};
-    if (!whole && !live_.empty() && live_.size() <= PATCH_LIMIT) return transmit(picture, area, layout);
+    if (!whole && !live_.empty() && live_.size() <= PATCH_LIMIT) {
+        return transmit(picture, kittyImageBox(area, layout, picture.width, picture.height), layout);
+    }
     // The new whole picture goes on top first and the old images go after, so nothing flickers.
     const std::vector<std::uint32_t> old = std::exchange(live_, {});
     std::string out = transmit(picture, picture.bounds(), layout);

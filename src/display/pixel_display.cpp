@@ -45,8 +45,8 @@ std::optional<InlineDisplay::Frame> PixelDisplay::nextFrame(bool resized, bool r
     std::string place = placePicture(resized, resumed);
     const bool whole = !place.empty();
     if (!whole && raster_.paintCount() == shownPaintCount_) return std::nullopt;
-    if (!picture_ || picture_->image().width != layout_.width || picture_->image().height != layout_.height) {
-        picture_.emplace(PICTURE_REGION, layout_.width, layout_.height);
+    if (!picture_ || !picture_->fits(layout_)) {
+        picture_.emplace(PICTURE_REGION, layout_.width, layout_.height, layout_.scale);
         tracker_.forget();
     }
     if (whole) tracker_.forget();

@@ -1,6 +1,7 @@
 #include "display/pixel_picture.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tsubahaki::display {
 namespace {
@@ -12,6 +13,15 @@ int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
 constexpr draw::Colour WHITE = draw::rgb(255, 255, 255);
 
+// The largest picture with the region's aspect that fits, never larger than the region.
+std::pair<long, long> fittedSize(long availableWidth, long availableHeight, long regionWidth, long regionHeight) {
+    if (regionWidth <= availableWidth && regionHeight <= availableHeight) return {regionWidth, regionHeight};
+    if (availableWidth * regionHeight <= availableHeight * regionWidth) {
+        return {availableWidth, availableWidth * regionHeight / regionWidth};
+    }
+    return {availableHeight * regionWidth / regionHeight, availableHeight};
+}
+
 }  // namespace
 
 PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region) {
@@ -20,30 +30,42 @@ PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region) {
     const long availableHeight = static_cast<long>(window.rows - 1) * window.cellHeight;
     const long regionWidth = region.width();
     const long regionHeight = region.height();
-    long width = regionWidth;
-    long height = regionHeight;
-    if (width > availableWidth || height > availableHeight) {
-        if (availableWidth * regionHeight <= availableHeight * regionWidth) {
-            width = availableWidth;
-            height = availableWidth * regionHeight / regionWidth;
-        } else {
-            height = availableHeight;
-            width = availableHeight * regionWidth / regionHeight;
-        }
+    const long scale = std::max(1L, std::min(availableWidth / regionWidth, availableHeight / regionHeight));
+    auto [width, height] = fittedSize(availableWidth, availableHeight, regionWidth, regionHeight);
+    if (scale > 1) {
+        width = regionWidth * scale;
+        height = regionHeight * scale;
     }
     if (width < MIN_PICTURE_WIDTH || height <= 0) return {};
-    PixelLayout layout{static_cast<int>(width), static_cast<int>(height), 0, 0, window.cellWidth, window.cellHeight};
+    PixelLayout layout{static_cast<int>(width), static_cast<int>(height), 0, 0, window.cellWidth, window.cellHeight,
+                       static_cast<int>(scale)};
     layout.columns = ceilDiv(layout.width, window.cellWidth);
     layout.rows = ceilDiv(layout.height, window.cellHeight);
     return layout;
 }
 
-ScaledPicture::ScaledPicture(const draw::Box& region, int width, int height) : region_(region), image_(width, height) {}
+draw::Box imageBoxOf(const draw::Box& shown, int scale) {
+    return {shown.left / scale, shown.top / scale, ceilDiv(shown.right, scale), ceilDiv(shown.bottom, scale)};
+}
+
+ScaledPicture::ScaledPicture(const draw::Box& region, int width, int height, int scale)
+    : region_(region), scale_(scale), image_(width / scale, height / scale) {}
+
+bool ScaledPicture::fits(const PixelLayout& layout) const {
+    return scale_ == layout.scale && image_.width * scale_ == layout.width && image_.height * scale_ == layout.height;
+}
 
 draw::Colour ScaledPicture::sample(const draw::Bitmap& bitmap, int x, int y) const {
     return bitmap.contains(x, y) ? bitmap.pixel(x, y) : WHITE;
 }
 
+void ScaledPicture::copyPixel(const draw::Bitmap& bitmap, int x, int y) {
+    const draw::Colour c = sample(bitmap, region_.left + x, region_.top + y);
+    std::uint8_t* out = image_.at(x, y);
+    out[0] = static_cast<std::uint8_t>(draw::redOf(c));
+    out[1] = static_cast<std::uint8_t>(draw::greenOf(c));
+    out[2] = static_cast<std::uint8_t>(draw::blueOf(c));
+}
 void ScaledPicture::renderPixel(const draw::Bitmap& bitmap, int x, int y) {
     const long w = region_.width();
     const long h = region_.height();
@@ -82,18 +104,11 @@ draw::Box ScaledPicture::update(const draw::Bitmap& bitmap, const draw::Box& cha
     const bool oneToOne = image_.width == region_.width() && image_.height == region_.height();
     for (int y = target.top; y < target.bottom; ++y) {
         for (int x = target.left; x < target.right; ++x) {
-            if (!oneToOne) {
-                renderPixel(bitmap, x, y);
-                continue;
-            }
-            const draw::Colour c = sample(bitmap, region_.left + x, region_.top + y);
-            std::uint8_t* out = image_.at(x, y);
-            out[0] = static_cast<std::uint8_t>(draw::redOf(c));
-            out[1] = static_cast<std::uint8_t>(draw::greenOf(c));
-            out[2] = static_cast<std::uint8_t>(draw::blueOf(c));
+            if (oneToOne) copyPixel(bitmap, x, y);
+            else renderPixel(bitmap, x, y);
         }
     }
-    return target;
+    return {target.left * scale_, target.top * scale_, target.right * scale_, target.bottom * scale_};
 }
 
 }  // namespace tsubahaki::display

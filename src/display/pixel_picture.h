@@ -35,7 +35,9 @@ struct CellGeometry {
     friend bool operator==(CellGeometry, CellGeometry) = default;
 };
 
-// Where and how large the picture goes: its pixels, and the terminal rows and columns they take.
+// Where and how large the picture goes: the pixels it takes on the screen, and the terminal rows
+// and columns they take. With a `scale` above 1 each pixel of the picture's image shows as an
+// exact scale x scale block, so the image is width / scale x height / scale.
 struct PixelLayout {
     int width = 0;
     int height = 0;
@@ -43,31 +45,48 @@ struct PixelLayout {
     int rows = 0;
     int cellWidth = 0;
     int cellHeight = 0;
+    int scale = 1;
     bool isEmpty() const { return width <= 0 || height <= 0; }
     friend bool operator==(PixelLayout, PixelLayout) = default;
 };
 
 // Pixel for pixel when the window, less its bottom line (kept for the cursor, so that nothing
-// drawn scrolls), holds the region; otherwise the largest picture with the region's aspect that
-// fits. Empty when the cell size is unknown or nothing useful fits.
+// drawn scrolls), holds the region; enlarged by the largest whole factor that fits when it holds
+// it twice or more over; otherwise the largest picture with the region's aspect that fits.
+// Empty when the cell size is unknown or nothing useful fits.
 PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region);
 
-// The region of the raster scaled to a layout, kept up to date box by box: a picture pixel is
-// the average of the raster pixels it covers (at 1:1, the raster pixel itself).
+// The screen pixel (x, y) of a picture shown at `scale`: the image pixel whose block holds it.
+inline const std::uint8_t* shownPixel(const PixelImage& image, int scale, int x, int y) {
+    return image.at(x / scale, y / scale);
+}
+
+// The image pixels whose blocks at `scale` the screen box `shown` touches.
+draw::Box imageBoxOf(const draw::Box& shown, int scale);
+
+// The region of the raster as a layout shows it, kept up to date box by box. Below 1:1 an image
+// pixel is the average of the raster pixels it covers; at 1:1 and above the image is the region
+// itself, which the layout's scale enlarges on the screen.
 class ScaledPicture {
 public:
-    ScaledPicture(const draw::Box& region, int width, int height);
+    // `width` x `height`: the shown size; at a `scale` above 1 it is the region's size times it.
+    ScaledPicture(const draw::Box& region, int width, int height, int scale = 1);
 
     const PixelImage& image() const { return image_; }
-    // Redraws the picture pixels that raster pixels in `changed` (raster coordinates) reach;
-    // returns those picture pixels' box.
+    int scale() const { return scale_; }
+    // Whether this picture is the one a layout shows.
+    bool fits(const PixelLayout& layout) const;
+    // Redraws the image pixels that raster pixels in `changed` (raster coordinates) reach;
+    // returns the screen box they show as.
     draw::Box update(const draw::Bitmap& bitmap, const draw::Box& changed);
 
 private:
     void renderPixel(const draw::Bitmap& bitmap, int x, int y);
+    void copyPixel(const draw::Bitmap& bitmap, int x, int y);
     draw::Colour sample(const draw::Bitmap& bitmap, int x, int y) const;
 
     draw::Box region_;
+    int scale_;
     PixelImage image_;
 };
 

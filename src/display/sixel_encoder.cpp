@@ -50,9 +50,10 @@ void appendColourRow(std::string& out, const std::vector<std::array<int, BAND_HE
 
 }  // namespace
 
-SixelPalette::SixelPalette(const PixelImage& picture, const draw::Box& area) {
-    for (int y = area.top; y < area.bottom && !quantised_; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
+SixelPalette::SixelPalette(const PixelImage& picture, const draw::Box& area, int scale) {
+    const draw::Box box = imageBoxOf(area, scale);
+    for (int y = box.top; y < box.bottom && !quantised_; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
             const std::uint32_t colour = packed(picture.at(x, y));
             const auto found = std::lower_bound(lookup_.begin(), lookup_.end(), std::pair(colour, -1));
             if (found != lookup_.end() && found->first == colour) continue;
@@ -97,8 +98,8 @@ std::string SixelPalette::definitions() const {
     return out;
 }
 
-std::string sixelData(const PixelImage& picture, const draw::Box& area) {
-    const SixelPalette palette(picture, area);
+std::string sixelData(const PixelImage& picture, const draw::Box& area, int scale) {
+    const SixelPalette palette(picture, area, scale);
     std::string out = "\"1;1;" + std::to_string(area.width()) + ';' + std::to_string(area.height());
     out += palette.definitions();
     std::vector<std::array<int, BAND_HEIGHT>> band(static_cast<std::size_t>(area.width()));
@@ -110,7 +111,7 @@ std::string sixelData(const PixelImage& picture, const draw::Box& area) {
             auto& column = band[static_cast<std::size_t>(x - area.left)];
             column.fill(-1);
             for (int i = 0; i < rows; ++i) {
-                const int reg = palette.registerOf(picture.at(x, top + i));
+                const int reg = palette.registerOf(shownPixel(picture, scale, x, top + i));
                 column[static_cast<std::size_t>(i)] = reg;
                 if (std::find(used.begin(), used.end(), reg) == used.end()) used.push_back(reg);
             }
@@ -134,14 +135,14 @@ draw::Box alignToCells(const draw::Box& area, const PixelLayout& layout) {
 
 std::string SixelEncoder::draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
                                bool whole) {
-    const draw::Box box = alignToCells(whole ? picture.bounds() : area, layout);
+    const draw::Box box = alignToCells(whole ? draw::Box{0, 0, layout.width, layout.height} : area, layout);
     if (box.isEmpty()) return {};
     // Sixel scrolling mode: the image is drawn at the cursor, not at the screen's top-left.
     std::string out = whole ? "\x1b[?80l" : "";
     out += moveToPictureCell(layout, box.left, box.top);
     // P2 = 1: pixels no sixel sets keep what the screen shows.
     out += "\x1bP0;1;0q";
-    out += sixelData(picture, box);
+    out += sixelData(picture, box, layout.scale);
     out += "\x1b\\";
     out += backToParkedCursor();
     return out;

@@ -15,8 +15,8 @@ class SixelPalette {
 public:
     static constexpr std::size_t MAX_REGISTERS = 256;
 
-    // The palette of the box `area` of a picture.
-    SixelPalette(const PixelImage& picture, const draw::Box& area);
+    // The palette of the screen box `area` of a picture shown at `scale`.
+    SixelPalette(const PixelImage& picture, const draw::Box& area, int scale = 1);
 
     // The register that shows a pixel.
     int registerOf(const std::uint8_t* rgb) const;
@@ -32,7 +32,9 @@ private:
 // Sixel: a box of the picture as a sixel image drawn at its cell. Boxes are widened to whole
 // cells, since a sixel image starts at the top-left of the cursor's cell; colours are
 // registers, runs of a repeated sixel are run-length coded, and pixels of a band below the box
-// are left transparent so the cells below keep what they show.
+// are left transparent so the cells below keep what they show. Sixel has no scaling of its own:
+// a picture shown at a scale is sent pixel-replicated, which the run-length coding keeps cheap
+// along the rows.
 class SixelEncoder final : public PixelEncoder {
 public:
     std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
@@ -42,7 +44,8 @@ public:
 // The box widened to whole cells, cut to the picture.
 draw::Box alignToCells(const draw::Box& area, const PixelLayout& layout);
 
-// The sixel data of a box of the picture: raster attributes, registers, bands; no DCS or ST.
-std::string sixelData(const PixelImage& picture, const draw::Box& area);
+// The sixel data of a screen box of the picture shown at `scale`: raster attributes, registers,
+// bands; no DCS or ST.
+std::string sixelData(const PixelImage& picture, const draw::Box& area, int scale = 1);
 
 }  // namespace tsubahaki::display

@@ -159,5 +159,62 @@ TEST(KittyEncoderTest, ErasingDeletesEveryImageAndAFreshStartKeepsThemButUsesNew
     EXPECT_EQ(encoder.liveIds(), std::vector<std::uint32_t>{KittyEncoder::FIRST_ID + 3});
 }
 
+// The screen pixels kitty covers with a placement: from the offset in its first cell to the far
+// edges of the columns and rows it is stretched over, relative to the picture's top-left cell.
+draw::Box stretchedOver(const KittyPlacement& at, const PixelLayout& layout) {
+    return {at.column * layout.cellWidth + at.offsetX, at.row * layout.cellHeight + at.offsetY,
+            (at.column + at.columns) * layout.cellWidth, (at.row + at.rows) * layout.cellHeight};
+}
+
+TEST(KittyEncoderTest, AnEnlargedPictureAndEveryChangedBoxAreStretchedByExactlyTheScale) {
+    const std::vector<PixelLayout> layouts = {
+        {1680, 1200, 168, 60, 10, 20, 2}, {1680, 1200, 187, 71, 9, 17, 2}, {2520, 1800, 360, 120, 7, 15, 3}};
+    for (const PixelLayout& layout : layouts) {
+        const int width = layout.width / layout.scale;
+        const int height = layout.height / layout.scale;
+        const draw::Box whole = stretchedOver(placeOnScreen({0, 0, width, height}, layout), layout);
+        EXPECT_EQ(whole.width(), layout.width) << layout.cellWidth;
+        EXPECT_EQ(whole.height(), layout.height);
+        EXPECT_LT(whole.left, layout.cellWidth) << "within the picture's cells";
+        EXPECT_LT(whole.top, layout.cellHeight);
+        const int s = layout.scale;
+        const std::vector<draw::Box> changes = {{0, 0, 16 * s, 16 * s}, {264 * s, 152 * s, 272 * s, 160 * s},
+                                                {832 * s, 592 * s, 840 * s, 600 * s}, {8 * s, 40 * s, 9 * s, 41 * s}};
+        for (const draw::Box& change : changes) {
+            const draw::Box box = kittyImageBox(change, layout, width, height);
+            EXPECT_TRUE(box.left * s <= change.left && box.top * s <= change.top && box.right * s >= change.right &&
+                        box.bottom * s >= change.bottom && box.right <= width && box.bottom <= height)
+                << "the image box holds the change: " << change.left << "," << change.top;
+            const KittyPlacement at = placeOnScreen(box, layout);
+            EXPECT_LT(at.offsetX, layout.cellWidth);
+            EXPECT_LT(at.offsetY, layout.cellHeight);
+            const draw::Box shown = stretchedOver(at, layout);
+            EXPECT_EQ(shown, (draw::Box{whole.left + box.left * s, whole.top + box.top * s, whole.left + box.right * s,
+                                        whole.top + box.bottom * s}))
+                << "lines up with the whole picture: " << change.left << "," << change.top << " in cells of "
+                << layout.cellWidth << "x" << layout.cellHeight;
+        }
+    }
+}
+
+TEST(KittyEncoderTest, AnEnlargedPictureSendsItsOwnPixelsAndAsksTheTerminalToStretchThem) {
+    KittyEncoder encoder;
+    const PixelImage picture = numbered(4, 3);
+    const PixelLayout layout{8, 6, 3, 2, 3, 4, 2};  // shown 8x6 in cells 3x4: one pixel in, two down
+    const std::string out = encoder.draw(picture, {}, layout, true);
+    const std::vector<Command> commands = commandsIn(out);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].keys, "a=T,f=24,o=z,s=4,v=3,i=" + std::to_string(KittyEncoder::FIRST_ID) +
+                                    ",X=1,Y=2,c=3,r=2,z=1,C=1,m=0,q=2");
+    EXPECT_EQ(inflate(decodeBase64(commands[0].payload), 36), pixelsOf(picture, picture.bounds()))
+        << "the picture's own pixels, no more";
+    // The shown box of image pixel (1, 1) is widened right and down to the next cell edges.
+    const std::vector<Command> patch = commandsIn(encoder.draw(picture, {2, 2, 4, 4}, layout, false));
+    ASSERT_EQ(patch.size(), 1u);
+    EXPECT_TRUE(patch[0].keys.starts_with("a=T,f=24,o=z,s=3,v=2,")) << patch[0].keys;
+    EXPECT_NE(patch[0].keys.find(",X=0,Y=0,c=2,r=1,"), std::string::npos) << patch[0].keys;
+    EXPECT_EQ(inflate(decodeBase64(patch[0].payload), 18), pixelsOf(picture, {1, 1, 4, 3}));
+}
+
 }  // namespace
 }  // namespace tsubahaki::display

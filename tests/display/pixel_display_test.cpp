@@ -76,6 +76,11 @@ TEST(PixelLayoutTest, PixelForPixelWhenTheWindowHoldsTheRegionElseScaledWithItsA
         {{42, 60, 10, 20}, {420, 300, 42, 15, 10, 20}},   // width-bound
         {{80, 24, 0, 0}, {}},                              // cell size unknown
         {{8, 24, 10, 20}, {}},                             // too narrow to play
+        {{168, 61, 10, 20}, {1680, 1200, 168, 60, 10, 20, 2}},    // exactly twice over
+        {{167, 61, 10, 20}, {840, 600, 84, 30, 10, 20, 1}},       // a column short of twice
+        {{200, 60, 10, 20}, {840, 600, 84, 30, 10, 20, 1}},       // wide, a row short of twice
+        {{190, 72, 9, 17}, {1680, 1200, 187, 71, 9, 17, 2}},      // twice in cells that do not divide it
+        {{260, 95, 10, 20}, {2520, 1800, 252, 90, 10, 20, 3}},    // three times, not four
     };
     for (const auto& [window, layout] : cases) {
         EXPECT_EQ(pixelLayoutFor(window, region), layout) << window.columns << "x" << window.rows;
@@ -93,6 +98,29 @@ TEST(ScaledPictureTest, OneToOneCopiesAndScalingAveragesTheCoveredPixels) {
     EXPECT_EQ(half.image().at(0, 0)[0], 50);
     EXPECT_EQ(half.image().at(0, 0)[1], 25);
     EXPECT_EQ(half.image().at(0, 0)[2], 10);
+}
+
+TEST(ScaledPictureTest, EnlargedEachRasterPixelIsAnExactBlockAndAChangeCoversItsScaledBox) {
+    draw::Bitmap bitmap(12, 10, draw::rgb(0, 0, 0));
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 12; ++x) bitmap.pixel(x, y) = draw::rgb(x * 20, y * 25, (x * y) % 256);
+    }
+    const draw::Box region{2, 1, 10, 7};
+    for (const int scale : {2, 3}) {
+        ScaledPicture picture(region, region.width() * scale, region.height() * scale, scale);
+        EXPECT_EQ(picture.update(bitmap, region), (draw::Box{0, 0, 8 * scale, 6 * scale}));
+        for (int y = 0; y < 6 * scale; ++y) {
+            for (int x = 0; x < 8 * scale; ++x) {
+                const draw::Colour c = bitmap.pixel(region.left + x / scale, region.top + y / scale);
+                const std::uint8_t* shown = shownPixel(picture.image(), scale, x, y);
+                ASSERT_EQ((draw::rgb(shown[0], shown[1], shown[2])), c) << scale << ": " << x << "," << y;
+            }
+        }
+        bitmap.pixel(5, 3) = draw::rgb(1, 2, 3);
+        const draw::Box changed = picture.update(bitmap, {5, 3, 7, 4});
+        EXPECT_EQ(changed, (draw::Box{3 * scale, 2 * scale, 5 * scale, 3 * scale})) << "the raster box times " << scale;
+        EXPECT_EQ(shownPixel(picture.image(), scale, 3 * scale + scale - 1, 2 * scale)[2], 3);
+    }
 }
 
 TEST_F(PixelDisplayTest, TheFirstFrameReservesRowsAndDrawsTheWholePicture) {
@@ -157,6 +185,21 @@ TEST_F(PixelDisplayTest, AFrameTheTerminalCannotTakeInTimeIsFinishedBeforeTheNex
     ASSERT_EQ(drawings.size(), 2u);
     EXPECT_FALSE(drawings[1].whole);
     EXPECT_EQ(drawings[1].area, (draw::Box{264, 152, 272, 160}));
+}
+
+TEST_F(PixelDisplayTest, AWindowTwiceAsLargeShowsThePictureTwiceAsLargeAndChangesAsTheirScaledBlocks) {
+    geometry = {170, 62, 10, 20};
+    paint(100, 100, draw::rgb(1, 2, 3));
+    presented();
+    ASSERT_EQ(drawings.size(), 1u);
+    EXPECT_EQ(drawings[0].layout, (PixelLayout{1680, 1200, 168, 60, 10, 20, 2}));
+    paint(300, 205, draw::rgb(9, 9, 9));
+    presented();
+    ASSERT_EQ(drawings.size(), 2u);
+    EXPECT_EQ(drawings[1].area, (draw::Box{528, 304, 544, 320})) << "the 8-pixel block at 1:1, doubled";
+    const std::uint8_t* pixel = shownPixel(*recorder->lastPicture, 2, 2 * (300 - PICTURE_REGION.left) + 1,
+                                           2 * (205 - PICTURE_REGION.top) + 1);
+    EXPECT_EQ(pixel[0], 9);
 }
 
 TEST_F(PixelDisplayTest, AWindowTooSmallShowsNothingUntilItGrows) {

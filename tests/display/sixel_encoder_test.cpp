@@ -89,5 +89,32 @@ TEST(SixelEncoderTest, AChangedBoxIsDrawnAtItsCellAsATransparentSubImage) {
     EXPECT_TRUE(whole.starts_with("\x1b[?80l\x1b" "7\r\x1b[2A\x1bP0;1;0q\"1;1;4;2")) << whole;
 }
 
+// The picture with each pixel copied into a scale x scale block by hand.
+PixelImage replicated(const PixelImage& image, int scale) {
+    PixelImage out(image.width * scale, image.height * scale);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) std::copy_n(image.at(x / scale, y / scale), 3, out.at(x, y));
+    }
+    return out;
+}
+
+TEST(SixelEncoderTest, AnEnlargedPictureIsSentAsItsPixelsCopiedIntoBlocks) {
+    const PixelImage picture = pictureOf({{RED, BLUE, GREY}, {GREY, RED, RED}, {BLUE, BLUE, RED}});
+    for (const int scale : {2, 3}) {
+        const PixelImage big = replicated(picture, scale);
+        // The whole, boxes on block edges and boxes that cut blocks, as whole cells may.
+        const std::vector<draw::Box> boxes = {big.bounds(), {scale, 0, 3 * scale, 2 * scale}, {1, 1, 3 * scale - 1, 3 * scale - 1},
+                                              {scale + 1, 2 * scale - 1, 2 * scale + 1, 3 * scale}};
+        for (const draw::Box& box : boxes) {
+            EXPECT_EQ(sixelData(picture, box, scale), sixelData(big, box))
+                << scale << ": " << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+        }
+    }
+    const PixelLayout layout{6, 6, 3, 3, 2, 2, 2};
+    const std::string whole = SixelEncoder().draw(picture, {}, layout, true);
+    EXPECT_NE(whole.find("\x1bP0;1;0q" + sixelData(replicated(picture, 2), {0, 0, 6, 6}) + "\x1b\\"), std::string::npos)
+        << "the whole picture at its shown size";
+}
+
 }  // namespace
 }  // namespace tsubahaki::display
