@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view BEGIN_UPDATE = "\x1b[?2026h";
 constexpr std::string_view END_UPDATE = "\x1b[?2026l";
+// Home, then erase to the end of the screen.
+constexpr std::string_view CLEAR_SCREEN = "\x1b[H\x1b[J";
 
 }  // namespace
 
@@ -57,6 +59,19 @@ std::optional<InlineDisplay::Frame> PixelDisplay::nextFrame(bool resized, bool r
     return Frame{std::move(out), true};
 }
 
+bool PixelDisplay::finish(TerminalEvents events) {
+    present(console::Wait::Key, events);
+    leaveWhole();
+    return true;
+}
+
+void PixelDisplay::leaveWhole() {
+    finishWriting();
+    if (!shown_ || !picture_ || !picture_->fits(*shown_)) return;
+    const std::string bytes = encoder_->settle(picture_->image(), *shown_);
+    if (!bytes.empty()) sendWhole(std::string(BEGIN_UPDATE) + bytes + std::string(END_UPDATE));
+}
+
 void PixelDisplay::frameOut() {
     if (inFlight_) shown_ = inFlight_;
     inFlight_.reset();
@@ -82,7 +97,11 @@ std::string PixelDisplay::placePicture(bool resized, bool resumed) {
     }
     if (!shown_ || textSinceFrame_) return newPlace();
     if (*shown_ == layout_ && !resized) return {};
-    std::string out = encoder_->erase() + clearPictureRows(shown_->rows);
+    // A terminal rearranges its lines when the window changes (rows go into the history or come
+    // back from it, a cursor saved inside a frame comes back elsewhere), so the old picture may no
+    // longer stand right above the cursor: the whole screen is cleared and the picture starts at
+    // its top. Lines already in the history stay as they are.
+    std::string out = encoder_->erase() + (resized ? std::string(CLEAR_SCREEN) : clearPictureRows(shown_->rows));
     textEndsLine_ = true;
     return out + newPlace();
 }

@@ -29,12 +29,18 @@ public:
     // count where it gives one, else `knownCell` (as the terminal answered when asked).
     static GeometrySource geometryOf(int fd, CellGeometry knownCell);
 
+    // The last picture is left whole, as one image, in the place it was drawn.
+    bool finish(TerminalEvents events) override;
+
 private:
     bool fitToTerminal() override;
     bool showsPicture() const override { return shown_.has_value(); }
     std::optional<Frame> nextFrame(bool resized, bool resumed) override;
     void frameOut() override;
     void frameLost() override;
+    void beforeTerminalText() override { leaveWhole(); }
+    // The picture the terminal shows stays there for good: drawn whole where the encoder needs it.
+    void leaveWhole();
 
     // Where the next frame goes; empty when it is the place the terminal shows.
     std::string placePicture(bool resized, bool resumed);

@@ -20,6 +20,10 @@ public:
                              bool whole) = 0;
     // The picture is about to be erased from the screen to make room for another.
     virtual std::string erase() { return {}; }
+    // The picture stays on the screen as it is now, for good (text goes below it, or the game
+    // ends): the bytes that leave it as one whole image where the terminal would not keep the
+    // changed boxes drawn over it; nothing where it does.
+    virtual std::string settle(const PixelImage& /*picture*/, const PixelLayout& /*layout*/) { return {}; }
     // What was shown stays where it is (console text pushed it up, or its bytes may have been
     // cut): the next drawing starts a new picture and leaves the old one alone.
     virtual void startAfresh() {}

@@ -137,6 +137,7 @@ std::string SixelEncoder::draw(const PixelImage& picture, const draw::Box& area,
                                bool whole) {
     const draw::Box box = alignToCells(whole ? draw::Box{0, 0, layout.width, layout.height} : area, layout);
     if (box.isEmpty()) return {};
+    boxesOnWhole_ = !whole;
     // Sixel scrolling mode: the image is drawn at the cursor, not at the screen's top-left.
     std::string out = whole ? "\x1b[?80l" : "";
     out += moveToPictureCell(layout, box.left, box.top);
@@ -146,6 +147,11 @@ std::string SixelEncoder::draw(const PixelImage& picture, const draw::Box& area,
     out += "\x1b\\";
     out += backToParkedCursor();
     return out;
+}
+
+std::string SixelEncoder::settle(const PixelImage& picture, const PixelLayout& layout) {
+    if (!boxesOnWhole_) return {};
+    return draw(picture, {}, layout, true);
 }
 
 }  // namespace tsubahaki::display

@@ -35,10 +35,20 @@ private:
 // are left transparent so the cells below keep what they show. Sixel has no scaling of its own:
 // a picture shown at a scale is sent pixel-replicated, which the run-length coding keeps cheap
 // along the rows.
+//
+// A terminal keeps every sixel image as its own graphic, and may keep only so many (xterm recycles
+// its oldest): once the whole picture under a stack of changed boxes is gone, a redraw of the
+// screen (scrolling it into the history) shows holes and stray boxes. So a picture left for good
+// with boxes on it is drawn whole once more.
 class SixelEncoder final : public PixelEncoder {
 public:
     std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
                      bool whole) override;
+    std::string settle(const PixelImage& picture, const PixelLayout& layout) override;
+    void startAfresh() override { boxesOnWhole_ = false; }
+
+private:
+    bool boxesOnWhole_ = false;
 };
 
 // The box widened to whole cells, cut to the picture.

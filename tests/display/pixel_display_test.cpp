@@ -8,6 +8,7 @@
 
 #include "display/fake_terminal.h"
 #include "display/picture_frame.h"
+#include "display/sixel_encoder.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -152,7 +153,8 @@ TEST_F(PixelDisplayTest, AResizeErasesThePictureAndDrawsItWholeAtTheNewSize) {
     presented();
     geometry = {80, 24, 10, 20};
     const std::string out = presented({.resized = true});
-    EXPECT_EQ(out, "\x1b[?2026h<erase>\r\x1b[30A\x1b[J\r" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B<draw>" +
+    // The screen is cleared from its top: the terminal may have moved the old picture's lines.
+    EXPECT_EQ(out, "\x1b[?2026h<erase>\x1b[H\x1b[J\r" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B<draw>" +
                        "\x1b[?2026l");
     EXPECT_TRUE(drawings.back().whole);
     EXPECT_EQ(drawings.back().layout.width, 644);
@@ -209,6 +211,44 @@ TEST_F(PixelDisplayTest, AWindowTooSmallShowsNothingUntilItGrows) {
     geometry = {100, 40, 10, 20};
     EXPECT_NE(presented(), "");
     EXPECT_TRUE(drawings.back().whole);
+}
+
+// With a real sixel encoder: what the picture left on the screen for good is made of.
+class SixelDisplayTest : public PixelDisplayTest {
+protected:
+    SixelDisplayTest() {
+        display = std::make_unique<PixelDisplay>(raster, changes, output, std::make_unique<SixelEncoder>(),
+                                                 [this] { return geometry; });
+    }
+    // Where the last whole picture (its raster attributes at the shown size) begins in the output.
+    std::size_t lastWhole() const { return output.received.rfind("\x1bP0;1;0q\"1;1;840;600"); }
+    std::size_t lastImage() const { return output.received.rfind("\x1bP0;1;0q"); }
+};
+
+TEST_F(SixelDisplayTest, TheLastPictureIsLeftWholeOverTheChangedBoxesDrawnOnIt) {
+    paint(100, 100, draw::rgb(1, 2, 3));
+    presented();
+    paint(300, 205, draw::rgb(9, 9, 9));
+    presented();
+    ASSERT_LT(lastWhole(), lastImage()) << "a changed box lies on the whole picture";
+    EXPECT_TRUE(display->finish({}));
+    EXPECT_EQ(lastWhole(), lastImage()) << "the last image sent is the whole picture";
+    const std::size_t size = output.received.size();
+    EXPECT_TRUE(display->finish({}));
+    EXPECT_EQ(output.received.size(), size) << "a whole picture is not sent again";
+}
+
+TEST_F(SixelDisplayTest, APictureLeftAboveConsoleTextIsWholeAndOneWithoutBoxesIsNotSentAgain) {
+    paint(100, 100, draw::rgb(1, 2, 3));
+    presented();
+    const std::size_t size = output.received.size();
+    display->beforeConsoleText();
+    EXPECT_EQ(output.received.size(), size) << "nothing drawn over the whole picture";
+    paint(300, 205, draw::rgb(9, 9, 9));
+    presented();
+    display->beforeConsoleText();
+    EXPECT_EQ(lastWhole(), lastImage());
+    display->consoleTextWritten("Score 10\n");
 }
 
 }  // namespace
