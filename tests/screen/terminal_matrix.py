@@ -189,7 +189,9 @@ def main():
     finally:
         screen.close()
     if False in results:
+        print(f"failed: the screenshots and screen texts of each failing run are in {scratch}")
         return 1
+    shutil.rmtree(scratch, ignore_errors=True)
     return 0 if True in results else SKIPPED
 
 
