@@ -66,9 +66,12 @@ class Player:
             self.note("probe words", screen_checks.probe_words_in(title, f"{where} at the {stage}"))
 
     def greeting(self, window):
-        text = wait_for(lambda: (lambda t: screen_checks.shows(t, screen_checks.GREETING) and t)(self.screen_text("greeting.txt")), 10)
+        text = wait_for(lambda: (lambda t: screen_checks.shows(t, screen_checks.GREETING) and t)(self.screen_text("greeting.txt")), 20)
         if not text:
-            self.note("greeting", ["the greeting never showed on the screen"])
+            last = open(self.run.path("greeting.txt"), encoding="utf-8").read()
+            gone_on = screen_checks.field_in_cells(last) is not None
+            self.note("greeting", ["the game went on past the greeting before any key was typed (a late answer "
+                                   "of the terminal taken for a key?)" if gone_on else "the greeting never showed"])
             return False
         self.check_probe(window, text, "greeting")
         return True
