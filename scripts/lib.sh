@@ -12,6 +12,7 @@ PACKAGES=(
   python3 tmux
   # real terminals on a virtual screen, for the pictures they show
   xvfb xterm xfonts-base mlterm kitty xdotool imagemagick
+  rxvt-unicode fonts-dejavu-core fonts-vlgothic
 )
 
 install_missing_packages() {

@@ -1,0 +1,177 @@
+"""The matrix's checks on made-up screens: each must see the fault it is there for, and only it."""
+
+import sys
+import os
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import picture_checks  # noqa: E402
+import screen_checks  # noqa: E402
+from rgb_image import DARK, LIGHT, DarkMask, RgbImage  # noqa: E402
+
+FILLER = screen_checks.FILLER
+
+
+def with_fillers(text):
+    """A row as xterm prints it: a filler after every wide character."""
+    return "".join(ch + FILLER if ord(ch) > 0x2E80 else ch for ch in text)
+
+
+def cell_screen(text_rows, text_column):
+    """A 60x24 screen with the field's border in cells (columns 4..57, rows 1..21) and the given
+    rows of text from row 9 at text_column."""
+    rows = [" " * 60 for _ in range(24)]
+    rows[1] = "    " + "▄" * 54
+    rows[21] = "    " + "▀" * 54
+    for r in range(2, 21):
+        rows[r] = "    █" + " " * 52 + "█"
+    for i, text in enumerate(text_rows):
+        r = 9 + i
+        rows[r] = rows[r][:text_column] + text + rows[r][text_column + len(text):]
+    return "\n".join(rows)
+
+
+class Canvas:
+    """A light picture to draw dark boxes and colours on, seen as a mask and as RGB."""
+
+    def __init__(self, width=200, height=120):
+        self.width, self.height = width, height
+        self.dark = bytearray([LIGHT]) * (width * height)
+        self.rgb = bytearray(b"\xff") * (width * height * 3)
+
+    def fill(self, left, top, right, bottom, colour=b"\x00\x00\x00"):
+        for y in range(top, bottom):
+            for x in range(left, right):
+                self.dark[y * self.width + x] = DARK if sum(colour) < 3 * 77 else LIGHT
+                self.rgb[(y * self.width + x) * 3 : (y * self.width + x) * 3 + 3] = colour
+
+    def border(self, left=20, top=10, right=180, bottom=110, thickness=4):
+        self.fill(left, top, right, top + thickness)
+        self.fill(left, bottom - thickness, right, bottom)
+        self.fill(left, top, left + thickness, bottom)
+        self.fill(right - thickness, top, right, bottom)
+
+    def mask(self):
+        return DarkMask(self.width, self.height, bytes(self.dark))
+
+    def image(self):
+        return RgbImage(self.width, self.height, bytes(self.rgb))
+
+
+class ProbeWords(unittest.TestCase):
+    def test_each_word_of_the_query_is_found_where_it_leaked(self):
+        cases = [
+            ("Gi=31,s=1,v=1,a=q,t=d,f=24;AAAAなにかキーを押してね", 3),
+            ("tsubahaki-matrix", 0),
+            ("[0] 0:bash*  \"Gi=31,s=1,v=1,a=q,t=d\" 21:07", 2),
+            ("なにかキーを押してね", 0),
+        ]
+        for text, found in cases:
+            with self.subTest(text=text):
+                problems = screen_checks.probe_words_in(text, "the title")
+                self.assertEqual(len(problems), found)
+                self.assertTrue(all("the title" in words for words in problems))
+
+
+class WholeLines(unittest.TestCase):
+    def test_lines_with_fillers_and_padding_are_whole(self):
+        padded = [line.replace("…", "… ") for line in screen_checks.MONOLOGUE]
+        screen = cell_screen([with_fillers(line) for line in padded], 8)
+        self.assertEqual(screen_checks.missing_lines(screen), [])
+
+    def test_a_lost_character_or_a_line_broken_over_two_rows_is_found(self):
+        lines = list(screen_checks.MONOLOGUE)
+        lines[0] = lines[0].replace("…", "")
+        broken = lines[:3] + [lines[3][:6], lines[3][6:]] + lines[4:]
+        problems = screen_checks.missing_lines(cell_screen(broken, 8))
+        self.assertEqual(len(problems), 2)
+        self.assertIn(screen_checks.MONOLOGUE[0], problems[0])
+        self.assertIn(screen_checks.MONOLOGUE[3], problems[1])
+
+
+class WorkerCovered(unittest.TestCase):
+    def test_text_right_of_the_worker_leaves_him_free(self):
+        screen = cell_screen(screen_checks.MONOLOGUE, 25)
+        self.assertEqual(screen_checks.text_over_worker(screen), [])
+
+    def test_text_pushed_left_over_the_worker_is_found(self):
+        problems = screen_checks.text_over_worker(cell_screen(screen_checks.MONOLOGUE, 8))
+        self.assertEqual(len(problems), 1)
+        self.assertIn("covers the worker", problems[0])
+
+    def test_the_worker_drawn_in_blocks_is_not_text(self):
+        screen = cell_screen(["▄█▀▌", "█▐▀▄", "▀██▀"], 9)
+        self.assertEqual(screen_checks.text_over_worker(screen), [])
+
+    def test_a_screen_without_the_picture_is_a_problem(self):
+        self.assertEqual(len(screen_checks.text_over_worker("なにかキーを押してね\n\n")), 1)
+
+
+class Border(unittest.TestCase):
+    def test_a_straight_border_is_found_and_passes(self):
+        canvas = Canvas()
+        canvas.border()
+        mask = canvas.mask()
+        self.assertEqual(picture_checks.find_border(mask), (20, 10, 180, 110))
+        self.assertEqual(picture_checks.crooked_border(mask, (20, 10, 180, 110), 8, 6), [])
+
+    def test_a_long_seam_line_is_not_taken_for_the_border(self):
+        canvas = Canvas()
+        canvas.border()
+        canvas.fill(0, 50, 200, 51)
+        self.assertEqual(picture_checks.find_border(canvas.mask()), (20, 10, 180, 110))
+
+    def test_seams_across_the_edges_are_not_offsets(self):
+        canvas = Canvas()
+        canvas.border()
+        for y in (30, 31, 60, 90):
+            canvas.fill(0, y, 200, y + 1, b"\x30\x30\x30")
+        canvas.fill(0, 45, 200, 46, b"\xd0\xd0\xd0")
+        self.assertEqual(picture_checks.crooked_border(canvas.mask(), (20, 10, 180, 110), 8, 6), [])
+
+    def test_rows_pushed_right_are_an_offset(self):
+        canvas = Canvas()
+        canvas.border()
+        canvas.fill(176, 40, 180, 52, b"\xff\xff\xff")
+        canvas.fill(179, 40, 183, 52)
+        problems = picture_checks.crooked_border(canvas.mask(), (20, 10, 180, 110), 8, 6)
+        self.assertEqual(problems, ["the right edge of the border is at 182 on lines 40..51, elsewhere at 179"])
+
+    def test_an_edge_missing_for_more_than_a_seam_is_found(self):
+        canvas = Canvas()
+        canvas.border()
+        canvas.fill(20, 60, 24, 70, b"\xff\xff\xff")
+        problems = picture_checks.crooked_border(canvas.mask(), (20, 10, 180, 110), 8, 6)
+        self.assertEqual(problems, ["the left edge of the border is missing on lines 60..69, elsewhere at 20"])
+
+
+class Seams(unittest.TestCase):
+    def test_a_flat_area_of_one_colour_passes(self):
+        canvas = Canvas()
+        canvas.fill(40, 40, 100, 80)
+        self.assertEqual(picture_checks.seams_in(canvas.image(), (40, 40, 100, 80), (2, 2)), [])
+
+    def test_a_line_of_another_colour_is_a_seam(self):
+        for seam in [(40, 60, 100, 61), (70, 40, 71, 80)]:
+            with self.subTest(seam=seam):
+                canvas = Canvas()
+                canvas.fill(40, 40, 100, 80)
+                canvas.fill(*seam, colour=b"\x87\x87\x87")
+                problems = picture_checks.seams_in(canvas.image(), (40, 40, 100, 80), (2, 2))
+                self.assertEqual(len(problems), 1)
+                self.assertIn("2 colours", problems[0])
+
+    def test_the_margin_keeps_off_partly_filled_cells(self):
+        canvas = Canvas()
+        canvas.fill(40, 40, 100, 80)
+        canvas.fill(40, 40, 100, 41, b"\x87\x87\x87")
+        self.assertEqual(picture_checks.seams_in(canvas.image(), (40, 40, 100, 80), (2, 2)), [])
+
+    def test_game_boxes_map_onto_the_border_found(self):
+        self.assertEqual(picture_checks.on_screen(screen_checks.FIELD, (20, 10, 180, 110)), (20, 10, 180, 110))
+        self.assertEqual(picture_checks.on_screen((450, 350, 800, 600), (0, 0, 700, 500)), (350, 250, 700, 500))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,75 @@
+"""A virtual X screen for terminals under test: an Xvfb that picks its own display number, its
+windows found by title, keys typed into them and screenshots of them."""
+
+import os
+import select
+import subprocess
+import time
+
+
+def wait_for(condition, timeout, interval=0.1):
+    """Polls condition until it gives something true, or None after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
+
+
+class VirtualScreen:
+    """One Xvfb shared by every terminal. Xvfb writes its display number on the -displayfd pipe
+    once it accepts clients, so no guessed number and no fixed sleep."""
+
+    def __init__(self, width=1920, height=1200, timeout=20):
+        reader, writer = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", f"{width}x{height}x24",
+                                        "-nolisten", "tcp", "-noreset"], pass_fds=(writer,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writer)
+        try:
+            number = self._read_display_number(reader, timeout)
+        finally:
+            os.close(reader)
+        if number is None:
+            self.close()
+            raise RuntimeError("Xvfb did not report a display")
+        self.env = dict(os.environ, DISPLAY=f":{number}")
+
+    @staticmethod
+    def _read_display_number(reader, timeout):
+        text = b""
+        deadline = time.monotonic() + timeout
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([reader], [], [], left)[0]:
+                return None
+            chunk = os.read(reader, 64)
+            if not chunk:
+                return None
+            text += chunk
+        return int(text)
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout.strip()
+
+    def find_window(self, title, timeout):
+        found = wait_for(lambda: self.run("xdotool", "search", "--name", f"^{title}$"), timeout, 0.2)
+        return found.split("\n")[0] if found else None
+
+    def window_name(self, window):
+        return self.run("xdotool", "getwindowname", window)
+
+    def type_keys(self, window, keys):
+        self.run("xdotool", "windowfocus", "--sync", window)
+        self.run("xdotool", "type", "--delay", "30", keys)
+
+    def screenshot(self, window, path):
+        subprocess.run(["import", "-window", window, path], env=self.env, check=True, capture_output=True)
+        return path
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait()
