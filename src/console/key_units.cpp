@@ -51,7 +51,8 @@ KeyUnits::Used KeyUnits::escape(std::string_view held) {
     if (next == 'O') return ss3(held);
     if (next == ESC) return altPrefixed(held);
     if (isStringControlIntroducer(static_cast<char>(next))) return stringControl(held);
-    // A string terminator whose string was cut off or timed out: the end of an answer, no key.
+    // A string terminator whose string was cut off or timed out: the end of an answer, no key
+    // (Alt+backslash, which sends the same two bytes, is lost with it).
     if (next == STRING_TERMINATOR_FINAL) return 2;
     if (next >= 0x80) return emit(1, asciiKey(ESC));  // Esc, then the character on its own
     return emit(2, withAlt(asciiKey(next)));         // Alt sent as an ESC prefix

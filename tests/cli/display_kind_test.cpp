@@ -61,7 +61,9 @@ const std::vector<EnvironmentCase>& environments() {
 }
 
 TEST(DisplayKindTest, TmuxAndScreenAreToldByTheirVariables) {
-    for (const EnvironmentCase& e : environments()) EXPECT_EQ(insideMultiplexer(e.environment), e.multiplexer) << e.name;
+    for (const EnvironmentCase& e : environments()) {
+        EXPECT_EQ(insideMultiplexer(e.environment), e.multiplexer) << e.name;
+    }
 }
 
 // The questions for each choice, outside a multiplexer and inside one.

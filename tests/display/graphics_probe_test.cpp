@@ -154,12 +154,13 @@ private:
 };
 
 constexpr TerminalQuestions EVERY_QUESTION{true, true, true};
+constexpr std::chrono::milliseconds LONG_ENOUGH{2000};
 
 TEST(GraphicsProbeTest, TheProbeAsksTheTerminalAndReadsUntilTheFence) {
     FakeTerminalLine line;
     line.answer(std::string(KITTY_OK) + "q\x1b[7;3R" + std::string(KITTY_DA1) + "x");
     const TerminalAnswers answers =
-        probeTerminal(line.gameSide(), EVERY_QUESTION, console::TerminalEncoding::Utf8, std::chrono::milliseconds(2000));
+        probeTerminal(line.gameSide(), EVERY_QUESTION, console::TerminalEncoding::Utf8, LONG_ENOUGH);
     EXPECT_EQ(line.asked(), questionBytes(EVERY_QUESTION, console::TerminalEncoding::Utf8));
     EXPECT_TRUE(answers.kitty);
     EXPECT_TRUE(answers.fenced);
@@ -186,7 +187,7 @@ TEST(GraphicsProbeTest, ATerminalWithoutCursorReportsOwesNoneOnceFenced) {
     FakeTerminalLine line;
     line.answer(std::string(PLAIN_DA1));
     const TerminalAnswers answers =
-        probeTerminal(line.gameSide(), EVERY_QUESTION, console::TerminalEncoding::Utf8, std::chrono::milliseconds(2000));
+        probeTerminal(line.gameSide(), EVERY_QUESTION, console::TerminalEncoding::Utf8, LONG_ENOUGH);
     EXPECT_TRUE(answers.fenced);
     EXPECT_EQ(answers.cursorReportsDue(EVERY_QUESTION), 0);
 }
@@ -195,7 +196,7 @@ TEST(GraphicsProbeTest, NoQuestionWritesNothingAndReadsNothing) {
     FakeTerminalLine line;
     line.answer("w");
     const TerminalAnswers answers =
-        probeTerminal(line.gameSide(), {}, console::TerminalEncoding::Utf8, std::chrono::milliseconds(2000));
+        probeTerminal(line.gameSide(), {}, console::TerminalEncoding::Utf8, LONG_ENOUGH);
     EXPECT_EQ(answers.keys, "") << "the key stays for the key input";
     ASSERT_EQ(write(line.gameSide(), "!", 1), 1);
     EXPECT_EQ(line.asked(), "!") << "nothing was written before this byte";

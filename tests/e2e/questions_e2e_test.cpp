@@ -92,7 +92,8 @@ TEST_P(AskedQuestionsTest, OnlyQuestionsThatHelpAreAskedAndTheirTracesAreErased)
 INSTANTIATE_TEST_SUITE_P(
     ChoicesAndPlaces, AskedQuestionsTest,
     ::testing::Values(
-        QuestionsCase{"auto", {}, {}, {KITTY_QUERY, CELL_SIZE_QUESTION, CURSOR_QUESTION, DEVICE_ATTRIBUTES_QUESTION}, {}},
+        QuestionsCase{
+            "auto", {}, {}, {KITTY_QUERY, CELL_SIZE_QUESTION, CURSOR_QUESTION, DEVICE_ATTRIBUTES_QUESTION}, {}},
         QuestionsCase{"auto_in_tmux",
                       {},
                       {"TMUX=/tmp/tmux-1000/default,4242,0"},
