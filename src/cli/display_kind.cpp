@@ -1,9 +1,31 @@
 #include "cli/display_kind.h"
 
+#include <string_view>
+
 namespace tsubahaki::cli {
 
-bool needsAsking(DisplayChoice choice) {
-    return choice == DisplayChoice::Auto || choice == DisplayChoice::Kitty || choice == DisplayChoice::Sixel;
+bool insideMultiplexer(const TerminalEnvironment& environment) {
+    if (environment.tmux) return true;
+    if (!environment.term) return false;
+    const std::string_view term = *environment.term;
+    return term.starts_with("screen") || term.starts_with("tmux");
+}
+
+bool mayShowPixels(DisplayChoice choice, const TerminalEnvironment& environment) {
+    switch (choice) {
+        case DisplayChoice::Kitty:
+        case DisplayChoice::Sixel: return true;
+        case DisplayChoice::Auto: return !insideMultiplexer(environment);
+        case DisplayChoice::Cells:
+        case DisplayChoice::None: return false;
+    }
+    return false;
+}
+
+display::TerminalQuestions questionsFor(DisplayChoice choice, const TerminalEnvironment& environment) {
+    const bool pixels = mayShowPixels(choice, environment);
+    const bool cells = choice == DisplayChoice::Auto || choice == DisplayChoice::Cells;
+    return {choice == DisplayChoice::Auto && pixels, pixels, cells};
 }
 
 DisplayKind displayKindFor(DisplayChoice choice, bool terminalUsable, const TerminalAbilities& abilities) {

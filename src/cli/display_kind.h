@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "cli/options.h"
+#include "display/graphics_probe.h"
 
 namespace tsubahaki::cli {
 
@@ -13,8 +17,24 @@ struct TerminalAbilities {
     bool cellSizeKnown = false;  // images need the pixels of a cell to be placed
 };
 
-// Whether the terminal must be asked before the display is chosen.
-bool needsAsking(DisplayChoice choice);
+// The environment variables that tell what stands between the game and the terminal.
+struct TerminalEnvironment {
+    std::optional<std::string> tmux;  // $TMUX
+    std::optional<std::string> term;  // $TERM
+};
+
+// tmux or GNU screen: they show an unknown string control as the window title (and tmux keeps
+// it in its status bar), and tmux 3.3 passes no images on.
+bool insideMultiplexer(const TerminalEnvironment& environment);
+
+// Whether a display that shows the raster as images may be the one chosen: when asked for, or
+// for auto outside a multiplexer.
+bool mayShowPixels(DisplayChoice choice, const TerminalEnvironment& environment);
+
+// What to ask the terminal at start-up: the kitty graphics query only when auto-detecting outside
+// a multiplexer, the cell size only where a pixel display may be chosen, and the width of an
+// ambiguous character where the cells may show the picture. Nothing for `none`.
+display::TerminalQuestions questionsFor(DisplayChoice choice, const TerminalEnvironment& environment);
 
 // The display of a run: what was asked for, and for auto what the terminal can show, best
 // first. `terminalUsable`: a terminal that can show pictures is on standard output.

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/emergency_restore.h"
@@ -57,15 +59,32 @@ struct AskedTerminal {
     display::AmbiguousWidth ambiguous = display::AmbiguousWidth::Narrow;
 };
 
-// Asks the terminal what it can show; keys typed meanwhile are kept in earlyKeys.
-AskedTerminal askTerminal(DisplayChoice choice, const console::TerminalSession& terminal, std::string& earlyKeys) {
-    if (!needsAsking(choice)) return {};
-    const display::GraphicsAnswers answers = display::probeGraphics(terminal.fd(), ASKING_LIMIT);
-    earlyKeys = answers.keys;
+std::optional<std::string> environmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+TerminalEnvironment terminalEnvironment() { return {environmentVariable("TMUX"), environmentVariable("TERM")}; }
+
+// What a pixel display needs to know, from the answers: whether it can be shown, and where.
+AskedTerminal pixelAbilities(const display::TerminalAnswers& answers) {
     display::CellGeometry cell{0, 0, answers.cellWidth, answers.cellHeight};
     const display::CellGeometry window = display::PixelDisplay::geometryOf(STDOUT_FILENO, cell)();
     if (window.cellWidth <= 0 || window.cellHeight <= 0) cell = ASSUMED_CELL;
     return {{answers.kitty, answers.sixel, window.cellWidth > 0 && window.cellHeight > 0}, cell};
+}
+
+// Asks the terminal what it can show and how it draws; keys typed meanwhile, and the answers
+// still on their way, are told to the key input through early.
+AskedTerminal askTerminal(DisplayChoice choice, const console::TerminalSession& terminal, TerminalEncoding encoding,
+                          EarlyInput& early) {
+    const TerminalEnvironment environment = terminalEnvironment();
+    const display::TerminalQuestions questions = questionsFor(choice, environment);
+    const display::TerminalAnswers answers = display::probeTerminal(terminal.fd(), questions, encoding, ASKING_LIMIT);
+    early = {answers.keys, answers.cursorReportsDue(questions)};
+    AskedTerminal asked = mayShowPixels(choice, environment) ? pixelAbilities(answers) : AskedTerminal{};
+    asked.ambiguous = answers.ambiguous;
+    return asked;
 }
 
 std::unique_ptr<console::TtyOutput> openPictureOutput(DisplayChoice choice, const console::TerminalSession* terminal) {
@@ -75,9 +94,9 @@ std::unique_ptr<console::TtyOutput> openPictureOutput(DisplayChoice choice, cons
 
 std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, console::TerminalSession* terminal,
                                                 console::TtyOutput* output, const draw::RasterSurface& raster,
-                                                TerminalEncoding encoding, std::string& earlyKeys) {
+                                                TerminalEncoding encoding, EarlyInput& early) {
     if (!terminal || !output) return std::make_unique<display::NoDisplay>();
-    const AskedTerminal asked = askTerminal(choice, *terminal, earlyKeys);
+    const AskedTerminal asked = askTerminal(choice, *terminal, encoding, early);
     const DisplayKind kind = displayKindFor(choice, true, asked.abilities);
     if (kind == DisplayKind::Kitty || kind == DisplayKind::Sixel) {
         std::unique_ptr<display::PixelEncoder> encoder;
@@ -133,7 +152,7 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
       terminal_(openTerminal()),
       pictureOutput_(openPictureOutput(options.display, terminal_.get())),
       terminalDisplay_(chooseDisplay(options.display, terminal_.get(), pictureOutput_.get(), raster_, encoding_,
-                                     earlyKeys_)),
+                                     early_)),
       snapshot_(snapshotFor(options, raster_, *terminalDisplay_)),
       animation_(animationFor(files, raster_, snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_)),
       display_(frontOf(animation_, snapshot_, *terminalDisplay_)),
@@ -149,7 +168,8 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
       runKeys_(files, options.speed, keyboard_, presenter_),
       clock_(runKeys_.clock(), &runKeys_.waits()),
       platform_{raster_, runKeys_.keys(), clock_, random_, out_, err_, names_, [seed = files.seed] { return seed; }} {
-    input_.takeEarlyBytes(earlyKeys_);
+    input_.expectCursorReports(early_.cursorReportsDue);
+    input_.takeEarlyBytes(early_.keys);
     out_ << std::unitbuf;
     err_ << std::unitbuf;
     std::cin.tie(&out_);

@@ -26,6 +26,12 @@
 
 namespace tsubahaki::cli {
 
+// What came from the terminal while the display asked it about itself, for the key input.
+struct EarlyInput {
+    std::string keys;          // bytes that were no answer: keys typed meanwhile
+    int cursorReportsDue = 0;  // cursor position reports asked for that may still come
+};
+
 // The real platform of one run: this process's terminal, its standard streams, the system
 // clock, the raster and the display that shows it. Members are made in the order they need
 // each other and go in reverse, so the terminal is put back last of all.
@@ -46,8 +52,7 @@ private:
     // The display's own way to the terminal, closed after the display is gone.
     std::unique_ptr<console::TtyOutput> pictureOutput_;
     draw::RasterSurface raster_;
-    // Keys typed while the display asked the terminal what it can show, for the key input.
-    std::string earlyKeys_;
+    EarlyInput early_;
     std::unique_ptr<display::Display> terminalDisplay_;
     // In front of the terminal's display when a snapshot is asked for.
     std::optional<display::SnapshotDisplay> snapshot_;

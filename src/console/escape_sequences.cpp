@@ -170,4 +170,14 @@ std::optional<KeyEvent> linuxConsoleKey(char final) {
     return KeyEvent{vk::function(final - 'A' + 1), 0, 0, true};
 }
 
+bool isStringControlIntroducer(char byte) {
+    return byte == 'P' || byte == 'X' || byte == ']' || byte == '^' || byte == '_';
+}
+
+bool isCursorPositionReport(std::string_view body, char final) {
+    if (final != 'R') return false;
+    const std::optional<Parameters> p = parseParameters(body);
+    return p && p->count == 2 && p->values[0] >= 1 && p->values[1] >= 1;
+}
+
 }  // namespace tsubahaki::console

@@ -43,10 +43,17 @@ public:
     // Forgets any partly received sequence.
     void reset();
 
+    // Cursor position reports the terminal was asked for and has not sent yet: that many of the
+    // reports still to come are dropped, even those in row 1 that read like F3 with modifiers.
+    void expectCursorReports(int count) { cursorReportsDue_ = count; }
+
 private:
     void feedByte(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyEvent>& out);
     // While an overlong sequence is dropped: whether this byte still belongs to it.
     bool swallowedByDiscard(std::uint8_t byte);
+    bool swallowedByStringDiscard(std::uint8_t byte);
+    // The held sequence is too long for a key: what is left of it is dropped as it comes.
+    void startDiscard(std::int64_t nowMs);
     // Decodes the complete units at the front of pending_; atEnd settles an unfinished one too.
     void settle(bool atEnd, std::vector<KeyEvent>& out);
 
@@ -54,7 +61,10 @@ private:
     Utf8ToCp932 toCp932_;
     std::string pending_;          // bytes of an unfinished sequence or character
     std::int64_t pendingSince_ = 0;
-    bool discarding_ = false;      // inside an overlong sequence being dropped up to its end
+    // Inside an overlong sequence being dropped up to its end: a control sequence ends at its
+    // final byte, a string control at BEL or ESC.
+    enum class Discard { Nothing, Sequence, String } discarding_ = Discard::Nothing;
+    int cursorReportsDue_ = 0;
 };
 
 }  // namespace tsubahaki::console

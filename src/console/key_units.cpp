@@ -34,8 +34,8 @@ bool isRxvtShiftFinal(std::string_view held, std::size_t index) {
 }  // namespace
 
 KeyUnits::KeyUnits(KeyDecoder::InputEncoding encoding, const KeyDecoder::Utf8ToCp932& toCp932, bool atEnd,
-                   std::vector<KeyEvent>& out)
-    : encoding_(encoding), toCp932_(toCp932), atEnd_(atEnd), out_(out) {}
+                   int& cursorReportsDue, std::vector<KeyEvent>& out)
+    : encoding_(encoding), toCp932_(toCp932), atEnd_(atEnd), cursorReportsDue_(cursorReportsDue), out_(out) {}
 
 std::optional<std::size_t> KeyUnits::decode(std::string_view held) {
     const std::uint8_t first = byteAt(held, 0);
@@ -50,6 +50,10 @@ KeyUnits::Used KeyUnits::escape(std::string_view held) {
     if (next == '[') return csi(held);
     if (next == 'O') return ss3(held);
     if (next == ESC) return altPrefixed(held);
+    if (isStringControlIntroducer(static_cast<char>(next))) return stringControl(held);
+    // A string terminator whose string was cut off or timed out: the end of an answer, no key
+    // (Alt+backslash, which sends the same two bytes, is lost with it).
+    if (next == STRING_TERMINATOR_FINAL) return 2;
     if (next >= 0x80) return emit(1, asciiKey(ESC));  // Esc, then the character on its own
     return emit(2, withAlt(asciiKey(next)));         // Alt sent as an ESC prefix
 }
@@ -67,6 +71,24 @@ KeyUnits::Used KeyUnits::altPrefixed(std::string_view held) {
     return *used + 1;
 }
 
+// "ESC P|X|]|^|_ ... ST" (or BEL): an answer from the terminal, dropped whole however it is
+// split. A control byte other than ESC inside it was typed, so it cuts the string short and is
+// a key of its own; so is an ESC that does not start the terminator. Alone at the timeout the
+// two bytes were Alt and a key.
+KeyUnits::Used KeyUnits::stringControl(std::string_view held) {
+    if (held.size() == 2) return atEnd_ ? emit(2, withAlt(asciiKey(byteAt(held, 1)))) : std::nullopt;
+    for (std::size_t i = 2; i < held.size(); ++i) {
+        const std::uint8_t byte = byteAt(held, i);
+        if (byte == BELL) return i + 1;
+        if (byte == ESC) {
+            if (i + 1 == held.size()) return unfinished(held.size());
+            return byteAt(held, i + 1) == STRING_TERMINATOR_FINAL ? i + 2 : i;
+        }
+        if (byte < 0x20) return i;
+    }
+    return unfinished(held.size());
+}
+
 KeyUnits::Used KeyUnits::csi(std::string_view held) {
     if (held.size() == 2) return atEnd_ ? emit(2, withAlt(asciiKey('['))) : std::nullopt;
     if (byteAt(held, 2) == '[') return linuxConsole(held);
@@ -74,11 +96,22 @@ KeyUnits::Used KeyUnits::csi(std::string_view held) {
         const std::uint8_t byte = byteAt(held, i);
         if (!isSequenceByte(byte)) return i;  // cut short: drop it, the byte is decoded afresh
         if (byte == 'M' && i == 2) return x10Mouse(held);
-        if (isFinalByte(byte) || isRxvtShiftFinal(held, i)) {
-            return emit(i + 1, csiKey(held.substr(2, i - 2), static_cast<char>(byte)));
-        }
+        if (isFinalByte(byte) || isRxvtShiftFinal(held, i)) return csiComplete(held, i);
     }
     return unfinished(held.size());
+}
+
+// A cursor position report in row 1 reads as F3 with modifiers ("ESC [ 1 ; 2 R" is xterm's
+// Shift+F3). Reports in other rows are no key anyway; a row-1 report is dropped only while
+// one is known to be on its way, so that those keys still work the rest of the time.
+KeyUnits::Used KeyUnits::csiComplete(std::string_view held, std::size_t finalIndex) {
+    const std::string_view body = held.substr(2, finalIndex - 2);
+    const char final = static_cast<char>(byteAt(held, finalIndex));
+    if (cursorReportsDue_ > 0 && isCursorPositionReport(body, final)) {
+        --cursorReportsDue_;
+        return finalIndex + 1;
+    }
+    return emit(finalIndex + 1, csiKey(body, final));
 }
 
 // The X10 mouse report "ESC [ M" carries three raw bytes (32 + button, column, row) after

@@ -21,8 +21,10 @@ constexpr bool isFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0
 class KeyUnits {
 public:
     // atEnd: no more bytes will come for what is held, so an unfinished unit is settled now.
+    // cursorReportsDue: cursor position reports asked for and not yet come; one is used up by
+    // each report dropped.
     KeyUnits(KeyDecoder::InputEncoding encoding, const KeyDecoder::Utf8ToCp932& toCp932, bool atEnd,
-             std::vector<KeyEvent>& out);
+             int& cursorReportsDue, std::vector<KeyEvent>& out);
 
     // Decodes the unit at the start of held; returns how many bytes it used (at least one),
     // or empty when the unit is unfinished and more bytes may still come.
@@ -33,7 +35,9 @@ private:
 
     Used escape(std::string_view held);
     Used altPrefixed(std::string_view held);
+    Used stringControl(std::string_view held);
     Used csi(std::string_view held);
+    Used csiComplete(std::string_view held, std::size_t finalIndex);
     Used x10Mouse(std::string_view held);
     Used ss3(std::string_view held);
     Used linuxConsole(std::string_view held);
@@ -46,6 +50,7 @@ private:
     KeyDecoder::InputEncoding encoding_;
     const KeyDecoder::Utf8ToCp932& toCp932_;
     bool atEnd_;
+    int& cursorReportsDue_;
     std::vector<KeyEvent>& out_;
 };
 

@@ -28,6 +28,10 @@ public:
     // the terminal about itself): they are decoded before anything read later.
     void takeEarlyBytes(std::string_view bytes);
 
+    // Cursor position reports asked for before this input existed that have not come yet:
+    // they are dropped when they come, never taken for keys.
+    void expectCursorReports(int count) { decoder_.expectCursorReports(count); }
+
     // Drops every key press queued so far, decoded or not yet read.
     void discardQueued();
 

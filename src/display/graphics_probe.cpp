@@ -31,13 +31,55 @@ std::int64_t nowMs() {
         .count();
 }
 
-}  // namespace
+// The answers are in the order asked; the device attributes come last and fence the others.
+constexpr std::string_view DEVICE_ATTRIBUTES_QUESTION = "\x1b[c";
+constexpr std::string_view CELL_SIZE_QUESTION = "\x1b[16t";
+constexpr std::string_view CURSOR_POSITION_QUESTION = "\x1b[6n";
+// Back to the line's start, and the line cleared of anything the questions printed.
+constexpr std::string_view LINE_START = "\r";
+constexpr std::string_view ERASE_LINE = "\r\x1b[K";
+// The character measured is the one the cell display draws most: the upper half block in UTF-8.
+// Code page 932 has no half blocks (the cell display draws spaces there); its ambiguous
+// characters are the ones its texts use, such as the ellipsis.
+constexpr std::string_view AMBIGUOUS_UTF8 = "\xe2\x96\x80";   // U+2580 UPPER HALF BLOCK
+constexpr std::string_view AMBIGUOUS_CP932 = "\x81\x63";       // U+2026 HORIZONTAL ELLIPSIS
+constexpr int COLUMN_AFTER_WIDE_CHARACTER = 3;
 
-std::string graphicsQueries() {
-    return "\x1b_Gi=" + std::string(QUERY_ID) + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+std::string kittyQuery() { return "\x1b_Gi=" + std::string(QUERY_ID) + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"; }
+
+std::string ambiguousWidthQuestion(console::TerminalEncoding encoding) {
+    const std::string_view character = encoding == console::TerminalEncoding::Cp932 ? AMBIGUOUS_CP932 : AMBIGUOUS_UTF8;
+    return std::string(LINE_START) + std::string(character) + std::string(CURSOR_POSITION_QUESTION);
 }
 
-void GraphicsAnswerParser::feed(std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string questionBytes(const TerminalQuestions& questions, console::TerminalEncoding encoding) {
+    if (!questions.any()) return {};
+    std::string bytes;
+    if (questions.kittyGraphics) bytes += kittyQuery();
+    if (questions.cellSize) bytes += CELL_SIZE_QUESTION;
+    if (questions.ambiguousWidth) bytes += ambiguousWidthQuestion(encoding);
+    bytes += DEVICE_ATTRIBUTES_QUESTION;
+    if (questions.kittyGraphics || questions.ambiguousWidth) bytes += ERASE_LINE;
+    return bytes;
+}
+
+AmbiguousWidth ambiguousWidthAt(int column) {
+    return column == COLUMN_AFTER_WIDE_CHARACTER ? AmbiguousWidth::Wide : AmbiguousWidth::Narrow;
+}
+
+void TerminalAnswerParser::feed(std::string_view bytes) {
     pending_ += bytes;
     while (!pending_.empty()) {
         if (pending_.front() != ESC) {
@@ -56,12 +98,12 @@ void GraphicsAnswerParser::feed(std::string_view bytes) {
     }
 }
 
-void GraphicsAnswerParser::finish() {
+void TerminalAnswerParser::finish() {
     answers_.keys += pending_;
     pending_.clear();
 }
 
-std::size_t GraphicsAnswerParser::takeAnswer() {
+std::size_t TerminalAnswerParser::takeAnswer() {
     if (pending_.size() < 2) return 0;
     const std::string_view text = pending_;
     if (text[1] == '_') {
@@ -80,13 +122,13 @@ std::size_t GraphicsAnswerParser::takeAnswer() {
     return takeCsiAnswer(text.substr(2, end - 1)) ? end + 1 : NOT_AN_ANSWER;
 }
 
-bool GraphicsAnswerParser::takeKittyAnswer(std::string_view body) {
+bool TerminalAnswerParser::takeKittyAnswer(std::string_view body) {
     if (!body.starts_with("Gi=" + std::string(QUERY_ID) + ";")) return false;
     answers_.kitty = body.substr(4 + QUERY_ID.size()) == "OK";
     return true;
 }
 
-bool GraphicsAnswerParser::takeCsiAnswer(std::string_view body) {
+bool TerminalAnswerParser::takeCsiAnswer(std::string_view body) {
     const char final = body.back();
     body.remove_suffix(1);
     if (final == 'c' && body.starts_with('?')) {
@@ -94,25 +136,25 @@ bool GraphicsAnswerParser::takeCsiAnswer(std::string_view body) {
         answers_.fenced = true;
         return true;
     }
+    if (body.starts_with('?')) return false;  // private reports (DECXCPR's "? row ; column ; page R")
     const std::vector<int> values = numbers(body);
     if (final == 't' && values.size() == 3 && values[0] == 6) {
         answers_.cellHeight = values[1];
         answers_.cellWidth = values[2];
         return true;
     }
+    if (final == 'R' && values.size() == 2 && asked_.ambiguousWidth && !answers_.cursorReported) {
+        answers_.cursorReported = true;
+        answers_.ambiguous = ambiguousWidthAt(values[1]);
+        return true;
+    }
     return false;
 }
 
-GraphicsAnswers probeGraphics(int fd, std::chrono::milliseconds limit) {
-    GraphicsAnswerParser parser;
-    const std::string queries = graphicsQueries();
-    std::size_t written = 0;
-    while (written < queries.size()) {
-        const ssize_t n = ::write(fd, queries.data() + written, queries.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return parser.answers();
-        written += static_cast<std::size_t>(n);
-    }
+TerminalAnswers probeTerminal(int fd, const TerminalQuestions& questions, console::TerminalEncoding encoding,
+                              std::chrono::milliseconds limit) {
+    TerminalAnswerParser parser(questions);
+    if (!questions.any() || !writeAll(fd, questionBytes(questions, encoding))) return parser.answers();
     const std::int64_t end = nowMs() + limit.count();
     char buffer[256];
     while (!parser.fenced()) {

@@ -4,31 +4,61 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_codec.h"
+#include "display/cell_frame.h"
+
 namespace tsubahaki::display {
 
-// What the terminal said about images when asked at start-up.
-struct GraphicsAnswers {
+// What the game asks the terminal at start-up. The primary device attributes, which every
+// terminal answers, are asked last whenever anything is asked, as the fence behind the others.
+struct TerminalQuestions {
+    bool kittyGraphics = false;   // the kitty graphics query (a 1x1 image only checked, never kept)
+    bool cellSize = false;        // the pixels of one cell
+    bool ambiguousWidth = false;  // how wide an East Asian ambiguous character is drawn
+
+    bool any() const { return kittyGraphics || cellSize || ambiguousWidth; }
+    friend bool operator==(const TerminalQuestions&, const TerminalQuestions&) = default;
+};
+
+// What the terminal answered.
+struct TerminalAnswers {
     bool kitty = false;      // it answered the kitty graphics query with OK
     bool sixel = false;      // its primary device attributes list 4
     bool fenced = false;     // the device attributes came: every earlier answer is in
     int cellWidth = 0;       // pixels of one cell, when it told them (0 otherwise)
     int cellHeight = 0;
+    bool cursorReported = false;  // the cursor position after the ambiguous character came
+    AmbiguousWidth ambiguous = AmbiguousWidth::Narrow;
     std::string keys;        // bytes that were no answer: keys the player typed meanwhile
+
+    // Cursor position reports asked for that may still come, after the questions are over.
+    int cursorReportsDue(const TerminalQuestions& asked) const {
+        return asked.ambiguousWidth && !cursorReported && !fenced ? 1 : 0;
+    }
 };
 
-// The queries, in the order they are answered: the kitty graphics query (a 1x1 image that is
-// only checked, never kept), the cell size in pixels, then the primary device attributes, which
-// every terminal answers and so fence the others.
-std::string graphicsQueries();
+// The bytes that ask the questions, in the order they are answered: the kitty graphics query,
+// the cell size, an ambiguous character written at the line's start followed by the cursor
+// position question, then the device attributes. What a terminal may print of them (the
+// character; the kitty query, on terminals that show unknown strings) is erased at the end.
+std::string questionBytes(const TerminalQuestions& questions, console::TerminalEncoding encoding);
 
-// Sorts the bytes the terminal sends after the queries into answers and typed keys.
-class GraphicsAnswerParser {
+// How wide the terminal drew the ambiguous character, from the cursor's 1-based column after it
+// was written at the line's start: column 3 is two cells; anything else is taken for one.
+AmbiguousWidth ambiguousWidthAt(int column);
+
+// Sorts the bytes the terminal sends after the questions into answers and typed keys.
+class TerminalAnswerParser {
 public:
+    // A cursor position report is taken for an answer only when it was asked for: otherwise
+    // "ESC [ 1 ; 2 R" is Shift+F3.
+    explicit TerminalAnswerParser(TerminalQuestions asked = {true, true, true}) : asked_(asked) {}
+
     void feed(std::string_view bytes);
     // Time is up: a sequence cut short was typed, not answered.
     void finish();
     bool fenced() const { return answers_.fenced; }
-    const GraphicsAnswers& answers() const { return answers_; }
+    const TerminalAnswers& answers() const { return answers_; }
 
 private:
     // Takes one answer at the front of pending_; the bytes it used, 0 when pending_ holds only
@@ -37,12 +67,15 @@ private:
     bool takeKittyAnswer(std::string_view body);
     bool takeCsiAnswer(std::string_view body);
 
+    TerminalQuestions asked_;
     std::string pending_;
-    GraphicsAnswers answers_;
+    TerminalAnswers answers_;
 };
 
 // Asks the terminal on descriptor fd (opened for reading and writing, in a mode without echo
-// or line input) and waits for the fence, at most `limit`.
-GraphicsAnswers probeGraphics(int fd, std::chrono::milliseconds limit);
+// or line input) and waits for the fence, at most `limit`. Asks and writes nothing when there
+// is no question.
+TerminalAnswers probeTerminal(int fd, const TerminalQuestions& questions, console::TerminalEncoding encoding,
+                              std::chrono::milliseconds limit);
 
 }  // namespace tsubahaki::display

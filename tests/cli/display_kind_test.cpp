@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tsubahaki::cli {
@@ -37,12 +39,63 @@ TEST(DisplayKindTest, AutoPrefersKittyThenSixelThenCellsAndAskedForKindsAreKept)
     }
 }
 
-TEST(DisplayKindTest, OnlyChoicesThatMayShowImagesAskTheTerminal) {
-    EXPECT_TRUE(needsAsking(DisplayChoice::Auto));
-    EXPECT_TRUE(needsAsking(DisplayChoice::Kitty));
-    EXPECT_TRUE(needsAsking(DisplayChoice::Sixel));
-    EXPECT_FALSE(needsAsking(DisplayChoice::Cells));
-    EXPECT_FALSE(needsAsking(DisplayChoice::None));
+struct EnvironmentCase {
+    std::string name;
+    TerminalEnvironment environment;
+    bool multiplexer;
+};
+
+const std::vector<EnvironmentCase>& environments() {
+    static const std::vector<EnvironmentCase> all = {
+        {"xterm", {std::nullopt, "xterm-256color"}, false},
+        {"no TERM", {std::nullopt, std::nullopt}, false},
+        {"urxvt", {std::nullopt, "rxvt-unicode-256color"}, false},
+        {"a name that only contains screen", {std::nullopt, "xterm-screen"}, false},
+        {"TMUX set", {"/tmp/tmux-0/default,1234,0", "xterm-256color"}, true},
+        {"TMUX set but empty", {"", "xterm-256color"}, true},
+        {"TERM=screen", {std::nullopt, "screen"}, true},
+        {"TERM=screen.xterm-256color", {std::nullopt, "screen.xterm-256color"}, true},
+        {"TERM=tmux-256color", {std::nullopt, "tmux-256color"}, true},
+    };
+    return all;
+}
+
+TEST(DisplayKindTest, TmuxAndScreenAreToldByTheirVariables) {
+    for (const EnvironmentCase& e : environments()) {
+        EXPECT_EQ(insideMultiplexer(e.environment), e.multiplexer) << e.name;
+    }
+}
+
+// The questions for each choice, outside a multiplexer and inside one.
+struct QuestionCase {
+    DisplayChoice choice;
+    display::TerminalQuestions outside;
+    display::TerminalQuestions inside;
+};
+
+TEST(DisplayKindTest, TheTerminalIsAskedOnlyWhatCanChangeTheDisplay) {
+    using Q = display::TerminalQuestions;
+    const std::vector<QuestionCase> cases = {
+        // auto: every question; in a multiplexer the picture stays cells, so only the width
+        {DisplayChoice::Auto, Q{true, true, true}, Q{false, false, true}},
+        // a pixel display given: where to place it, never the kitty query
+        {DisplayChoice::Kitty, Q{false, true, false}, Q{false, true, false}},
+        {DisplayChoice::Sixel, Q{false, true, false}, Q{false, true, false}},
+        // cells given: how they draw
+        {DisplayChoice::Cells, Q{false, false, true}, Q{false, false, true}},
+        // none: nothing at all
+        {DisplayChoice::None, Q{}, Q{}},
+    };
+    for (const QuestionCase& c : cases) {
+        for (const EnvironmentCase& e : environments()) {
+            const display::TerminalQuestions expected = e.multiplexer ? c.inside : c.outside;
+            const display::TerminalQuestions asked = questionsFor(c.choice, e.environment);
+            EXPECT_EQ(asked, expected) << "choice " << static_cast<int>(c.choice) << " in " << e.name << ": asked "
+                                       << asked.kittyGraphics << asked.cellSize << asked.ambiguousWidth;
+            EXPECT_EQ(mayShowPixels(c.choice, e.environment), expected.cellSize)
+                << "choice " << static_cast<int>(c.choice) << " in " << e.name;
+        }
+    }
 }
 
 }  // namespace

@@ -53,19 +53,30 @@ struct Case {
     std::vector<KeyEvent> expected;
 };
 
-// Every split of the bytes into two feeds at the same moment decodes the same way.
-void expectDecodes(Encoding encoding, const Case& c) {
+KeyDecoder decoderWithReportsDue(Encoding encoding, int cursorReportsDue) {
+    KeyDecoder decoder(encoding, fakeCp932);
+    decoder.expectCursorReports(cursorReportsDue);
+    return decoder;
+}
+
+// Every split of the bytes into two feeds at the same moment, and a feed of each byte on its
+// own, decodes the same way. cursorReportsDue: cursor reports the decoder is told to expect.
+void expectDecodes(Encoding encoding, const Case& c, int cursorReportsDue = 0) {
     SCOPED_TRACE("bytes: " + visible(c.bytes));
-    KeyDecoder whole(encoding, fakeCp932);
+    KeyDecoder whole = decoderWithReportsDue(encoding, cursorReportsDue);
     EXPECT_EQ(describe(decodeAll(whole, c.bytes)), describe(c.expected));
     EXPECT_EQ(whole.deadline(), std::nullopt) << "complete input must leave nothing held";
     for (std::size_t split = 1; split < c.bytes.size(); ++split) {
         SCOPED_TRACE("split at " + std::to_string(split));
-        KeyDecoder parts(encoding, fakeCp932);
+        KeyDecoder parts = decoderWithReportsDue(encoding, cursorReportsDue);
         std::vector<KeyEvent> out = decodeAll(parts, c.bytes.substr(0, split));
         parts.feed(c.bytes.substr(split), 0, out);
         EXPECT_EQ(describe(out), describe(c.expected));
     }
+    KeyDecoder bytes = decoderWithReportsDue(encoding, cursorReportsDue);
+    std::vector<KeyEvent> out;
+    for (const char byte : c.bytes) bytes.feed(std::string_view(&byte, 1), 0, out);
+    EXPECT_EQ(describe(out), describe(c.expected)) << "byte by byte";
 }
 
 TEST(KeyDecoder, PrintableBytesFollowTheUsLayout) {
@@ -224,6 +235,87 @@ TEST(KeyDecoder, SequencesThatAreNoKeyAreDroppedWhole) {
     for (const Case& c : cases) expectDecodes(Encoding::Utf8, c);
 }
 
+// What terminals answer to the questions asked at start-up, and other reports and strings.
+const std::vector<std::string>& terminalAnswers() {
+    static const std::vector<std::string> all = {
+        "\x1b_Gi=31;OK\x1b\\",                                            // kitty graphics
+        "\x1b_Gi=31;ENOTSUPPORTED:the medium is not supported here\x1b\\",  // a long kitty error
+        "\x1b_Gi=31;OK\x07",                                              // ended by BEL
+        "\x1b[?62;c", "\x1b[?63;1;2;4;6;9;15;16;22;28c", "\x1b[?1;2c",    // device attributes
+        "\x1b[6;20;10t", "\x1b[4;600;840t", "\x1b[8;24;80t", "\x1b[1t",   // window and cell size reports
+        "\x1b[24;2R", "\x1b[12;3R",                                       // cursor reports below row 1
+        "\x1b]11;rgb:0000/0000/0000\x1b\\", "\x1b]10;rgb:ffff/ffff/ffff\x07",  // OSC colour answers
+        "\x1bP1+r544e=787465726d\x1b\\", "\x1bP>|XTerm(390)\x1b\\",       // DCS answers
+        "\x1b^private\x1b\\", "\x1bXstring\x1b\\",                        // PM and SOS
+        "\x1b_" + std::string(200, 'A') + "\x1b\\",                       // longer than any key
+        "\x1b_" + std::string(29, 'A') + "\x1b\\",                        // its ESC at the bound
+        "\x1b]" + std::string(100, 'B') + "\x07",
+    };
+    return all;
+}
+
+TEST(KeyDecoder, TerminalAnswersAreNoKeysAndKeepTheKeysAroundThem) {
+    for (const std::string& answer : terminalAnswers()) {
+        expectDecodes(Encoding::Utf8, {answer, {}});
+        expectDecodes(Encoding::Cp932, {answer, {}});
+        expectDecodes(Encoding::Utf8, {"w" + answer + "a", {key('W', 'w'), key('A', 'a')}});
+        expectDecodes(Encoding::Utf8, {"\x1b[A" + answer + answer + "\x1bw", {key(vk::UP), key('W', 'w', A)}});
+        expectDecodes(Encoding::Utf8, {"\x03" + answer + "\x1b[B", {key('C', 0x03, C), key(vk::DOWN)}});
+    }
+}
+
+// The answer comes long after the question, between keys typed a while apart.
+TEST(KeyDecoder, LateTerminalAnswersAreNoKeys) {
+    for (const std::string& answer : terminalAnswers()) {
+        SCOPED_TRACE("answer: " + visible(answer));
+        KeyDecoder decoder(Encoding::Utf8, fakeCp932);
+        std::vector<KeyEvent> out;
+        decoder.feed("w", 0, out);
+        decoder.feed(answer, 300, out);
+        decoder.expire(400, out);
+        decoder.feed("s", 1000, out);
+        decoder.feed(answer, 5000, out);
+        decoder.expire(6000, out);
+        EXPECT_EQ(describe(out), describe({key('W', 'w'), key('S', 's')}));
+        EXPECT_EQ(decoder.deadline(), std::nullopt);
+    }
+}
+
+TEST(KeyDecoder, AStringControlIsCutShortByATypedControlByteOrEsc) {
+    const std::vector<Case> cases = {
+        {"\x1b_Gi=31\x03", {key('C', 0x03, C)}},
+        {"\x1b]11;rgb\x0d", {key(vk::RETURN, 0x0d)}},
+        {"\x1b_Gi=31\x1b[A", {key(vk::UP)}},
+        {"\x1bPabc\x1bw", {key('W', 'w', A)}},
+        {"\x1b_" + std::string(60, 'A') + "\x03w", {key('C', 0x03, C), key('W', 'w')}},
+        {"\x1b_" + std::string(60, 'A') + "\x1b[B", {key(vk::DOWN)}},
+        {"\x1b\\w", {key('W', 'w')}},  // a terminator whose string was lost
+    };
+    for (const Case& c : cases) expectDecodes(Encoding::Utf8, c);
+}
+
+// xterm sends Shift/Alt/Ctrl+F3 as "ESC [ 1 ; m R", which is also a cursor report in row 1.
+TEST(KeyDecoder, ARowOneCursorReportIsDroppedOnlyWhileOneIsDue) {
+    expectDecodes(Encoding::Utf8, {"\x1b[1;2R", {key(vk::function(3), 0, S)}}, 0);
+    expectDecodes(Encoding::Utf8, {"\x1b[1;2R", {}}, 1);
+    expectDecodes(Encoding::Utf8, {"w\x1b[1;3Rs", {key('W', 'w'), key('S', 's')}}, 1);
+    expectDecodes(Encoding::Utf8, {"\x1b[1;3R\x1b[1;5R", {key(vk::function(3), 0, C)}}, 1);
+    expectDecodes(Encoding::Utf8, {"\x1b[40;3R\x1b[1;2R", {key(vk::function(3), 0, S)}}, 1);
+    expectDecodes(Encoding::Utf8, {"\x1b[1;2R\x1b[1;3R", {}}, 2);
+    expectDecodes(Encoding::Utf8, {"\x1bOR\x1b[R\x1b[1;2R", {key(vk::function(3)), key(vk::function(3))}}, 1);
+}
+
+TEST(KeyDecoder, ACursorReportDueOutlivesAReset) {
+    KeyDecoder decoder(Encoding::Utf8, fakeCp932);
+    decoder.expectCursorReports(1);
+    std::vector<KeyEvent> out;
+    decoder.feed("\x1b[1;", 0, out);
+    decoder.reset();
+    decoder.feed("\x1b[1;5R", 10, out);
+    decoder.feed("\x1b[1;5R", 20, out);
+    EXPECT_EQ(describe(out), describe({key(vk::function(3), 0, C)}));
+}
+
 TEST(KeyDecoder, ControlByteCutsASequenceShortAndIsDecodedAfresh) {
     const std::string longCsi = "\x1b[" + std::string(40, '1');
     const std::vector<Case> cases = {
@@ -344,6 +436,16 @@ TEST(KeyDecoder, HeldBytesSettleWhenTheirTimeIsUp) {
         {"quick ESC then w", Encoding::Utf8, {feedAt(0, "\x1b", {}), feedAt(29, "w", {key('W', 'w', A)})}},
         {"ESC [ alone is Alt+[", Encoding::Utf8, {feedAt(0, "\x1b[", {}), expireAt(30, {key(vk::OEM_4, '[', A)})}},
         {"ESC O alone is Alt+O", Encoding::Utf8, {feedAt(5, "\x1bO", {}), expireAt(35, {key('O', 'O', S | A)})}},
+        {"ESC P alone is Alt+P", Encoding::Utf8, {feedAt(0, "\x1bP", {}), expireAt(30, {key('P', 'P', S | A)})}},
+        {"ESC ] alone is Alt+]", Encoding::Utf8, {feedAt(0, "\x1b]", {}), expireAt(30, {key(vk::OEM_6, ']', A)})}},
+        {"ESC _ alone is Alt+_", Encoding::Utf8,
+         {feedAt(0, "\x1b_", {}), expireAt(30, {key(vk::OEM_MINUS, '_', S | A)})}},
+        {"an unfinished string control is dropped", Encoding::Utf8,
+         {feedAt(0, "\x1b_Gi=31;O", {}), expireAt(30, {}), feedAt(40, "w", {key('W', 'w')})}},
+        {"an overlong string control stops swallowing at the timeout", Encoding::Utf8,
+         {feedAt(0, "\x1b_" + std::string(40, 'A'), {}), expireAt(30, {}), feedAt(40, "w", {key('W', 'w')})}},
+        {"a string control in pieces within the timeout", Encoding::Utf8,
+         {feedAt(0, "\x1b_G", {}), feedAt(10, "i=31;OK\x1b", {}), feedAt(20, "\\w", {key('W', 'w')})}},
         {"ESC ESC is Esc twice", Encoding::Utf8, {feedAt(0, "\x1b\x1b", {}), expireAt(30, {ESC_KEY, ESC_KEY})}},
         {"ESC ESC [ is Alt+[", Encoding::Utf8, {feedAt(0, "\x1b\x1b[", {}), expireAt(30, {key(vk::OEM_4, '[', A)})}},
         {"unfinished CSI is dropped", Encoding::Utf8,

@@ -25,6 +25,8 @@ struct Case {
     int cellWidth;
     int cellHeight;
     std::string keys;
+    AmbiguousWidth ambiguous = AmbiguousWidth::Narrow;
+    bool cursorReported = false;
 };
 
 const std::vector<Case>& cases() {
@@ -42,22 +44,36 @@ const std::vector<Case>& cases() {
         {"an answer cut off by the time limit is left to the keys", "d\x1b[?6", false, false, false, 0, 0, "d\x1b[?6"},
         {"a key sequence with parameters is a key", "\x1b[1;5A" + std::string(XTERM_VT340_DA1), false, true, true, 0,
          0, "\x1b[1;5A"},
+        {"an ambiguous character drawn one cell wide", "\x1b[12;2R" + std::string(PLAIN_DA1), false, false, true, 0, 0,
+         "", AmbiguousWidth::Narrow, true},
+        {"an ambiguous character drawn two cells wide", "\x1b[1;3R" + std::string(PLAIN_DA1), false, false, true, 0, 0,
+         "", AmbiguousWidth::Wide, true},
+        {"every answer with keys between them", "t" + std::string(KITTY_OK) + "\x1b[6;16;8t" + "w" + "\x1b[40;3R" +
+         std::string(MLTERM_DA1), true, true, true, 8, 16, "tw", AmbiguousWidth::Wide, true},
+        {"a second cursor report is a key", "\x1b[5;3R\x1b[1;2R" + std::string(PLAIN_DA1), false, false, true, 0, 0,
+         "\x1b[1;2R", AmbiguousWidth::Wide, true},
+        {"no cursor report: narrow", std::string(KITTY_DA1), false, false, true, 0, 0, "", AmbiguousWidth::Narrow,
+         false},
+        {"a private cursor report is no width", "\x1b[?1;3R" + std::string(PLAIN_DA1), false, false, true, 0, 0,
+         "\x1b[?1;3R", AmbiguousWidth::Narrow, false},
     };
     return all;
 }
 
-void expectAnswers(const GraphicsAnswers& answers, const Case& c) {
+void expectAnswers(const TerminalAnswers& answers, const Case& c) {
     EXPECT_EQ(answers.kitty, c.kitty) << c.name;
     EXPECT_EQ(answers.sixel, c.sixel) << c.name;
     EXPECT_EQ(answers.fenced, c.fenced) << c.name;
     EXPECT_EQ(answers.cellWidth, c.cellWidth) << c.name;
     EXPECT_EQ(answers.cellHeight, c.cellHeight) << c.name;
     EXPECT_EQ(answers.keys, c.keys) << c.name;
+    EXPECT_EQ(answers.ambiguous, c.ambiguous) << c.name;
+    EXPECT_EQ(answers.cursorReported, c.cursorReported) << c.name;
 }
 
 TEST(GraphicsProbeTest, AnswersAreToldApartFromKeysInOnePiece) {
     for (const Case& c : cases()) {
-        GraphicsAnswerParser parser;
+        TerminalAnswerParser parser;
         parser.feed(c.answer);
         parser.finish();
         expectAnswers(parser.answers(), c);
@@ -66,15 +82,54 @@ TEST(GraphicsProbeTest, AnswersAreToldApartFromKeysInOnePiece) {
 
 TEST(GraphicsProbeTest, AnswersAreToldApartFromKeysByteByByte) {
     for (const Case& c : cases()) {
-        GraphicsAnswerParser parser;
+        TerminalAnswerParser parser;
         for (const char byte : c.answer) parser.feed(std::string_view(&byte, 1));
         parser.finish();
         expectAnswers(parser.answers(), c);
     }
 }
 
-TEST(GraphicsProbeTest, TheQueriesAskForKittyThenTheCellSizeThenTheFence) {
-    EXPECT_EQ(graphicsQueries(), "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c");
+TEST(GraphicsProbeTest, ACursorReportIsAKeyWhenNoneWasAsked) {
+    TerminalAnswerParser parser({true, true, false});
+    parser.feed("\x1b[1;3R" + std::string(PLAIN_DA1));
+    parser.finish();
+    EXPECT_FALSE(parser.answers().cursorReported);
+    EXPECT_EQ(parser.answers().ambiguous, AmbiguousWidth::Narrow);
+    EXPECT_EQ(parser.answers().keys, "\x1b[1;3R") << "xterm's Alt+F3";
+}
+
+TEST(GraphicsProbeTest, TheCursorColumnAfterOneAmbiguousCharacterTellsItsWidth) {
+    const std::vector<std::pair<int, AmbiguousWidth>> cases = {
+        {2, AmbiguousWidth::Narrow}, {3, AmbiguousWidth::Wide}, {1, AmbiguousWidth::Narrow},
+        {0, AmbiguousWidth::Narrow}, {4, AmbiguousWidth::Narrow},
+    };
+    for (const auto& [column, width] : cases) EXPECT_EQ(ambiguousWidthAt(column), width) << "column " << column;
+}
+
+constexpr std::string_view KITTY_QUERY = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+
+TEST(GraphicsProbeTest, TheQuestionsAskedAreAnsweredInOrderBeforeTheFenceAndTheirTracesErased) {
+    using console::TerminalEncoding;
+    struct QuestionCase {
+        TerminalQuestions questions;
+        TerminalEncoding encoding;
+        std::string bytes;
+    };
+    const std::string erase = "\r\x1b[K";
+    const std::vector<QuestionCase> cases = {
+        {{true, true, true}, TerminalEncoding::Utf8,
+         std::string(KITTY_QUERY) + "\x1b[16t\r\xe2\x96\x80\x1b[6n\x1b[c" + erase},
+        {{true, true, true}, TerminalEncoding::Cp932,
+         std::string(KITTY_QUERY) + "\x1b[16t\r\x81\x63\x1b[6n\x1b[c" + erase},
+        {{false, true, false}, TerminalEncoding::Utf8, "\x1b[16t\x1b[c"},
+        {{false, false, true}, TerminalEncoding::Utf8, "\r\xe2\x96\x80\x1b[6n\x1b[c" + erase},
+        {{true, false, false}, TerminalEncoding::Utf8, std::string(KITTY_QUERY) + "\x1b[c" + erase},
+        {{false, false, false}, TerminalEncoding::Utf8, ""},
+    };
+    for (const QuestionCase& c : cases) {
+        EXPECT_EQ(questionBytes(c.questions, c.encoding), c.bytes)
+            << c.questions.kittyGraphics << c.questions.cellSize << c.questions.ambiguousWidth;
+    }
 }
 
 // A fake terminal on the other end of a socket pair: it has answered (or not) before asked.
@@ -98,24 +153,53 @@ private:
     int fds_[2] = {-1, -1};
 };
 
+constexpr TerminalQuestions EVERY_QUESTION{true, true, true};
+constexpr std::chrono::milliseconds LONG_ENOUGH{2000};
+
 TEST(GraphicsProbeTest, TheProbeAsksTheTerminalAndReadsUntilTheFence) {
     FakeTerminalLine line;
-    line.answer(std::string(KITTY_OK) + "q" + std::string(KITTY_DA1) + "x");
-    const GraphicsAnswers answers = probeGraphics(line.gameSide(), std::chrono::milliseconds(2000));
-    EXPECT_EQ(line.asked(), graphicsQueries());
+    line.answer(std::string(KITTY_OK) + "q\x1b[7;3R" + std::string(KITTY_DA1) + "x");
+    const TerminalAnswers answers =
+        probeTerminal(line.gameSide(), EVERY_QUESTION, console::TerminalEncoding::Utf8, LONG_ENOUGH);
+    EXPECT_EQ(line.asked(), questionBytes(EVERY_QUESTION, console::TerminalEncoding::Utf8));
     EXPECT_TRUE(answers.kitty);
     EXPECT_TRUE(answers.fenced);
+    EXPECT_EQ(answers.ambiguous, AmbiguousWidth::Wide);
+    EXPECT_EQ(answers.cursorReportsDue(EVERY_QUESTION), 0);
     EXPECT_EQ(answers.keys, "qx") << "keys read along with the answers are handed on";
 }
 
-TEST(GraphicsProbeTest, ATerminalThatNeverAnswersIsLeftAfterTheLimit) {
+TEST(GraphicsProbeTest, ATerminalThatNeverAnswersIsLeftAfterTheLimitWithItsCursorReportDue) {
     FakeTerminalLine line;
     line.answer("w");
-    const GraphicsAnswers answers = probeGraphics(line.gameSide(), std::chrono::milliseconds(30));
+    const TerminalAnswers answers =
+        probeTerminal(line.gameSide(), EVERY_QUESTION, console::TerminalEncoding::Utf8, std::chrono::milliseconds(30));
     EXPECT_FALSE(answers.fenced);
     EXPECT_FALSE(answers.kitty);
     EXPECT_FALSE(answers.sixel);
+    EXPECT_EQ(answers.ambiguous, AmbiguousWidth::Narrow);
+    EXPECT_EQ(answers.cursorReportsDue(EVERY_QUESTION), 1);
+    EXPECT_EQ(answers.cursorReportsDue({true, true, false}), 0) << "none was asked";
     EXPECT_EQ(answers.keys, "w");
+}
+
+TEST(GraphicsProbeTest, ATerminalWithoutCursorReportsOwesNoneOnceFenced) {
+    FakeTerminalLine line;
+    line.answer(std::string(PLAIN_DA1));
+    const TerminalAnswers answers =
+        probeTerminal(line.gameSide(), EVERY_QUESTION, console::TerminalEncoding::Utf8, LONG_ENOUGH);
+    EXPECT_TRUE(answers.fenced);
+    EXPECT_EQ(answers.cursorReportsDue(EVERY_QUESTION), 0);
+}
+
+TEST(GraphicsProbeTest, NoQuestionWritesNothingAndReadsNothing) {
+    FakeTerminalLine line;
+    line.answer("w");
+    const TerminalAnswers answers =
+        probeTerminal(line.gameSide(), {}, console::TerminalEncoding::Utf8, LONG_ENOUGH);
+    EXPECT_EQ(answers.keys, "") << "the key stays for the key input";
+    ASSERT_EQ(write(line.gameSide(), "!", 1), 1);
+    EXPECT_EQ(line.asked(), "!") << "nothing was written before this byte";
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_P(FatalSignalTest, RestoresTheTerminalAndDiesOfTheSignal) {
     if (moment == Moment::Shift) {
         game.send("ab");  // past the greeting and the title
         ASSERT_TRUE(game.waitForMode([](const termios& t) { return (t.c_lflag & ISIG) != 0; }));
-        ASSERT_TRUE(game.waitFor("\xe2\x96\x80")) << "the shift is being drawn";
+        ASSERT_TRUE(game.waitForAfter(GREETING, "\xe2\x96\x80")) << "the shift is being drawn";
     }
     game.signal(sig);
     const auto status = game.wait();

@@ -23,7 +23,7 @@ void startShift(PtyProcess& game) {
     ASSERT_TRUE(game.waitFor(GREETING));
     game.send("ab");
     ASSERT_TRUE(game.waitForMode(signalKeysOn));
-    ASSERT_TRUE(game.waitFor(HALF_BLOCK)) << "the shift is being drawn";
+    ASSERT_TRUE(game.waitForAfter(GREETING, HALF_BLOCK)) << "the shift is being drawn";
 }
 
 // Every synchronized-update bracket opened is closed before the next one opens: no frame was

@@ -148,6 +148,16 @@ bool PtyProcess::waitFor(const std::string& text, std::chrono::milliseconds limi
     return true;
 }
 
+bool PtyProcess::waitForAfter(const std::string& after, const std::string& text, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::size_t from = output_.find(after);
+        if (from != std::string::npos && output_.find(text, from + after.size()) != std::string::npos) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pump(std::chrono::milliseconds(20));
+    }
+}
+
 void PtyProcess::send(const std::string& bytes) {
     if (write(master_, bytes.data(), bytes.size()) < 0) return;
 }

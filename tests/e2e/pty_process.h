@@ -35,6 +35,10 @@ public:
     const std::string& output();
     // Waits until the output contains text; false when it does not appear in time.
     bool waitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until text appears after the first `after` in the output: the start-up questions
+    // write a half block of their own before the greeting, so the picture is looked for after it.
+    bool waitForAfter(const std::string& after, const std::string& text,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Waits until the terminal's mode satisfies check.
     template <typename Check>
     bool waitForMode(Check check, std::chrono::milliseconds limit = std::chrono::seconds(20));

@@ -8,7 +8,7 @@
 
 namespace tsubahaki::testing {
 
-// A key press and the bytes a terminal sends for it (or a report that is no key at all); each
+// A key press and the bytes a terminal sends for it (or a report or answer that is no key); each
 // ends where it ends, so any run of them decodes to exactly their keys, with no stray character
 // from inside a sequence. The UTF-8 entries expect a converter that gives "\x82\xa0" for a
 // three-byte character and "?" for a two-byte one.
@@ -56,6 +56,14 @@ inline const std::vector<Token>& knownKeyTokens() {
         {"\x1b[27;5;97~", {key('A', 0x01, LEFT_CTRL_PRESSED)}},
         {"\x1b[201~", {}},
         {"\x1b[O", {}},
+        // what terminals answer to questions, at any moment
+        {"\x1b_Gi=31;OK\x1b\\", {}},
+        {"\x1b_" + std::string(60, 'A') + "\x1b\\", {}},
+        {"\x1b[?62;4c", {}},
+        {"\x1b[6;20;10t", {}},
+        {"\x1b[24;2R", {}},
+        {"\x1b]11;rgb:0000/0000/0000\x07", {}},
+        {"\x1bP>|XTerm(390)\x1b\\", {}},
     };
     return all;
 }
