@@ -57,6 +57,7 @@ struct AskedTerminal {
     TerminalAbilities abilities;
     display::CellGeometry cell;  // the pixels of a cell as the terminal answered (0 when not)
     display::AmbiguousWidth ambiguous = display::AmbiguousWidth::Narrow;
+    display::ImageLimit sixelLimit;  // the largest sixel image shown whole, when the terminal said
 };
 
 std::optional<std::string> environmentVariable(const char* name) {
@@ -71,7 +72,8 @@ AskedTerminal pixelAbilities(const display::TerminalAnswers& answers) {
     display::CellGeometry cell{0, 0, answers.cellWidth, answers.cellHeight};
     const display::CellGeometry window = display::PixelDisplay::geometryOf(STDOUT_FILENO, cell)();
     if (window.cellWidth <= 0 || window.cellHeight <= 0) cell = ASSUMED_CELL;
-    return {{answers.kitty, answers.sixel, window.cellWidth > 0 && window.cellHeight > 0}, cell};
+    return {{answers.kitty, answers.sixel, window.cellWidth > 0 && window.cellHeight > 0}, cell,
+            display::AmbiguousWidth::Narrow, {answers.sixelMaxWidth, answers.sixelMaxHeight}};
 }
 
 // Asks the terminal what it can show and how it draws; keys typed meanwhile, and the answers
@@ -101,7 +103,7 @@ std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, console::T
     if (kind == DisplayKind::Kitty || kind == DisplayKind::Sixel) {
         std::unique_ptr<display::PixelEncoder> encoder;
         if (kind == DisplayKind::Kitty) encoder = std::make_unique<display::KittyEncoder>();
-        else encoder = std::make_unique<display::SixelEncoder>();
+        else encoder = std::make_unique<display::SixelEncoder>(asked.sixelLimit);
         return std::make_unique<display::PixelDisplay>(raster, *terminal, *output, std::move(encoder),
                                                        display::PixelDisplay::geometryOf(STDOUT_FILENO, asked.cell));
     }

@@ -34,6 +34,9 @@ std::int64_t nowMs() {
 // The answers are in the order asked; the device attributes come last and fence the others.
 constexpr std::string_view DEVICE_ATTRIBUTES_QUESTION = "\x1b[c";
 constexpr std::string_view CELL_SIZE_QUESTION = "\x1b[16t";
+// XTSMGRAPHICS, read the sixel geometry: answered "ESC [ ? 2 ; 0 ; width ; height S".
+constexpr std::string_view SIXEL_GEOMETRY_QUESTION = "\x1b[?2;1S";
+constexpr int SIXEL_GEOMETRY_ITEM = 2;
 constexpr std::string_view CURSOR_POSITION_QUESTION = "\x1b[6n";
 // Back to the line's start, and the line cleared of anything the questions printed.
 constexpr std::string_view LINE_START = "\r";
@@ -68,7 +71,7 @@ std::string questionBytes(const TerminalQuestions& questions, console::TerminalE
     if (!questions.any()) return {};
     std::string bytes;
     if (questions.kittyGraphics) bytes += kittyQuery();
-    if (questions.cellSize) bytes += CELL_SIZE_QUESTION;
+    if (questions.cellSize) bytes += std::string(CELL_SIZE_QUESTION) + std::string(SIXEL_GEOMETRY_QUESTION);
     if (questions.ambiguousWidth) bytes += ambiguousWidthQuestion(encoding);
     bytes += DEVICE_ATTRIBUTES_QUESTION;
     if (questions.kittyGraphics || questions.ambiguousWidth) bytes += ERASE_LINE;
@@ -136,6 +139,7 @@ bool TerminalAnswerParser::takeCsiAnswer(std::string_view body) {
         answers_.fenced = true;
         return true;
     }
+    if (final == 'S' && body.starts_with('?')) return takeSixelGeometry(numbers(body.substr(1)));
     if (body.starts_with('?')) return false;  // private reports (DECXCPR's "? row ; column ; page R")
     const std::vector<int> values = numbers(body);
     if (final == 't' && values.size() == 3 && values[0] == 6) {
@@ -149,6 +153,15 @@ bool TerminalAnswerParser::takeCsiAnswer(std::string_view body) {
         return true;
     }
     return false;
+}
+
+// Any graphics attribute answer is an answer; only the sixel geometry, when it succeeded, is kept.
+bool TerminalAnswerParser::takeSixelGeometry(const std::vector<int>& values) {
+    if (values.size() == 4 && values[0] == SIXEL_GEOMETRY_ITEM && values[1] == 0 && values[2] > 0 && values[3] > 0) {
+        answers_.sixelMaxWidth = values[2];
+        answers_.sixelMaxHeight = values[3];
+    }
+    return true;
 }
 
 TerminalAnswers probeTerminal(int fd, const TerminalQuestions& questions, console::TerminalEncoding encoding,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/text_codec.h"
 #include "display/cell_frame.h"
@@ -13,7 +14,7 @@ namespace tsubahaki::display {
 // terminal answers, are asked last whenever anything is asked, as the fence behind the others.
 struct TerminalQuestions {
     bool kittyGraphics = false;   // the kitty graphics query (a 1x1 image only checked, never kept)
-    bool cellSize = false;        // the pixels of one cell
+    bool cellSize = false;        // the pixels of one cell, and the largest sixel image taken whole
     bool ambiguousWidth = false;  // how wide an East Asian ambiguous character is drawn
 
     bool any() const { return kittyGraphics || cellSize || ambiguousWidth; }
@@ -27,6 +28,10 @@ struct TerminalAnswers {
     bool fenced = false;     // the device attributes came: every earlier answer is in
     int cellWidth = 0;       // pixels of one cell, when it told them (0 otherwise)
     int cellHeight = 0;
+    // The largest sixel image the terminal shows whole (xterm clips bigger ones to its
+    // maxGraphicSize); 0 when it did not tell.
+    int sixelMaxWidth = 0;
+    int sixelMaxHeight = 0;
     bool cursorReported = false;  // the cursor position after the ambiguous character came
     AmbiguousWidth ambiguous = AmbiguousWidth::Narrow;
     std::string keys;        // bytes that were no answer: keys the player typed meanwhile
@@ -66,6 +71,7 @@ private:
     std::size_t takeAnswer();
     bool takeKittyAnswer(std::string_view body);
     bool takeCsiAnswer(std::string_view body);
+    bool takeSixelGeometry(const std::vector<int>& values);
 
     TerminalQuestions asked_;
     std::string pending_;

@@ -39,7 +39,7 @@ PixelDisplay::GeometrySource PixelDisplay::geometryOf(int fd, CellGeometry known
 }
 
 bool PixelDisplay::fitToTerminal() {
-    layout_ = pixelLayoutFor(geometry_(), PICTURE_REGION);
+    layout_ = pixelLayoutFor(geometry_(), PICTURE_REGION, encoder_->largestImage());
     return !layout_.isEmpty();
 }
 

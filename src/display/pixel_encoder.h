@@ -18,6 +18,8 @@ public:
     // `whole` the terminal shows nothing of this picture yet (area is then the whole picture).
     virtual std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
                              bool whole) = 0;
+    // The largest image this protocol shows whole in the terminal at hand.
+    virtual ImageLimit largestImage() const { return {}; }
     // The picture is about to be erased from the screen to make room for another.
     virtual std::string erase() { return {}; }
     // The picture stays on the screen as it is now, for good (text goes below it, or the game

@@ -24,10 +24,12 @@ std::pair<long, long> fittedSize(long availableWidth, long availableHeight, long
 
 }  // namespace
 
-PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region) {
+PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit) {
     if (window.cellWidth <= 0 || window.cellHeight <= 0 || window.columns <= 0 || window.rows <= 1) return {};
-    const long availableWidth = static_cast<long>(window.columns) * window.cellWidth;
-    const long availableHeight = static_cast<long>(window.rows - 1) * window.cellHeight;
+    long availableWidth = static_cast<long>(window.columns) * window.cellWidth;
+    long availableHeight = static_cast<long>(window.rows - 1) * window.cellHeight;
+    if (limit.width > 0) availableWidth = std::min<long>(availableWidth, limit.width);
+    if (limit.height > 0) availableHeight = std::min<long>(availableHeight, limit.height);
     const long regionWidth = region.width();
     const long regionHeight = region.height();
     const long scale = std::max(1L, std::min(availableWidth / regionWidth, availableHeight / regionHeight));

@@ -50,11 +50,20 @@ struct PixelLayout {
     friend bool operator==(PixelLayout, PixelLayout) = default;
 };
 
+// The largest image a terminal shows whole (xterm clips a bigger sixel image to its
+// maxGraphicSize); 0 where it sets no limit or did not say.
+struct ImageLimit {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(ImageLimit, ImageLimit) = default;
+};
+
 // Pixel for pixel when the window, less its bottom line (kept for the cursor, so that nothing
 // drawn scrolls), holds the region; enlarged by the largest whole factor that fits when it holds
 // it twice or more over; otherwise the largest picture with the region's aspect that fits.
-// Empty when the cell size is unknown or nothing useful fits.
-PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region);
+// The picture never grows past `limit`. Empty when the cell size is unknown or nothing useful
+// fits.
+PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit = {});
 
 // The screen pixel (x, y) of a picture shown at `scale`: the image pixel whose block holds it.
 inline const std::uint8_t* shownPixel(const PixelImage& image, int scale, int x, int y) {

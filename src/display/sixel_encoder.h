@@ -42,12 +42,17 @@ private:
 // with boxes on it is drawn whole once more.
 class SixelEncoder final : public PixelEncoder {
 public:
+    // `limit`: the largest sixel image the terminal shows whole, as it answered when asked.
+    explicit SixelEncoder(ImageLimit limit = {}) : limit_(limit) {}
+
+    ImageLimit largestImage() const override { return limit_; }
     std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
                      bool whole) override;
     std::string settle(const PixelImage& picture, const PixelLayout& layout) override;
     void startAfresh() override { boxesOnWhole_ = false; }
 
 private:
+    ImageLimit limit_;
     bool boxesOnWhole_ = false;
 };
 

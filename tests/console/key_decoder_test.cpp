@@ -243,6 +243,7 @@ const std::vector<std::string>& terminalAnswers() {
         "\x1b_Gi=31;OK\x07",                                              // ended by BEL
         "\x1b[?62;c", "\x1b[?63;1;2;4;6;9;15;16;22;28c", "\x1b[?1;2c",    // device attributes
         "\x1b[6;20;10t", "\x1b[4;600;840t", "\x1b[8;24;80t", "\x1b[1t",   // window and cell size reports
+        "\x1b[?2;0;1000;1000S", "\x1b[?1;0;256S",                       // graphics attribute answers
         "\x1b[24;2R", "\x1b[12;3R",                                       // cursor reports below row 1
         "\x1b]11;rgb:0000/0000/0000\x1b\\", "\x1b]10;rgb:ffff/ffff/ffff\x07",  // OSC colour answers
         "\x1bP1+r544e=787465726d\x1b\\", "\x1bP>|XTerm(390)\x1b\\",       // DCS answers

@@ -106,6 +106,30 @@ TEST(GraphicsProbeTest, TheCursorColumnAfterOneAmbiguousCharacterTellsItsWidth) 
     for (const auto& [column, width] : cases) EXPECT_EQ(ambiguousWidthAt(column), width) << "column " << column;
 }
 
+TEST(GraphicsProbeTest, TheLargestSixelImageIsReadFromItsGeometryAnswerAndNeverTakenForAKey) {
+    struct LimitCase {
+        std::string answer;
+        int width;
+        int height;
+        std::string keys;
+    };
+    const std::vector<LimitCase> cases = {
+        {"\x1b[?2;0;1000;1000S", 1000, 1000, ""},
+        {"\x1b[?2;0;4096;2048S", 4096, 2048, ""},
+        {"t\x1b[?2;3;0S" + std::string("w"), 0, 0, "tw"},  // no such item: answered as a failure
+        {"\x1b[?1;0;256S", 0, 0, ""},                        // the colour registers, not the geometry
+    };
+    for (const LimitCase& c : cases) {
+        TerminalAnswerParser parser;
+        parser.feed(c.answer + std::string(XTERM_VT340_DA1));
+        parser.finish();
+        EXPECT_EQ(parser.answers().sixelMaxWidth, c.width) << c.answer;
+        EXPECT_EQ(parser.answers().sixelMaxHeight, c.height) << c.answer;
+        EXPECT_EQ(parser.answers().keys, c.keys) << c.answer;
+        EXPECT_TRUE(parser.fenced()) << c.answer;
+    }
+}
+
 constexpr std::string_view KITTY_QUERY = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 
 TEST(GraphicsProbeTest, TheQuestionsAskedAreAnsweredInOrderBeforeTheFenceAndTheirTracesErased) {
@@ -118,10 +142,10 @@ TEST(GraphicsProbeTest, TheQuestionsAskedAreAnsweredInOrderBeforeTheFenceAndThei
     const std::string erase = "\r\x1b[K";
     const std::vector<QuestionCase> cases = {
         {{true, true, true}, TerminalEncoding::Utf8,
-         std::string(KITTY_QUERY) + "\x1b[16t\r\xe2\x96\x80\x1b[6n\x1b[c" + erase},
+         std::string(KITTY_QUERY) + "\x1b[16t\x1b[?2;1S\r\xe2\x96\x80\x1b[6n\x1b[c" + erase},
         {{true, true, true}, TerminalEncoding::Cp932,
-         std::string(KITTY_QUERY) + "\x1b[16t\r\x81\x63\x1b[6n\x1b[c" + erase},
-        {{false, true, false}, TerminalEncoding::Utf8, "\x1b[16t\x1b[c"},
+         std::string(KITTY_QUERY) + "\x1b[16t\x1b[?2;1S\r\x81\x63\x1b[6n\x1b[c" + erase},
+        {{false, true, false}, TerminalEncoding::Utf8, "\x1b[16t\x1b[?2;1S\x1b[c"},
         {{false, false, true}, TerminalEncoding::Utf8, "\r\xe2\x96\x80\x1b[6n\x1b[c" + erase},
         {{true, false, false}, TerminalEncoding::Utf8, std::string(KITTY_QUERY) + "\x1b[c" + erase},
         {{false, false, false}, TerminalEncoding::Utf8, ""},

@@ -88,6 +88,23 @@ TEST(PixelLayoutTest, PixelForPixelWhenTheWindowHoldsTheRegionElseScaledWithItsA
     }
 }
 
+// xterm shows a sixel image only up to its maxGraphicSize (1000x1000 unless set): an enlarged
+// picture beyond it would be cut off.
+TEST(PixelLayoutTest, ThePictureNeverGrowsPastTheLargestImageTheTerminalShowsWhole) {
+    const draw::Box region{0, 0, 840, 600};
+    const CellGeometry threeTimes{260, 95, 10, 20};
+    const std::vector<std::pair<ImageLimit, PixelLayout>> cases = {
+        {{}, {2520, 1800, 252, 90, 10, 20, 3}},
+        {{1000, 1000}, {840, 600, 84, 30, 10, 20, 1}},
+        {{2000, 1300}, {1680, 1200, 168, 60, 10, 20, 2}},
+        {{800, 2000}, {800, 571, 80, 29, 10, 20, 1}},  // below the region: scaled down to fit
+    };
+    for (const auto& [limit, layout] : cases) {
+        EXPECT_EQ(pixelLayoutFor(threeTimes, region, limit), layout) << limit.width << "x" << limit.height;
+    }
+    EXPECT_EQ(SixelEncoder({1000, 1000}).largestImage(), (ImageLimit{1000, 1000}));
+}
+
 TEST(ScaledPictureTest, OneToOneCopiesAndScalingAveragesTheCoveredPixels) {
     draw::Bitmap bitmap(4, 2, draw::rgb(0, 0, 0));
     bitmap.pixel(1, 0) = draw::rgb(200, 100, 40);
