@@ -79,7 +79,8 @@ std::string CellDisplay::placePicture(bool resized, bool resumed) {
         shown_.reset();
         return reservePictureRows(size_.rows, textEndsLine_);
     }
-    const bool sizeChanged = shown_->columns() != size_.columns || shown_->rows() != size_.rows;
+    const bool sizeChanged = shown_->columns() != size_.frameWidth() || shown_->pictureColumns() != size_.columns ||
+                             shown_->rows() != size_.rows;
     if (!sizeChanged && !resized) return {};
     std::string out = clearPictureRows(shown_->rows());
     textEndsLine_ = true;

@@ -40,11 +40,16 @@ Rgb average(Rgb a, Rgb b) {
 }
 
 // Which cells of a row must be sent: those that changed, and both halves of any double-width
-// character that is drawn or overwritten. False when the row is the same as shown.
+// character that is drawn or overwritten. False when the row is the same as shown. With nothing
+// shown the rows are fresh and cleared, so blank cells are blank already.
 bool dirtyCells(const CellFrame* shown, const CellFrame& next, int row, std::vector<std::uint8_t>& dirty) {
     const auto columns = static_cast<std::size_t>(next.columns());
-    dirty.assign(columns, shown == nullptr ? 1 : 0);
-    if (!shown) return true;
+    dirty.assign(columns, 0);
+    if (!shown) {
+        const std::span<const Cell> now = next.row(row);
+        for (std::size_t c = 0; c < columns; ++c) dirty[c] = now[c].kind != CellKind::Blank ? 1 : 0;
+        return true;
+    }
     const std::span<const Cell> was = shown->row(row), now = next.row(row);
     if (std::memcmp(was.data(), now.data(), columns * sizeof(Cell)) == 0) return false;
     bool text = false;
@@ -220,6 +225,15 @@ struct FrameEncoder::Writer {
         }
     }
 
+    // A cell beside the picture that holds nothing: a space in the terminal's own colours.
+    void writeBlank() {
+        if (state.colours != TerminalColours{}) {
+            out += RESET_COLOURS;
+            state.colours = {};
+        }
+        out += ' ';
+    }
+
     void writeCell(const CellFrame& frame, int c, int r) {
         const Cell& cell = frame.at(c, r);
         if (cell.kind == CellKind::WideTail) return;  // drawn with its character
@@ -238,6 +252,7 @@ struct FrameEncoder::Writer {
                 width = 2;
                 break;
             case CellKind::WideTail: break;
+            case CellKind::Blank: writeBlank(); break;
         }
         state.column += width;
         // At the right margin the terminal holds a pending wrap; never rely on where it goes.

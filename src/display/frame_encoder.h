@@ -34,8 +34,8 @@ public:
                  AmbiguousWidth ambiguous = AmbiguousWidth::Narrow)
         : colours_(colours), encoding_(encoding), ambiguous_(ambiguous) {}
 
-    // shown is the frame on the screen, or nullptr when every cell must be drawn. The colours go
-    // back to the terminal's own at the end.
+    // shown is the frame on the screen, or nullptr when every cell must be drawn on fresh, cleared
+    // rows (where blank cells need nothing). The colours go back to the terminal's own at the end.
     std::string encode(const CellFrame* shown, const CellFrame& next);
     // The same, starting with the colours the terminal has in force and leaving the last ones in
     // force, so that the next frame need not set them again: colours becomes what the terminal

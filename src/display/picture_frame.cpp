@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/cp932.h"
+#include "display/figure_cells.h"
+#include "display/text_layout.h"
 
 namespace tsubahaki::display {
 namespace {
 
 constexpr int MIN_COLUMNS = 16;
 constexpr int MIN_ROWS = 4;
-constexpr int TEXT_HEIGHT = 18;
 
 // The raster columns [first, last) that output column i of n covers.
 std::vector<int> spanStarts(int origin, int length, int n) {
@@ -84,16 +84,29 @@ Rgb boxColour(const ColumnSums& sums, std::size_t from, std::size_t to) {
 }
 
 // The raster pixel at (x, y) as a display sees it: white outside the raster (the colour of the
-// console around it) and inside the boxes of texts it shows as characters.
+// console around it), and without the texts it shows as characters. The characters bring their
+// own paper to the cells they stand on; in cells they are laid out afresh, so a text's raster box
+// would otherwise leave a white patch where no character stands, over whatever lay beside it. A
+// pixel under a box shows the nearest pixel above or below the boxes in its column instead: the
+// field, the road, a border line running on through it.
 struct Sampler {
     const draw::Bitmap& bitmap;
     std::span<const draw::Box> paper;
 
     draw::Colour at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height()) return WHITE;
-        for (const draw::Box& box : paper) {
-            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) return WHITE;
+        if (!underPaper(x, y)) return raw(x, y);
+        for (int distance = 1;; ++distance) {
+            if (!underPaper(x, y - distance)) return raw(x, y - distance);
+            if (!underPaper(x, y + distance)) return raw(x, y + distance);
         }
+    }
+
+private:
+    bool underPaper(int x, int y) const {
+        return std::any_of(paper.begin(), paper.end(), [&](const draw::Box& box) { return box.contains(x, y); });
+    }
+    draw::Colour raw(int x, int y) const {
+        if (x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height()) return WHITE;
         return bitmap.pixel(x, y);
     }
 };
@@ -141,138 +154,13 @@ Rgb samplePixel(const Sampler& sampler, int left, int top, int right, int bottom
     return boxColour(sums, 0, static_cast<std::size_t>(right - left));
 }
 
-// The characters of a code-page-932 text, each with its width in cells, split as the painter
-// splits them, so a text takes the cells its glyph boxes cover.
-std::vector<std::pair<std::uint16_t, int>> characters(std::string_view cp932) {
-    std::vector<std::pair<std::uint16_t, int>> result;
-    for (std::size_t i = 0; i < cp932.size();) {
-        const console::Cp932Character character = console::cp932CharacterAt(cp932, i);
-        const std::uint16_t code = console::showsAsItself(character) ? character.code : '?';
-        result.emplace_back(code, static_cast<int>(character.length));
-        i += character.length;
-    }
-    return result;
-}
-
-void writeText(CellFrame& frame, int column, int row, std::string_view cp932) {
-    for (const auto& [code, width] : characters(cp932)) {
-        if (column + width > frame.columns()) return;
-        Cell& cell = frame.at(column, row);
-        cell.kind = width == 2 ? CellKind::WideText : CellKind::Text;
-        cell.code = code;
-        if (width == 2) frame.at(column + 1, row) = Cell{{}, {}, CellKind::WideTail, 0};
-        column += width;
-    }
-}
-
-int widthOf(std::string_view cp932) {
-    int width = 0;
-    for (const auto& character : characters(cp932)) width += character.second;
-    return width;
-}
-
-// The cells texts already stand on.
-class TakenCells {
-public:
-    explicit TakenCells(const CellFrame& frame) : columns_(frame.columns()), rows_(frame.rows()),
-        taken_(static_cast<std::size_t>(frame.columns() * frame.rows()), false) {}
-
-    bool isFree(int column, int row, int width) const {
-        if (row < 0 || row >= rows_) return false;
-        for (int c = column; c < column + width; ++c) {
-            if (taken_[index(c, row)]) return false;
-        }
-        return true;
-    }
-    void take(int column, int row, int width) {
-        for (int c = column; c < column + width; ++c) taken_[index(c, row)] = true;
-    }
-
-private:
-    std::size_t index(int column, int row) const { return static_cast<std::size_t>(row * columns_ + column); }
-    int columns_;
-    int rows_;
-    std::vector<bool> taken_;
-};
-
-// Texts drawn at one x: the lines of one block, which move together.
-struct TextBlock {
-    int x;
-    std::vector<const draw::TextRun*> lines;  // top to bottom
-};
-
-std::vector<TextBlock> blocksOf(std::span<const draw::TextRun> runs) {
-    std::vector<TextBlock> blocks;
-    for (const draw::TextRun& run : runs) {
-        auto block = std::find_if(blocks.begin(), blocks.end(), [&](const TextBlock& b) { return b.x == run.x; });
-        if (block == blocks.end()) block = blocks.insert(blocks.end(), TextBlock{run.x, {}});
-        block->lines.push_back(&run);
-    }
-    for (TextBlock& block : blocks) {
-        std::stable_sort(block.lines.begin(), block.lines.end(),
-                         [](const draw::TextRun* a, const draw::TextRun* b) { return a->y < b->y; });
-    }
-    return blocks;
-}
-
-// The rows a block's lines want: each under its own place, one row at least below the line
-// above it, and the whole block moved up or down to stay inside the frame.
-std::vector<int> wantedRows(const TextBlock& block, const draw::Box& region, const CellFrame& frame) {
-    std::vector<int> rows;
-    for (const draw::TextRun* line : block.lines) {
-        const int middle = line->y + TEXT_HEIGHT / 2 - region.top;
-        int row = static_cast<int>(std::floor(static_cast<double>(middle) * frame.rows() / region.height()));
-        if (!rows.empty()) row = std::max(row, rows.back() + 1);
-        rows.push_back(row);
-    }
-    const int below = rows.back() - (frame.rows() - 1);
-    const int shift = below > 0 ? -below : std::max(0, -rows.front());
-    for (int& row : rows) row += shift;
-    return rows;
-}
-
-// Places a block at the nearest offset from its wanted rows where none of its lines covers
-// another text; lines that still cannot stand anywhere are left out rather than hiding one.
-void placeBlock(const TextBlock& block, const draw::Box& region, CellFrame& frame, TakenCells& taken) {
-    int width = 0;
-    for (const draw::TextRun* line : block.lines) width = std::max(width, widthOf(line->cp932));
-    width = std::min(width, frame.columns());
-    const auto scaledColumn = static_cast<int>(static_cast<std::int64_t>(block.x - region.left) * frame.columns() / region.width());
-    const int column = std::clamp(scaledColumn, 0, frame.columns() - width);
-    const std::vector<int> rows = wantedRows(block, region, frame);
-    const auto fits = [&](int offset) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (!taken.isFree(column, rows[i] + offset, std::min(widthOf(block.lines[i]->cp932), width))) return false;
-        }
-        return true;
-    };
-    for (int distance = 0; distance < frame.rows(); ++distance) {
-        for (const int offset : {distance, -distance}) {
-            if (!fits(offset)) continue;
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const int lineWidth = std::min(widthOf(block.lines[i]->cp932), width);
-                writeText(frame, column, rows[i] + offset, block.lines[i]->cp932);
-                taken.take(column, rows[i] + offset, lineWidth);
-            }
-            return;
-        }
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int lineWidth = std::min(widthOf(block.lines[i]->cp932), width);
-        if (taken.isFree(column, rows[i], lineWidth)) {
-            writeText(frame, column, rows[i], block.lines[i]->cp932);
-            taken.take(column, rows[i], lineWidth);
-        }
-    }
-}
-
 // Where each picture pixel's box lies on the raster.
 struct PixelGrid {
     std::vector<int> xs;  // raster columns [xs[i], xs[i+1]) for output column i
     std::vector<int> ys;  // raster rows [ys[j], ys[j+1]) for output pixel row j
 
     PixelGrid(const draw::Box& region, const CellFrame& frame)
-        : xs(spanStarts(region.left, region.width(), frame.columns())),
+        : xs(spanStarts(region.left, region.width(), frame.pictureColumns())),
           ys(spanStarts(region.top, region.height(), frame.rows() * 2)) {}
 
     int right(std::size_t i) const { return std::max(xs[i + 1], xs[i] + 1); }
@@ -340,6 +228,11 @@ std::vector<draw::Box> paperOf(std::span<const draw::TextRun> runs) {
     return paper;
 }
 
+// A frame of the size with the picture's cells still blank of colour and the cells beside it blank.
+CellFrame emptyFrame(PictureSize size) {
+    return CellFrame(size.frameWidth(), size.rows, size.columns);
+}
+
 bool sameTexts(std::span<const draw::TextRun> a, std::span<const draw::TextRun> b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const draw::TextRun& x, const draw::TextRun& y) {
         return x.x == y.x && x.y == y.y && x.box == y.box && x.cp932 == y.cp932;
@@ -356,24 +249,24 @@ PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Bo
     columns = std::min<std::int64_t>(columns, terminalColumns);
     const std::int64_t pixelRows = (columns * region.height() + region.width() / 2) / region.width();
     const auto rows = static_cast<int>(std::min<std::int64_t>((pixelRows + 1) / 2, usableRows));
-    return {static_cast<int>(columns), rows};
+    return {static_cast<int>(columns), rows, terminalColumns};
 }
 
 void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame& frame) {
     const PixelGrid grid(region, frame);
     ColumnSums columnSums;
-    std::vector<Rgb> pixels(static_cast<std::size_t>(frame.columns()));
+    std::vector<Rgb> pixels(static_cast<std::size_t>(frame.pictureColumns()));
     for (int py = 0; py < frame.rows() * 2; ++py) {
         const auto j = static_cast<std::size_t>(py);
         averageRow(bitmap, grid.ys[j], grid.bottom(j), grid.xs, 0, pixels.size(), columnSums, pixels);
-        for (int c = 0; c < frame.columns(); ++c) pixelOf(frame, c, py) = pixels[static_cast<std::size_t>(c)];
+        for (int c = 0; c < frame.pictureColumns(); ++c) pixelOf(frame, c, py) = pixels[static_cast<std::size_t>(c)];
     }
 }
 
 void rescaleChanged(const draw::Bitmap& bitmap, const ChangeMap& changes, CellFrame& frame) {
     const PixelGrid grid(changes.region(), frame);
     ColumnSums columnSums;
-    std::vector<Rgb> pixels(static_cast<std::size_t>(frame.columns()));
+    std::vector<Rgb> pixels(static_cast<std::size_t>(frame.pictureColumns()));
     forEachChangedRun(grid, changes, [&](int py, std::size_t first, std::size_t last) {
         const auto j = static_cast<std::size_t>(py);
         averageRow(bitmap, grid.ys[j], grid.bottom(j), grid.xs, first, last, columnSums, pixels);
@@ -389,7 +282,7 @@ void clearTextBoxes(const draw::Bitmap& bitmap, std::span<const draw::TextRun> r
     const PixelGrid grid(region, frame);
     for (int py = 0; py < frame.rows() * 2; ++py) {
         const auto j = static_cast<std::size_t>(py);
-        for (int c = 0; c < frame.columns(); ++c) {
+        for (int c = 0; c < frame.pictureColumns(); ++c) {
             const auto i = static_cast<std::size_t>(c);
             const draw::Box box{grid.xs[i], grid.ys[j], grid.right(i), grid.bottom(j)};
             if (meetsAny(box, paper)) pixelOf(frame, c, py) = samplePixel(sampler, box.left, box.top, box.right, box.bottom);
@@ -397,31 +290,34 @@ void clearTextBoxes(const draw::Bitmap& bitmap, std::span<const draw::TextRun> r
     }
 }
 
-void placeTexts(std::span<const draw::TextRun> runs, const draw::Box& region, CellFrame& frame) {
-    TakenCells taken(frame);
-    for (const TextBlock& block : blocksOf(runs)) placeBlock(block, region, frame, taken);
+void placeTexts(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
+                CellFrame& frame) {
+    if (runs.empty()) return;
+    layOutTexts(runs, region, figureCells(bitmap, runs, region, frame), frame);
 }
 
 CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const draw::Box& region) {
-    CellFrame frame(size.columns, size.rows);
+    CellFrame frame = emptyFrame(size);
     scalePicture(raster.bitmap(), region, frame);
     clearTextBoxes(raster.bitmap(), raster.textRuns(), region, frame);
-    placeTexts(raster.textRuns(), region, frame);
+    placeTexts(raster.bitmap(), raster.textRuns(), region, frame);
     return frame;
 }
 
 const CellFrame& PictureRenderer::render(const draw::RasterSurface& raster, PictureSize size, const ChangeMap& changes) {
-    const bool sameSize = scaled_.columns() == size.columns && scaled_.rows() == size.rows;
+    const bool sameSize = scaled_.sameSize(emptyFrame(size));
     if (!sameSize || changes.all()) {
-        scaled_ = CellFrame(size.columns, size.rows);
+        scaled_ = emptyFrame(size);
         scalePicture(raster.bitmap(), changes.region(), scaled_);
     } else {
         rescaleChanged(raster.bitmap(), changes, scaled_);
     }
-    if (!sameSize || changes.all() || !sameTexts(texts_, raster.textRuns())) {
+    // Where texts stand depends on the figures around them, so any change near texts lays them out again.
+    const bool textsMayMove = !raster.textRuns().empty() && changes.any();
+    if (!sameSize || changes.all() || textsMayMove || !sameTexts(texts_, raster.textRuns())) {
         picture_ = scaled_;
         clearTextBoxes(raster.bitmap(), raster.textRuns(), changes.region(), picture_);
-        placeTexts(raster.textRuns(), changes.region(), picture_);
+        placeTexts(raster.bitmap(), raster.textRuns(), changes.region(), picture_);
         texts_.assign(raster.textRuns().begin(), raster.textRuns().end());
     } else {
         repaintChanged(raster.bitmap(), changes);

@@ -18,12 +18,16 @@ inline constexpr draw::Box PICTURE_REGION{30, 50, 870, 650};
 struct PictureSize {
     int columns = 0;
     int rows = 0;
+    // The frame's width: the terminal's, so that drawn texts may run on past the picture's right
+    // edge into the free columns beside it. No wider than the picture when smaller.
+    int frameColumns = 0;
+    int frameWidth() const { return frameColumns > columns ? frameColumns : columns; }
     friend bool operator==(PictureSize, PictureSize) = default;
 };
 
 // The largest picture that fits a terminal of the given size, keeping the region's aspect with
-// two square pixels per cell and leaving the bottom line for the cursor. Empty when the
-// terminal is too small to show anything useful.
+// two square pixels per cell and leaving the bottom line for the cursor, in a frame as wide as
+// the terminal. Empty when the terminal is too small to show anything useful.
 PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Box& region = PICTURE_REGION);
 
 // Each cell's two pixels are the averages of the raster pixels they cover, or the colour of a
@@ -34,16 +38,15 @@ void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame
 // is the picture's; the others keep what an earlier scale of the same size left in frame.
 void rescaleChanged(const draw::Bitmap& bitmap, const ChangeMap& changes, CellFrame& frame);
 
-// The pixels under the boxes of drawn texts show the texts' own paper, never the scaled glyphs:
-// the texts themselves appear as characters.
+// The pixels under the boxes of drawn texts show what lies around the boxes, never the scaled
+// glyphs nor a patch of paper: the texts themselves appear as characters on their own paper.
 void clearTextBoxes(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
                     CellFrame& frame);
 
-// Puts the drawn texts into the frame as characters at their place. Texts drawn at one x form a
-// block with one left edge that moves as a whole: left so that its longest line ends inside the
-// frame, up or down to stay inside it, and to the nearest rows where it covers no other text.
-// Lines keep their top-to-bottom order.
-void placeTexts(std::span<const draw::TextRun> runs, const draw::Box& region, CellFrame& frame);
+// Puts the drawn texts into the frame as characters near their place, clear of the figures the
+// bitmap shows and of one another (layOutTexts says how).
+void placeTexts(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
+                CellFrame& frame);
 
 // Both steps: the raster as the terminal shows it.
 CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const draw::Box& region = PICTURE_REGION);

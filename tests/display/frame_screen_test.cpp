@@ -39,6 +39,7 @@ std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mo
             return TerminalScreen::Look{console::cp932ForTerminal(cp932, console::TerminalEncoding::Utf8),
                                         shownColour(ink, mode), shownColour(paper, mode)};
         case CellKind::WideTail: return std::nullopt;
+        case CellKind::Blank: return TerminalScreen::Look{"", std::nullopt, std::nullopt};
     }
     return std::nullopt;
 }

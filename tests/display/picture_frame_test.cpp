@@ -16,12 +16,13 @@ TEST(PictureFrameTest, ThePictureFitsTheTerminalAndKeepsTheFieldsAspect) {
         int columns, rows;
         PictureSize expected;
     };
-    for (const Case c : {Case{80, 24, {64, 23}}, Case{160, 50, {137, 49}}, Case{240, 70, {193, 69}},
-                         Case{175, 64, {175, 63}}, Case{40, 60, {40, 15}}}) {
+    for (const Case c : {Case{80, 24, {64, 23, 80}}, Case{160, 50, {137, 49, 160}}, Case{240, 70, {193, 69, 240}},
+                         Case{175, 64, {175, 63, 175}}, Case{40, 60, {40, 15, 40}}}) {
         SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
         const PictureSize size = pictureSizeFor(c.columns, c.rows);
         EXPECT_EQ(size, c.expected);
         EXPECT_LE(size.columns, c.columns);
+        EXPECT_EQ(size.frameWidth(), c.columns) << "texts may use the whole width";
         EXPECT_LE(size.rows, c.rows - 1) << "the bottom line stays for the cursor";
         EXPECT_NEAR(size.columns, 1.4 * 2 * size.rows, 2.5) << "square pixels, two to a cell, within one row";
     }
@@ -72,21 +73,24 @@ TEST(PictureFrameTest, TextsBecomeCharactersAtTheirPlaceWithoutHidingEachOther) 
     std::vector<int> lineRows;
     for (int r = 0; r < frame.rows(); ++r) {
         for (int c = 0; c < frame.columns(); ++c) {
-            if (frame.at(c, r).kind != CellKind::Picture) {
+            if (frame.at(c, r).kind == CellKind::Text || frame.at(c, r).kind == CellKind::WideText) {
                 lineRows.push_back(r);
                 break;
             }
         }
     }
     EXPECT_GE(lineRows.size(), 6u);
-    // The longest line (54 columns) is moved left so that it ends inside the picture.
+    // The longest line (54 columns) stands whole on its row, running past the picture if need be.
     int longestRowCells = 0;
     for (int r = 0; r < frame.rows(); ++r) {
         int cells = 0;
-        for (int c = 0; c < frame.columns(); ++c) cells += frame.at(c, r).kind != CellKind::Picture;
+        for (int c = 0; c < frame.columns(); ++c) {
+            const CellKind kind = frame.at(c, r).kind;
+            cells += kind == CellKind::Text || kind == CellKind::WideText || kind == CellKind::WideTail ? 1 : 0;
+        }
         longestRowCells = std::max(longestRowCells, cells);
     }
-    EXPECT_GE(longestRowCells, 54);
+    EXPECT_EQ(longestRowCells, 54);
 }
 
 TEST(PictureFrameTest, ATextRunMapsToTheCellUnderItsPosition) {

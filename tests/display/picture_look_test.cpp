@@ -41,12 +41,14 @@ const PictureSize SIZES[] = {pictureSizeFor(175, 64), pictureSizeFor(80, 24)};
 
 std::string sizeName(PictureSize size) { return std::to_string(size.columns) + "x" + std::to_string(size.rows); }
 
+bool isText(const Cell& cell) { return cell.kind == CellKind::Text || cell.kind == CellKind::WideText; }
+
 // The first text column of each row that holds text, top to bottom.
 std::vector<std::pair<int, int>> textRowStarts(const CellFrame& frame) {
     std::vector<std::pair<int, int>> starts;
     for (int r = 0; r < frame.rows(); ++r) {
         for (int c = 0; c < frame.columns(); ++c) {
-            if (frame.at(c, r).kind != CellKind::Picture) {
+            if (isText(frame.at(c, r))) {
                 starts.emplace_back(r, c);
                 break;
             }
@@ -86,7 +88,7 @@ TEST(PictureLookTest, TheCellsUnderADrawnTextShowPaperOrCharactersNeverScaledGly
     }
 }
 
-TEST(PictureLookTest, TheMonologueKeepsOneLeftEdgeItsOrderAndStaysInsideThePicture) {
+TEST(PictureLookTest, TheMonologueKeepsOneLeftEdgeAtItsPlaceAndItsOrder) {
     for (const PictureSize size : SIZES) {
         SCOPED_TRACE(sizeName(size));
         TitlePicture title;
@@ -99,13 +101,16 @@ TEST(PictureLookTest, TheMonologueKeepsOneLeftEdgeItsOrderAndStaysInsideThePictu
                 EXPECT_GT(starts[i].first, starts[i - 1].first) << "line " << i + 1 << " below line " << i;
             }
         }
-        // Line 1 starts with 今; line 6 (the longest, 54 columns) ends inside the picture.
+        // Line 1 starts with 今 under x 300; line 6 (the longest, 54 columns) stands whole, past
+        // the picture's edge where it must, inside the terminal.
         EXPECT_EQ(frame.at(starts[0].second, starts[0].first).code, 0x8DA1);
+        EXPECT_EQ(starts[0].second, (300 - PICTURE_REGION.left) * size.columns / PICTURE_REGION.width());
         int lastText = 0;
         for (int c = 0; c < frame.columns(); ++c) {
-            if (frame.at(c, starts[5].first).kind != CellKind::Picture) lastText = c;
+            if (frame.at(c, starts[5].first).kind != CellKind::Picture && frame.at(c, starts[5].first).kind != CellKind::Blank) lastText = c;
         }
         EXPECT_EQ(lastText - starts[5].second + 1, 54);
+        EXPECT_LE(frame.columns(), size.frameWidth());
     }
 }
 
@@ -173,9 +178,9 @@ TEST(PictureLookTest, TheWorkersRingStaysClearlyVisibleAgainstTheField) {
         for (int py = 0; py < frame.rows() * 2; ++py) {
             const int top = PICTURE_REGION.top + py * PICTURE_REGION.height() / (frame.rows() * 2);
             const int bottom = PICTURE_REGION.top + (py + 1) * PICTURE_REGION.height() / (frame.rows() * 2);
-            for (int c = 0; c < frame.columns(); ++c) {
-                const int left = PICTURE_REGION.left + c * PICTURE_REGION.width() / frame.columns();
-                const int right = PICTURE_REGION.left + (c + 1) * PICTURE_REGION.width() / frame.columns();
+            for (int c = 0; c < frame.pictureColumns(); ++c) {
+                const int left = PICTURE_REGION.left + c * PICTURE_REGION.width() / frame.pictureColumns();
+                const int right = PICTURE_REGION.left + (c + 1) * PICTURE_REGION.width() / frame.pictureColumns();
                 if (right <= PLAYER_X - 40 || left >= PLAYER_X - 5 || bottom <= PLAYER_Y - 40 || top >= PLAYER_Y + 40) continue;
                 bool ring = false;
                 for (int y = top; y < bottom && !ring; ++y) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cctype>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -11,6 +12,26 @@ namespace {
 const std::string GREETING = "なにかキーを押してね";
 
 bool echoAndLinesOff(const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0; }
+
+// The output with the moves a wrapped text makes to the start of a following row (CSI n B, CR)
+// taken out.
+std::string withoutMovesToNextRows(const std::string& output) {
+    std::string kept;
+    for (std::size_t i = 0; i < output.size();) {
+        std::size_t end = i;
+        if (output.compare(i, 2, "\x1b[") == 0) {
+            end = i + 2;
+            while (end < output.size() && std::isdigit(static_cast<unsigned char>(output[end]))) ++end;
+            end = output.compare(end, 2, "B\r") == 0 ? end + 2 : i;
+        }
+        if (end > i) {
+            i = end;
+        } else {
+            kept.push_back(output[i++]);
+        }
+    }
+    return kept;
+}
 
 // Keys that walk the worker to x 680 and spit three times: the collapse, about a second in.
 std::string collapseKeys() { return std::string(96, 'd') + "ttt"; }
@@ -32,7 +53,10 @@ TEST(ConsoleE2eTest, APlayerWalksSpitsCollapsesAndLeavesTheTerminalAsFound) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
     EXPECT_EQ(game.output().find("ddd", shown), std::string::npos) << "no key was echoed";
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
-    EXPECT_NE(game.output().find("うわああ！！兄ちゃんもうだめだ"), std::string::npos) << "the cry drawn in the picture";
+    // The cry starts right of the worker at x 730 and wraps at the terminal's right edge: read
+    // across the move to the next row, it is whole.
+    const std::string unwrapped = withoutMovesToNextRows(game.output());
+    EXPECT_NE(unwrapped.find("うわああ！！兄ちゃんもうだめだーーー！！！"), std::string::npos) << "the cry drawn in the picture";
     EXPECT_NE(game.output().find("[工場長]ﾟ３ﾟ)最期につばで塗り替えた台数は 0台だった…。"), std::string::npos);
     EXPECT_NE(game.output().find("しかしランク外だ"), std::string::npos);
     EXPECT_EQ(fileBytes(game.directory() + "/quelp.dat"), std::string(120, '\0'));
