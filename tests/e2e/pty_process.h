@@ -35,12 +35,17 @@ public:
     const std::string& output();
     // Waits until the output contains text; false when it does not appear in time.
     bool waitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until the output from byte `from` on contains text.
+    bool waitForAfter(std::size_t from, const std::string& text,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Waits until the terminal's mode satisfies check.
     template <typename Check>
     bool waitForMode(Check check, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
     void send(const std::string& bytes);
     void signal(int sig);
+    // To the program's whole process group, as the terminal sends Ctrl+Z or a shell sends `fg`.
+    void signalGroup(int sig);
     // Reads the program's output no faster than this from now on, as a slow link would.
     void limitReadRate(std::size_t bytesPerSecond);
     // Bytes typed into the terminal that nobody has read; needs keepTerminalOpen. Call it after
