@@ -1,30 +1,48 @@
 #pragma once
 
+#include <istream>
+#include <optional>
+#include <sstream>
+
 #include "console/terminal_session.h"
 #include "console/text_codec.h"
 #include "console/tty_console_input.h"
+#include "console/tty_line_reader.h"
 #include "console/wait_listener.h"
 #include "display/display.h"
 #include "ranking/name_input.h"
 
 namespace tsubahaki::cli {
 
-// The ranking name, typed on standard input. While the player types, the terminal is in its own
-// line mode with echo and a visible cursor, below a picture shown in full; key presses still
-// queued from the shift are dropped first, so they cannot turn into the name.
-class TerminalNameInput final : public ranking::StreamNameInput {
+// The ranking name, typed on standard input. When that is the game's terminal, the game edits
+// the line itself (see LineEditor), with the cursor shown below a picture shown in full, so a
+// suspend and resume shows the prompt and what was typed again; words are taken from the lines
+// typed as from a stream. Otherwise (a pipe, a file) words are read from the stream as they
+// come. Key presses still queued from the shift are dropped first, so they cannot turn into the
+// name.
+class TerminalNameInput final : public ranking::NameInput {
 public:
     TerminalNameInput(std::istream& in, console::TerminalEncoding encoding, console::TerminalSession* terminal,
                       console::TtyConsoleInput& keys, console::WaitListener& presenter, display::Display& display);
 
     void beginTyping() override;
     void endTyping() override;
+    void promptShown(std::string_view prompt) override;
+    std::optional<std::string> nextWord() override;
 
 private:
+    std::optional<std::string> nextTypedWord();
+
+    console::TerminalEncoding encoding_;
     console::TerminalSession* terminal_;
     console::TtyConsoleInput& keys_;
     console::WaitListener& presenter_;
     display::Display& display_;
+    ranking::StreamNameInput::Converter toCp932_;  // none: the terminal types code page 932
+    ranking::StreamNameInput stream_;
+    // When standard input is the game's terminal: its lines, and what is left of those typed.
+    std::optional<console::TtyLineReader> lines_;
+    std::istringstream typed_;
 };
 
 }  // namespace tsubahaki::cli

@@ -53,6 +53,9 @@ public:
     HeldSignals(const HeldSignals&) = delete;
     HeldSignals& operator=(const HeldSignals&) = delete;
 
+    // The signal mask from before, for a wait that lets them in while it waits (ppoll).
+    const sigset_t& previousMask() const { return saved_; }
+
 private:
     sigset_t saved_{};
 };

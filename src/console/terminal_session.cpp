@@ -47,6 +47,14 @@ bool TerminalSession::enterGameMode() {
     return setMode(mode);
 }
 
+bool TerminalSession::enterTypingMode() {
+    termios mode = original_;
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    return setMode(mode);
+}
+
 // TCSANOW: the modes differ only in how input is read, so there is no reason to wait for the
 // output queued before (a whole frame on a slow terminal) at every key read.
 bool TerminalSession::setMode(const termios& mode) {
@@ -65,8 +73,14 @@ void TerminalSession::sendWithUndo(std::string_view applyBytes, std::string_view
     registerUndo([this, undo = std::string(undoBytes)] { writeAll(fd_, undo); });
 }
 
+void TerminalSession::sendState(std::string_view bytes) {
+    writeAll(fd_, bytes);
+    state_ = bytes;
+    publishDisplaySequences();
+}
+
 void TerminalSession::registerUndo(std::function<void()> undo) { undos_.push_back(std::move(undo)); }
 
-void TerminalSession::publishDisplaySequences() { emergency::setDisplaySequences(applied_, undoBytes_); }
+void TerminalSession::publishDisplaySequences() { emergency::setDisplaySequences(applied_ + state_, undoBytes_); }
 
 }  // namespace tsubahaki::console

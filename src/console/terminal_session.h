@@ -31,6 +31,10 @@ public:
     bool enterGameMode();
     // The mode the terminal was found in: line input and echo, for typing a line.
     bool enterOriginalMode() { return setMode(original_); }
+    // For a line the game edits itself (see LineEditor): the mode it was found in, without echo
+    // and line input, so typed characters reach the game one by one and are kept by it; signal
+    // keys stay as they were, so Ctrl+C and Ctrl+Z act as the terminal's keys.
+    bool enterTypingMode();
 
     // Changes the mode and records it as the one to put back after a suspend.
     bool setMode(const termios& mode);
@@ -38,6 +42,7 @@ public:
 
     // Sends applyBytes now and undoBytes when the session ends (cursor visibility, colours...).
     void sendWithUndo(std::string_view applyBytes, std::string_view undoBytes) override;
+    void sendState(std::string_view bytes) override;
 
 private:
     TerminalSession(int fd, const termios& original);
@@ -50,6 +55,7 @@ private:
     std::vector<std::function<void()>> undos_;
     std::string applied_;  // everything sent with an undo, oldest first
     std::string undoBytes_;  // their undos, newest first
+    std::string state_;  // sent after applied_ on a resume
 };
 
 }  // namespace tsubahaki::console

@@ -19,8 +19,10 @@ void InlineDisplay::present(console::Wait wait, TerminalEvents events) {
     const bool resumed = pending_.resumed;
     // Console text went out below the picture and nothing was drawn since that text: the text
     // stays where it is, even when the picture it follows was drawn after the last frame shown
-    // (waits answered by keys already queued show nothing).
-    if (textSinceFrame_ && showsPicture() && raster_.paintCount() == paintCountAtText_ && !resumed) return;
+    // (waits answered by keys already queued show nothing). A resume does not change that: the
+    // text (the ranking table, the name being typed) is what the player reads last, and a
+    // picture drawn below it would push it away.
+    if (textSinceFrame_ && showsPicture() && raster_.paintCount() == paintCountAtText_) return;
     if (!fitToTerminal()) return;
     pending_ = {};
     if (!cursorHidden_) {
@@ -81,13 +83,19 @@ void InlineDisplay::consoleTextWritten(std::string_view bytes) {
     textEndsLine_ = bytes.back() == '\n';
 }
 
+// The cursor's state goes through the terminal's record, so a resume while the player types
+// brings the cursor back as it was, not hidden as the picture wants it.
 void InlineDisplay::beginTyping() {
     beforeTerminalText();
-    if (cursorHidden_) sendWhole("\x1b[?25h");
+    if (!cursorHidden_) return;
+    finishWriting();
+    terminal_.sendState("\x1b[?25h");
 }
 
 void InlineDisplay::endTyping() {
-    if (cursorHidden_) sendWhole("\x1b[?25l");
+    if (!cursorHidden_) return;
+    finishWriting();
+    terminal_.sendState("\x1b[?25l");
 }
 
 }  // namespace tsubahaki::display

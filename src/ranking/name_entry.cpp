@@ -1,5 +1,7 @@
 #include "ranking/name_entry.h"
 
+#include <sstream>
+
 namespace tsubahaki::ranking {
 namespace {
 
@@ -8,9 +10,17 @@ using console::TextId;
 
 constexpr std::size_t SHOWN_LIMIT = NAME_LIMIT - 1;
 
-void prompt(std::ostream& out) {
-    out << text(TextId::NamePromptHead) << SHOWN_LIMIT << text(TextId::NamePromptTail);
-    out.flush();  // no line end, yet it must be on the screen while the player types
+std::string promptText() {
+    std::ostringstream prompt;
+    prompt << text(TextId::NamePromptHead) << SHOWN_LIMIT << text(TextId::NamePromptTail);
+    return prompt.str();
+}
+
+void prompt(const RankingIo& io) {
+    const std::string shown = promptText();
+    io.out << shown;
+    io.out.flush();  // no line end, yet it must be on the screen while the player types
+    io.names.promptShown(shown);
 }
 
 void refuse(std::ostream& out) { out << text(TextId::NameRefusedHead) << SHOWN_LIMIT << text(TextId::NameRefusedTail); }
@@ -18,7 +28,7 @@ void refuse(std::ostream& out) { out << text(TextId::NameRefusedHead) << SHOWN_L
 // The first word short enough once in code page 932, or nothing when input ends first.
 std::optional<std::string> readName(const RankingIo& io) {
     for (;;) {
-        prompt(io.out);
+        prompt(io);
         std::optional<std::string> name = io.names.nextWord();
         if (!name || name->size() < NAME_LIMIT) return name;
         refuse(io.out);

@@ -13,9 +13,12 @@ namespace tsubahaki::ranking {
 class NameInput {
 public:
     virtual ~NameInput() = default;
-    // Around the typing: a terminal switches to its own line mode with echo and back.
+    // Around the typing: a terminal switches to a mode for typing a line and back.
     virtual void beginTyping() {}
     virtual void endTyping() {}
+    // The prompt the player answers, in code page 932, just written: a terminal that loses it
+    // (a suspend) shows it again with what was typed.
+    virtual void promptShown(std::string_view /*prompt*/) {}
     // The next typed word in code page 932, or nothing when input has ended.
     virtual std::optional<std::string> nextWord() = 0;
 };

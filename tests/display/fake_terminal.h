@@ -14,7 +14,9 @@ namespace tsubahaki::display {
 
 struct RecordedChanges : console::TerminalChanges {
     std::vector<std::pair<std::string, std::string>> sent;
+    std::vector<std::string> states;
     void sendWithUndo(std::string_view apply, std::string_view undo) override { sent.emplace_back(apply, undo); }
+    void sendState(std::string_view bytes) override { states.emplace_back(bytes); }
 };
 
 // A terminal that takes at most `capacity` bytes, then takes more only once its reader has

@@ -140,8 +140,12 @@ const std::string& PtyProcess::output() {
 }
 
 bool PtyProcess::waitFor(const std::string& text, std::chrono::milliseconds limit) {
+    return waitForAfter(0, text, limit);
+}
+
+bool PtyProcess::waitForAfter(std::size_t from, const std::string& text, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (output_.find(text) == std::string::npos) {
+    while (output_.find(text, from) == std::string::npos) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         pump(std::chrono::milliseconds(20));
     }
@@ -163,6 +167,9 @@ void PtyProcess::send(const std::string& bytes) {
 }
 
 void PtyProcess::signal(int sig) { kill(pid_, sig); }
+
+// The program leads its own session, so its process group has its pid.
+void PtyProcess::signalGroup(int sig) { killpg(pid_, sig); }
 
 termios PtyProcess::mode() const {
     termios t{};

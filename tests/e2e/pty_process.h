@@ -39,12 +39,17 @@ public:
     // write a half block of their own before the greeting, so the picture is looked for after it.
     bool waitForAfter(const std::string& after, const std::string& text,
                       std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until the output from byte `from` on contains text.
+    bool waitForAfter(std::size_t from, const std::string& text,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Waits until the terminal's mode satisfies check.
     template <typename Check>
     bool waitForMode(Check check, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
     void send(const std::string& bytes);
     void signal(int sig);
+    // To the program's whole process group, as the terminal sends Ctrl+Z or a shell sends `fg`.
+    void signalGroup(int sig);
     // Reads the program's output no faster than this from now on, as a slow link would.
     void limitReadRate(std::size_t bytesPerSecond);
     // Bytes typed into the terminal that nobody has read; needs keepTerminalOpen. Call it after

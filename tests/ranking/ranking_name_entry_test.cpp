@@ -4,6 +4,8 @@
 
 #include <iterator>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "console/text_codec.h"
 #include "ranking/placement.h"
@@ -143,6 +145,36 @@ TEST(RankingNameEntryTest, ThePromptIsFlushedBeforeInputIsRead) {
     storeName(named, askName(io));
     EXPECT_EQ(console::cp932ToUtf8(watched.seenAtFirstRead), PROMPT);
     EXPECT_EQ(nameOf(named), "name");
+}
+
+TEST(RankingNameEntryTest, TheInputLearnsEachPromptJustAfterItIsShown) {
+    // Words handed over one by one, noting each prompt it is told of and what was shown by then.
+    struct PromptedNames : NameInput {
+        explicit PromptedNames(const std::ostringstream& shownTo) : shown(shownTo) {}
+        void promptShown(std::string_view prompt) override {
+            prompts.emplace_back(prompt);
+            shownAtPrompt.push_back(shown.str());
+        }
+        std::optional<std::string> nextWord() override {
+            if (next == words.size()) return std::nullopt;
+            return words[next++];
+        }
+        const std::ostringstream& shown;
+        std::vector<std::string> words{"ABCDEFGHIJKLMNOPQ", "ok"};
+        std::size_t next = 0;
+        std::vector<std::string> prompts;
+        std::vector<std::string> shownAtPrompt;
+    };
+    std::ostringstream out;
+    std::ostringstream err;
+    PromptedNames names(out);
+    RankingIo io{out, err, names};
+    EXPECT_EQ(askName(io), "ok");
+    ASSERT_EQ(names.prompts.size(), 2u) << "once, and again after the refusal";
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(console::cp932ToUtf8(names.prompts[i]), PROMPT);
+        EXPECT_EQ(console::cp932ToUtf8(names.shownAtPrompt[i]), promptsWithRefusals(static_cast<int>(i)));
+    }
 }
 
 }  // namespace
