@@ -110,6 +110,13 @@ Painting choosePainting(const CellChoices& cell, const CellChoices* next, const 
     return best;
 }
 
+std::optional<Painting> paintingInForce(const CellChoices& cell, const TerminalColours& inForce) {
+    for (const std::optional<CellForm>& form : {std::optional<CellForm>(cell.first), cell.second}) {
+        if (form && paintedWith(*form, inForce.reversed, inForce) == inForce) return Painting{*form, inForce};
+    }
+    return std::nullopt;
+}
+
 Rgb oneColourOf(Rgb top, Rgb bottom) {
     const bool topDarker = lumaOf(top) <= lumaOf(bottom);
     const Rgb darker = topDarker ? top : bottom, lighter = topDarker ? bottom : top;

@@ -52,6 +52,8 @@ struct Painting {
     TerminalColours colours;
 };
 Painting choosePainting(const CellChoices& cell, const CellChoices* next, const TerminalColours& inForce);
+// One of the cell's forms that the colours in force already write, if any: nothing is cheaper.
+std::optional<Painting> paintingInForce(const CellChoices& cell, const TerminalColours& inForce);
 
 // The one colour of a picture cell drawn without half blocks: the average of its two pixels,
 // except that a dark pixel clearly darker than the other is ink and stays, so one-pixel outlines

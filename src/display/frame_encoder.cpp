@@ -228,13 +228,24 @@ struct FrameEncoder::Writer {
         }
     }
 
-    // Writes a cell; next is the cell to be written after it, whose colours are worth keeping.
-    void writeCell(const CellFrame& frame, int c, int r, const CellChoices* next) {
+    // The form and colours of cell c: as they are in force when they can be, else the cheapest
+    // for it and for the cell written after it (column next of the row; none when negative).
+    Painting paintingOf(const CellFrame& frame, int c, int r, int next) const {
+        const CellChoices choices = choicesAt(frame, c, r);
+        if (const std::optional<Painting> free = paintingInForce(choices, state.colours)) return *free;
+        if (next < 0) return choosePainting(choices, nullptr, state.colours);
+        const CellChoices following = choicesAt(frame, next, r);
+        return choosePainting(choices, &following, state.colours);
+    }
+
+    // Writes a cell; next is the column of the cell to be written after it in the row, whose
+    // colours are worth keeping (none when negative).
+    void writeCell(const CellFrame& frame, int c, int r, int next) {
         const Cell& cell = frame.at(c, r);
         if (cell.kind == CellKind::WideTail) return;  // drawn with its character
         moveTo(r, c);
         state.wroteCells = true;
-        const Painting painting = choosePainting(choicesAt(frame, c, r), next, state.colours);
+        const Painting painting = paintingOf(frame, c, r, next);
         setColours(painting.colours);
         int width = 1;
         switch (painting.form.glyph) {
@@ -256,7 +267,7 @@ struct FrameEncoder::Writer {
     }
 
     // The bytes that writing the cells [from, to) of a row would add, with the writer left as it was.
-    std::size_t costOf(const CellFrame& frame, int r, int from, int to, const CellChoices* next) {
+    std::size_t costOf(const CellFrame& frame, int r, int from, int to, int next) {
         const State saved = state;
         const std::size_t size = out.size();
         writeRun(frame, r, from, to, next);
@@ -278,17 +289,13 @@ struct FrameEncoder::Writer {
     }
 
     // Writes the cells [from, to) of a row, each looking ahead to the one after it.
-    void writeRun(const CellFrame& frame, int r, int from, int to, const CellChoices* next) {
-        for (int c = from; c < to; ++c) {
-            const std::optional<CellChoices> following =
-                c + 1 < to ? std::optional<CellChoices>(choicesAt(frame, c + 1, r)) : std::nullopt;
-            writeCell(frame, c, r, following ? &*following : next);
-        }
+    void writeRun(const CellFrame& frame, int r, int from, int to, int next) {
+        for (int c = from; c < to; ++c) writeCell(frame, c, r, c + 1 < to ? c + 1 : next);
     }
 
     // Writes the changed cell c, and the gap before it when that is shorter than a move; next is
     // the changed cell after it, if any.
-    void writeChanged(const CellFrame& frame, int c, int r, const CellChoices* next) {
+    void writeChanged(const CellFrame& frame, int c, int r, int next) {
         if (bridgeable(frame, c, r) && costOf(frame, r, state.column, c + 1, next) < costOf(frame, r, c, c + 1, next)) {
             writeRun(frame, r, state.column, c + 1, next);
         } else {
@@ -319,9 +326,7 @@ std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next, 
             if (dirty[static_cast<std::size_t>(c)] != 0 && next.at(c, r).kind != CellKind::WideTail) written.push_back(c);
         }
         for (std::size_t i = 0; i < written.size(); ++i) {
-            std::optional<CellChoices> following;
-            if (i + 1 < written.size()) following = writer.choicesAt(next, written[i + 1], r);
-            writer.writeChanged(next, written[i], r, following ? &*following : nullptr);
+            writer.writeChanged(next, written[i], r, i + 1 < written.size() ? written[i + 1] : -1);
         }
     }
     if (writer.state.wroteCells) writer.moveTo(writer.parkRow, 0);
