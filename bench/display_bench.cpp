@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -103,6 +104,44 @@ void BM_WorstShiftFrameBytes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorstShiftFrameBytes)->Args({LARGE.columns, LARGE.rows})->Args({SMALL.columns, SMALL.rows})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The bytes of every frame of a whole shift as the cell display sends them (change map, colours
+// kept in force): their average and the largest, the same on every run. The third argument is 1
+// for a terminal that draws ambiguous characters two cells wide.
+void BM_ShiftFrameBytes(benchmark::State& state) {
+    const display::PictureSize size = sizeOf(state);
+    const auto ambiguous = state.range(2) != 0 ? display::AmbiguousWidth::Wide : display::AmbiguousWidth::Narrow;
+    for (auto _ : state) {
+        bench::BenchGame game;
+        display::FrameEncoder encoder(display::ColourMode::TrueColour, console::TerminalEncoding::Utf8, ambiguous);
+        display::ChangeTracker tracker(display::PICTURE_REGION);
+        display::PictureRenderer renderer;
+        display::TerminalColours colours;
+        game.playWithKeys();
+        display::CellFrame shown = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+        encoder.encode(nullptr, shown, colours);
+        std::size_t total = 0, worst = 0;
+        std::int64_t frames = 0;
+        while (game.state.tick < game::SHIFT_TICKS) {
+            game.playWithKeys();
+            const display::CellFrame& next = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+            const std::size_t bytes = encoder.encode(&shown, next, colours).size();
+            shown = next;
+            total += bytes;
+            worst = std::max(worst, bytes);
+            ++frames;
+        }
+        reportBytes(state, total, frames);
+        state.counters["worst_bytes"] = static_cast<double>(worst);
+    }
+}
+BENCHMARK(BM_ShiftFrameBytes)
+    ->Args({LARGE.columns, LARGE.rows, 0})
+    ->Args({SMALL.columns, SMALL.rows, 0})
+    ->Args({LARGE.columns, LARGE.rows, 1})
+    ->Args({SMALL.columns, SMALL.rows, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A frame in which nothing moved: the change map finds no block, the encoder no row.
 void BM_UnchangedFrame(benchmark::State& state) {

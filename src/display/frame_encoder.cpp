@@ -18,7 +18,6 @@ constexpr std::string_view END_SYNC = "\x1b[?2026l";
 constexpr std::string_view RESET_COLOURS = "\x1b[0m";
 constexpr std::string_view UPPER_HALF_BLOCK = "\xe2\x96\x80";
 constexpr std::string_view LOWER_HALF_BLOCK = "\xe2\x96\x84";
-constexpr std::string_view FULL_BLOCK = "\xe2\x96\x88";
 constexpr Rgb TEXT_INK{0, 0, 0};
 constexpr Rgb TEXT_PAPER{255, 255, 255};
 
@@ -32,11 +31,6 @@ bool surelyWide(char32_t c) {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
            (c >= 0xFFE0 && c <= 0xFFE6);
-}
-
-Rgb average(Rgb a, Rgb b) {
-    return {static_cast<std::uint8_t>((a.r + b.r + 1) / 2), static_cast<std::uint8_t>((a.g + b.g + 1) / 2),
-            static_cast<std::uint8_t>((a.b + b.b + 1) / 2)};
 }
 
 // Which cells of a row must be sent: those that changed, and both halves of any double-width
@@ -115,13 +109,18 @@ struct FrameEncoder::Writer {
         bool wroteCells = false;
     };
 
-    Writer(ColourMode mode, console::TerminalEncoding terminalEncoding, int rows, TerminalColours colours,
-           std::unordered_map<std::uint16_t, std::string>& characterCache)
-        : colourMode(mode), encoding(terminalEncoding), parkRow(rows), state{rows, 0, true, colours, false},
-          characters(characterCache) {}
+    Writer(ColourMode mode, console::TerminalEncoding terminalEncoding, AmbiguousWidth ambiguous, int rows,
+           TerminalColours colours, std::unordered_map<std::uint16_t, std::string>& characterCache)
+        : colourMode(mode), encoding(terminalEncoding), ambiguousWidth(ambiguous),
+          halfBlocks(terminalEncoding == console::TerminalEncoding::Utf8 && ambiguous == AmbiguousWidth::Narrow),
+          parkRow(rows), state{rows, 0, true, colours, false}, characters(characterCache) {}
 
     ColourMode colourMode;
     console::TerminalEncoding encoding;
+    AmbiguousWidth ambiguousWidth;
+    // The half blocks are East Asian ambiguous characters, and Shift_JIS has none: where they
+    // would be drawn two cells wide or cannot be written, a picture cell is a coloured space.
+    bool halfBlocks;
     int parkRow;
     State state;
     std::unordered_map<std::uint16_t, std::string>& characters;
@@ -139,15 +138,25 @@ struct FrameEncoder::Writer {
         return relative.size() < best.size() ? relative : best;
     }
 
-    std::string move(int targetRow, int targetColumn) const {
-        std::string bytes;
-        if (targetRow < state.row) bytes += numbered("\x1b[", state.row - targetRow, 'A');
-        if (targetRow > state.row) bytes += numbered("\x1b[", targetRow - state.row, 'B');
-        return bytes + columnMove(targetColumn);
+    // The shortest way down to a row and column: a cursor-down and a column move, a line feed and
+    // an absolute column, or for column 0 a cursor-next-line. A line feed never scrolls here: the
+    // picture ends above the line the cursor parks on. The terminal's output processing may add a
+    // carriage return to it, so the column after it is set afresh.
+    std::string downMove(int rows, int targetColumn) {
+        if (targetColumn == 0 && rows > 1) return numbered("\x1b[", rows, 'E');
+        std::string down = numbered("\x1b[", rows, 'B') + columnMove(targetColumn);
+        if (rows != 1) return down;
+        const State saved = state;
+        state.columnKnown = false;
+        std::string feed = "\n" + columnMove(targetColumn);
+        state = saved;
+        return feed.size() < down.size() ? feed : down;
     }
 
     void moveTo(int targetRow, int targetColumn) {
-        out += move(targetRow, targetColumn);
+        if (targetRow < state.row) out += numbered("\x1b[", state.row - targetRow, 'A') + columnMove(targetColumn);
+        else if (targetRow > state.row) out += downMove(targetRow - state.row, targetColumn);
+        else out += columnMove(targetColumn);
         state.row = targetRow;
         state.column = targetColumn;
         state.columnKnown = true;
@@ -162,19 +171,30 @@ struct FrameEncoder::Writer {
         }
     }
 
-    void setColours(std::optional<Rgb> wantFg, std::optional<Rgb> wantBg) {
-        std::optional<Rgb>& fg = state.colours.foreground;
-        std::optional<Rgb>& bg = state.colours.background;
-        const bool changeFg = wantFg && fg != wantFg;
-        const bool changeBg = wantBg && bg != wantBg;
-        if (!changeFg && !changeBg) return;
+    // Puts the colours in force, in one SGR.
+    void setColours(const TerminalColours& want) {
+        TerminalColours& now = state.colours;
+        if (want == now) return;
         out += "\x1b[";
-        if (changeFg) appendColour(true, *wantFg);
-        if (changeFg && changeBg) out += ";";
-        if (changeBg) appendColour(false, *wantBg);
-        out += "m";
-        if (changeFg) fg = wantFg;
-        if (changeBg) bg = wantBg;
+        bool first = true;
+        const auto separate = [&] {
+            if (!first) out += ';';
+            first = false;
+        };
+        if (want.reversed != now.reversed) {
+            separate();
+            out += want.reversed ? "7" : "27";
+        }
+        if (want.foreground != now.foreground) {
+            separate();
+            appendColour(true, *want.foreground);
+        }
+        if (want.background != now.background) {
+            separate();
+            appendColour(false, *want.background);
+        }
+        out += 'm';
+        now = want;
     }
 
     const std::string& characterBytes(std::uint16_t code) {
@@ -186,37 +206,25 @@ struct FrameEncoder::Writer {
         return characters.emplace(code, console::cp932ForTerminal(cp932, encoding)).first->second;
     }
 
-    // A half-block cell in whichever of its equal forms keeps more of the colours in force: a
-    // space or a full block for one colour, an upper or a lower half block for two.
-    void writePicture(const Cell& cell) {
-        const TerminalColours& now = state.colours;
-        if (encoding == console::TerminalEncoding::Cp932) {
-            setColours(std::nullopt, average(cell.top, cell.bottom));
-            out += ' ';
-        } else if (cell.top == cell.bottom) {
-            if (now.background != cell.top && now.foreground == cell.top) {
-                out += FULL_BLOCK;
-            } else {
-                setColours(std::nullopt, cell.top);
-                out += ' ';
-            }
-        } else {
-            const int upperCost = (now.foreground != cell.top) + (now.background != cell.bottom);
-            const int lowerCost = (now.foreground != cell.bottom) + (now.background != cell.top);
-            if (lowerCost < upperCost) {
-                setColours(cell.bottom, cell.top);
-                out += LOWER_HALF_BLOCK;
-            } else {
-                setColours(cell.top, cell.bottom);
-                out += UPPER_HALF_BLOCK;
-            }
-        }
+    // What a cell may be written as. Without half blocks the narrow block glyphs would not help:
+    // the right half and the quadrants split a cell left from right, never top from bottom, and
+    // the sextants are missing from the common fonts. So the picture keeps its size, one colour
+    // per cell.
+    CellChoices choicesAt(const CellFrame& frame, int c, int r) const {
+        const Cell& cell = frame.at(c, r);
+        if (cell.kind != CellKind::Picture) return {{Glyph::Character, TEXT_INK, TEXT_PAPER}, std::nullopt};
+        if (halfBlocks) return halfBlockChoices(frame, c, r);
+        const Rgb colour = oneColourOf(cell.top, cell.bottom);
+        return {{Glyph::Space, colour, colour}, std::nullopt};
     }
 
     // A character some terminals draw one column wide: both columns are cleared first, and the
-    // cursor is placed explicitly afterwards.
+    // cursor is placed explicitly afterwards. Where ambiguous characters are drawn two wide, every
+    // double-byte character of code page 932 is two wide (none is narrow in Unicode), so it is
+    // written as it is.
     void writeWide(const std::string& bytes) {
-        if (encoding == console::TerminalEncoding::Utf8 && !surelyWide(firstCodePoint(bytes))) {
+        const bool mayBeNarrow = encoding == console::TerminalEncoding::Utf8 && ambiguousWidth == AmbiguousWidth::Narrow;
+        if (mayBeNarrow && !surelyWide(firstCodePoint(bytes))) {
             out += "  \x1b[2D";
             out += bytes;
             state.columnKnown = false;
@@ -234,36 +242,58 @@ struct FrameEncoder::Writer {
         out += ' ';
     }
 
-    void writeCell(const CellFrame& frame, int c, int r) {
+    // The form and colours of cell c: as they are in force when they can be, else the cheapest
+    // for it and for the cell written after it (column next of the row; none when negative).
+    Painting paintingOf(const CellFrame& frame, int c, int r, int next) const {
+        const CellChoices choices = choicesAt(frame, c, r);
+        if (const std::optional<Painting> free = paintingInForce(choices, state.colours)) return *free;
+        if (next < 0) return choosePainting(choices, nullptr, state.colours);
+        const CellChoices following = choicesAt(frame, next, r);
+        return choosePainting(choices, &following, state.colours);
+    }
+
+    // Writes a cell; next is the column of the cell to be written after it in the row, whose
+    // colours are worth keeping (none when negative).
+    void writeCell(const CellFrame& frame, int c, int r, int next) {
         const Cell& cell = frame.at(c, r);
         if (cell.kind == CellKind::WideTail) return;  // drawn with its character
         moveTo(r, c);
         state.wroteCells = true;
         int width = 1;
-        switch (cell.kind) {
-            case CellKind::Picture: writePicture(cell); break;
-            case CellKind::Text:
-                setColours(TEXT_INK, TEXT_PAPER);
-                out += characterBytes(cell.code);
-                break;
-            case CellKind::WideText:
-                setColours(TEXT_INK, TEXT_PAPER);
-                writeWide(characterBytes(cell.code));
-                width = 2;
-                break;
-            case CellKind::WideTail: break;
-            case CellKind::Blank: writeBlank(); break;
+        if (cell.kind == CellKind::Blank) {
+            writeBlank();
+            advance(frame, width);
+            return;
         }
+        const Painting painting = paintingOf(frame, c, r, next);
+        setColours(painting.colours);
+        switch (painting.form.glyph) {
+            case Glyph::Space: out += ' '; break;
+            case Glyph::UpperHalf: out += UPPER_HALF_BLOCK; break;
+            case Glyph::LowerHalf: out += LOWER_HALF_BLOCK; break;
+            case Glyph::Character:
+                if (cell.kind == CellKind::WideText) {
+                    writeWide(characterBytes(cell.code));
+                    width = 2;
+                } else {
+                    out += characterBytes(cell.code);
+                }
+                break;
+        }
+        advance(frame, width);
+    }
+
+    void advance(const CellFrame& frame, int width) {
         state.column += width;
         // At the right margin the terminal holds a pending wrap; never rely on where it goes.
         if (state.column >= frame.columns()) state.columnKnown = false;
     }
 
     // The bytes that writing the cells [from, to) of a row would add, with the writer left as it was.
-    std::size_t costOf(const CellFrame& frame, int r, int from, int to) {
+    std::size_t costOf(const CellFrame& frame, int r, int from, int to, int next) {
         const State saved = state;
         const std::size_t size = out.size();
-        for (int c = from; c < to; ++c) writeCell(frame, c, r);
+        writeRun(frame, r, from, to, next);
         const std::size_t cost = out.size() - size;
         out.resize(size);
         state = saved;
@@ -281,11 +311,19 @@ struct FrameEncoder::Writer {
         return true;
     }
 
-    void writeChanged(const CellFrame& frame, int c, int r) {
-        if (bridgeable(frame, c, r) && costOf(frame, r, state.column, c + 1) < costOf(frame, r, c, c + 1)) {
-            for (int g = state.column; g < c; ++g) writeCell(frame, g, r);
+    // Writes the cells [from, to) of a row, each looking ahead to the one after it.
+    void writeRun(const CellFrame& frame, int r, int from, int to, int next) {
+        for (int c = from; c < to; ++c) writeCell(frame, c, r, c + 1 < to ? c + 1 : next);
+    }
+
+    // Writes the changed cell c, and the gap before it when that is shorter than a move; next is
+    // the changed cell after it, if any.
+    void writeChanged(const CellFrame& frame, int c, int r, int next) {
+        if (bridgeable(frame, c, r) && costOf(frame, r, state.column, c + 1, next) < costOf(frame, r, c, c + 1, next)) {
+            writeRun(frame, r, state.column, c + 1, next);
+        } else {
+            writeCell(frame, c, r, next);
         }
-        writeCell(frame, c, r);
     }
 };
 
@@ -300,13 +338,18 @@ std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next) 
 
 std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next, TerminalColours& colours) {
     if (shown && !shown->sameSize(next)) shown = nullptr;
-    Writer writer(colours_, encoding_, next.rows(), colours, characters_);
+    Writer writer(colours_, encoding_, ambiguous_, next.rows(), colours, characters_);
     writer.out += BEGIN_SYNC;
     std::vector<std::uint8_t> dirty;
+    std::vector<int> written;
     for (int r = 0; r < next.rows(); ++r) {
         if (!dirtyCells(shown, next, r, dirty)) continue;
+        written.clear();
         for (int c = 0; c < next.columns(); ++c) {
-            if (dirty[static_cast<std::size_t>(c)] != 0) writer.writeChanged(next, c, r);
+            if (dirty[static_cast<std::size_t>(c)] != 0 && next.at(c, r).kind != CellKind::WideTail) written.push_back(c);
+        }
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            writer.writeChanged(next, written[i], r, i + 1 < written.size() ? written[i + 1] : -1);
         }
     }
     if (writer.state.wroteCells) writer.moveTo(writer.parkRow, 0);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "console/text_codec.h"
+#include "display/cell_form.h"
 #include "display/cell_frame.h"
 
 namespace tsubahaki::display {
@@ -17,17 +18,12 @@ ColourMode colourModeFor(const char* colorterm, const char* term);
 // The xterm 256-colour palette entry nearest to a colour.
 int nearestPaletteIndex(Rgb colour);
 
-// The colours the terminal has in force for the next character written; empty while unknown
-// or the terminal's own.
-struct TerminalColours {
-    std::optional<Rgb> foreground;
-    std::optional<Rgb> background;
-    friend bool operator==(const TerminalColours&, const TerminalColours&) = default;
-};
-
 // Turns a cell frame into terminal bytes: only the cells that differ from the frame already
 // shown, inside a synchronized-update bracket. The cursor starts and ends parked at column 0 of
-// the line just below the picture, so console text goes on below it.
+// the line just below the picture, so console text goes on below it. Picture cells are half
+// blocks where the terminal draws them one cell wide, and plain coloured spaces where it draws
+// ambiguous characters two wide or speaks Shift_JIS; either way every character written moves
+// the cursor as far as the encoder believes.
 class FrameEncoder {
 public:
     FrameEncoder(ColourMode colours, console::TerminalEncoding encoding,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/figure_cells.h"
+#include "display/ink.h"
 #include "display/text_layout.h"
 
 namespace tsubahaki::display {
@@ -23,15 +24,12 @@ std::vector<int> spanStarts(int origin, int length, int n) {
     return starts;
 }
 
-// How dark a colour looks, 0..2040: green counts most, blue least.
-int lumaOf(draw::Colour c) { return 2 * static_cast<int>(c & 0xFF) + 5 * static_cast<int>((c >> 8) & 0xFF) + static_cast<int>((c >> 16) & 0xFF); }
+Rgb rgbOf(draw::Colour c) {
+    return {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
+            static_cast<std::uint8_t>((c >> 16) & 0xFF)};
+}
 
-// Outlines are drawn with dark pens one pixel wide. Averaged over a box of five or ten raster
-// pixels they fade into the field, so a box that holds ink clearly darker than its average
-// takes the ink's colour: lines stay lines, and flat areas, whose average is their own colour,
-// keep it exactly.
-constexpr int INK_LUMA = 400;
-constexpr int INK_MARGIN = 300;
+int lumaOf(draw::Colour c) { return display::lumaOf(rgbOf(c)); }
 
 constexpr draw::Colour WHITE = 0xFFFFFF;
 
@@ -61,11 +59,6 @@ struct ColumnSums {
 
 std::uint8_t rounded(std::uint32_t sum, std::uint32_t count) { return static_cast<std::uint8_t>((sum + count / 2) / count); }
 
-Rgb rgbOf(draw::Colour c) {
-    return {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
-            static_cast<std::uint8_t>((c >> 16) & 0xFF)};
-}
-
 // The colour of one picture pixel: the average of its box, or the ink inside it.
 Rgb boxColour(const ColumnSums& sums, std::size_t from, std::size_t to) {
     std::uint32_t r = 0, g = 0, b = 0;
@@ -78,8 +71,9 @@ Rgb boxColour(const ColumnSums& sums, std::size_t from, std::size_t to) {
     const std::uint32_t count = static_cast<std::uint32_t>(to - from) * sums.rows;
     if (count == 0) return rgbOf(WHITE);
     const Rgb average{rounded(r, count), rounded(g, count), rounded(b, count)};
-    const int averageLuma = 2 * average.r + 5 * average.g + average.b;
-    if (inkLuma <= INK_LUMA && averageLuma - inkLuma >= INK_MARGIN) return rgbOf(ink);
+    // A box of five or ten raster pixels holding ink clearly darker than its average takes the
+    // ink's colour; a flat box, whose average is its own colour, keeps it exactly.
+    if (inkStandsOut(inkLuma, lumaOf(average))) return rgbOf(ink);
     return average;
 }
 

@@ -37,16 +37,17 @@ TEST(FrameEncoderTest, OneChangedCellSendsOnlyThatCellAndParksTheCursorBelow) {
     CellFrame after = before;
     after.at(2, 0).top = RED_PIXEL;
     EXPECT_EQ(encoder.encode(&before, after),
-              bracketed("\x1b[2A\x1b[3G\x1b[38;2;255;0;0;48;2;255;255;255m\xe2\x96\x80\x1b[2B\r\x1b[0m"));
+              bracketed("\x1b[2A\x1b[3G\x1b[38;2;255;0;0;48;2;255;255;255m\xe2\x96\x80\x1b[2E\x1b[0m"));
 }
 
 TEST(FrameEncoderTest, AFullFrameSetsEachColourOnceAndDrawsUniformCellsAsSpaces) {
     FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
     CellFrame frame = whiteFrame(3, 2);
     frame.at(0, 1) = Cell{RED_PIXEL, RED_PIXEL};
+    // The red cell is a space in reverse video: the white paper stays in force for the next two.
     EXPECT_EQ(encoder.encode(nullptr, frame), bracketed("\x1b[2A\x1b[48;2;255;255;255m   "
-                                                        "\x1b[B\r\x1b[48;2;255;0;0m \x1b[48;2;255;255;255m  "
-                                                        "\x1b[B\r\x1b[0m"));
+                                                        "\n\r\x1b[7;38;2;255;0;0m \x1b[27m  "
+                                                        "\n\r\x1b[0m"));
 }
 
 TEST(FrameEncoderTest, TextCellsAreCharactersInBlackOnWhite) {
@@ -60,7 +61,7 @@ TEST(FrameEncoderTest, TextCellsAreCharactersInBlackOnWhite) {
     after.at(4, 0) = Cell{{}, {}, CellKind::WideTail, 0};
     EXPECT_EQ(encoder.encode(&before, after),
               bracketed("\x1b[A\x1b[38;2;0;0;0;48;2;255;255;255mT\xe5\xb7\xa5  \x1b[2D\xe2\x80\xa6"
-                        "\x1b[B\r\x1b[0m"));
+                        "\n\r\x1b[0m"));
 }
 
 TEST(FrameEncoderTest, ReplacingHalfOfAWideCharacterRedrawsBothCells) {
@@ -71,27 +72,31 @@ TEST(FrameEncoderTest, ReplacingHalfOfAWideCharacterRedrawsBothCells) {
     CellFrame after = whiteFrame(3, 1);
     after.at(1, 0).top = RED_PIXEL;
     EXPECT_EQ(encoder.encode(&before, after),
-              bracketed("\x1b[A\x1b[48;2;255;255;255m \x1b[38;2;255;0;0m\xe2\x96\x80\x1b[B\r\x1b[0m"))
+              bracketed("\x1b[A\x1b[48;2;255;255;255m \x1b[38;2;255;0;0m\xe2\x96\x80\n\r\x1b[0m"))
         << "the unchanged first half is drawn again too";
 }
 
 // With the colours of the last frame still in force, a cell takes whichever of its equal forms
-// needs no new colour, a gap of one or two cells is written over when that is shorter than a
-// move, and the colours stay in force for the next frame.
+// needs no new colour (reverse video swaps ink and paper in four bytes), a gap of one or two
+// cells is written over when that is shorter than a move, and the colours stay in force for the
+// next frame. A flat cell is a space, never a full block.
 TEST(FrameEncoderTest, ColoursInForceEqualFormsAndShortMovesSaveBytes) {
     struct Case {
         const char* what;
         std::vector<std::pair<int, Cell>> changed;
         std::string_view body;
+        TerminalColours after;
     };
     const Cell redBelow{WHITE_PIXEL, RED_PIXEL}, red{RED_PIXEL, RED_PIXEL}, redAbove{RED_PIXEL, WHITE_PIXEL};
+    const TerminalColours kept{RED_PIXEL, WHITE_PIXEL}, reversed{RED_PIXEL, WHITE_PIXEL, true};
     const Case cases[] = {
-        {"a lower half block in the colours in force", {{1, redBelow}}, "\x1b[A\x1b[C\xe2\x96\x84\x1b[B\r"},
-        {"an upper half block in the colours in force", {{1, redAbove}}, "\x1b[A\x1b[C\xe2\x96\x80\x1b[B\r"},
-        {"a full block in the foreground in force", {{0, red}}, "\x1b[A\xe2\x96\x88\x1b[B\r"},
-        {"a one-cell gap written over", {{0, red}, {2, red}}, "\x1b[A\xe2\x96\x88 \xe2\x96\x88\x1b[B\r"},
-        {"a two-cell gap written over", {{0, red}, {3, red}}, "\x1b[A\xe2\x96\x88  \xe2\x96\x88\x1b[B\r"},
-        {"a longer gap moved across", {{0, red}, {5, red}}, "\x1b[A\xe2\x96\x88\x1b[6G\xe2\x96\x88\x1b[B\r"},
+        {"a lower half block in the colours in force", {{1, redBelow}}, "\x1b[A\x1b[C\xe2\x96\x84\n\r", kept},
+        {"an upper half block in the colours in force", {{1, redAbove}}, "\x1b[A\x1b[C\xe2\x96\x80\n\r", kept},
+        {"a flat cell in the foreground in force: a space in reverse video", {{0, red}}, "\x1b[A\x1b[7m \n\r", reversed},
+        {"a one-cell gap written over", {{0, redBelow}, {2, redBelow}}, "\x1b[A\xe2\x96\x84 \xe2\x96\x84\n\r", kept},
+        {"a two-cell gap written over", {{0, redBelow}, {3, redBelow}}, "\x1b[A\xe2\x96\x84  \xe2\x96\x84\n\r", kept},
+        {"a longer gap moved across", {{0, redBelow}, {5, redBelow}}, "\x1b[A\xe2\x96\x84\x1b[6G\xe2\x96\x84\n\r", kept},
+        {"a gap in the other colours moved across", {{0, red}, {2, red}}, "\x1b[A\x1b[7m \x1b[C \n\r", reversed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,9 +104,9 @@ TEST(FrameEncoderTest, ColoursInForceEqualFormsAndShortMovesSaveBytes) {
         const CellFrame before = whiteFrame(8, 1);
         CellFrame after = before;
         for (const auto& [column, cell] : c.changed) after.at(column, 0) = cell;
-        TerminalColours colours{RED_PIXEL, WHITE_PIXEL};
+        TerminalColours colours = kept;
         EXPECT_EQ(encoder.encode(&before, after, colours), bracketed(c.body));
-        EXPECT_EQ(colours, (TerminalColours{RED_PIXEL, WHITE_PIXEL})) << "no reset: the colours stay in force";
+        EXPECT_EQ(colours, c.after) << "no reset: the colours stay in force";
     }
 }
 
@@ -109,7 +114,7 @@ TEST(FrameEncoderTest, Palette256ModeUsesTheNearestXtermColours) {
     FrameEncoder encoder(ColourMode::Palette256, console::TerminalEncoding::Utf8);
     CellFrame frame(1, 1);
     frame.at(0, 0) = Cell{RED_PIXEL, WHITE_PIXEL};
-    EXPECT_EQ(encoder.encode(nullptr, frame), bracketed("\x1b[A\x1b[38;5;196;48;5;231m\xe2\x96\x80\x1b[B\r\x1b[0m"));
+    EXPECT_EQ(encoder.encode(nullptr, frame), bracketed("\x1b[A\x1b[38;5;196;48;5;231m\xe2\x96\x80\n\r\x1b[0m"));
     struct Case {
         Rgb colour;
         int index;
@@ -144,7 +149,7 @@ TEST(FrameEncoderTest, ShiftJisTerminalsGetFullCellsAndTheirOwnBytes) {
     frame.at(2, 0) = Cell{{}, {}, CellKind::WideTail, 0};
     EXPECT_EQ(encoder.encode(nullptr, frame),
               bracketed("\x1b[A\x1b[48;2;255;128;128m \x1b[38;2;0;0;0;48;2;255;255;255m\x8d\x48"
-                        "\x1b[B\r\x1b[0m"));
+                        "\n\r\x1b[0m"));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Frames sent through the change map must leave the terminal showing exactly what frames drawn
-// whole leave: the screens are emulated and compared cell by cell over the frames of a shift.
+// whole leave: the screens are emulated and compared cell by cell over the frames of a shift,
+// on terminals that draw ambiguous characters one cell wide and two.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/text_codec.h"
+#include "display/cell_form.h"
 #include "display/change_map.h"
 #include "display/frame_encoder.h"
 #include "display/picture_frame.h"
@@ -23,15 +25,20 @@ TerminalScreen::Colour shownColour(Rgb c, ColourMode mode) {
     return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
 }
 
-// How a cell of the frame must look on the screen. The tail of a wide character is left out:
-// terminals differ on it.
-std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mode) {
+// How a cell of the frame must look on the screen: where ambiguous characters are wide, a picture
+// cell is one colour. The tail of a wide character is left out: terminals differ on it.
+std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mode, AmbiguousWidth ambiguous) {
     const Rgb ink{0, 0, 0}, paper{255, 255, 255};
     std::string cp932;
     if (cell.code > 0xFF) cp932.push_back(static_cast<char>(cell.code >> 8));
     cp932.push_back(static_cast<char>(cell.code & 0xFF));
     switch (cell.kind) {
-        case CellKind::Picture: return TerminalScreen::Look{"", shownColour(cell.top, mode), shownColour(cell.bottom, mode)};
+        case CellKind::Picture:
+            if (ambiguous == AmbiguousWidth::Wide) {
+                const TerminalScreen::Colour colour = shownColour(oneColourOf(cell.top, cell.bottom), mode);
+                return TerminalScreen::Look{"", colour, colour};
+            }
+            return TerminalScreen::Look{"", shownColour(cell.top, mode), shownColour(cell.bottom, mode)};
         case CellKind::Text:
         case CellKind::WideText:
             // A space in a text shows as plain paper.
@@ -45,11 +52,11 @@ std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mo
 }
 
 // The screen shows the frame and the cursor waits below it, outside any synchronized update.
-void expectShows(const TerminalScreen& screen, const CellFrame& frame, ColourMode mode) {
+void expectShows(const TerminalScreen& screen, const CellFrame& frame, ColourMode mode, AmbiguousWidth ambiguous) {
     int wrong = 0;
     for (int r = 0; r < frame.rows(); ++r) {
         for (int c = 0; c < frame.columns(); ++c) {
-            const auto expected = expectedLook(frame.at(c, r), mode);
+            const auto expected = expectedLook(frame.at(c, r), mode, ambiguous);
             if (!expected || screen.look(c, r) == *expected) continue;
             if (++wrong <= 3) ADD_FAILURE() << "cell " << c << "," << r << " shows " << screen.look(c, r).glyph;
         }
@@ -74,19 +81,24 @@ TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
         PictureSize first;
         PictureSize second;  // the terminal is resized halfway
         bool forgetOnResize;
+        AmbiguousWidth ambiguous;
     };
     const Case cases[] = {
-        {ColourMode::TrueColour, {175, 63}, {64, 23}, true},
-        {ColourMode::Palette256, {64, 23}, {175, 63}, false},
-        {ColourMode::TrueColour, {80, 28}, {80, 28}, false},
+        {ColourMode::TrueColour, {175, 63}, {64, 23}, true, AmbiguousWidth::Narrow},
+        {ColourMode::Palette256, {64, 23}, {175, 63}, false, AmbiguousWidth::Narrow},
+        {ColourMode::TrueColour, {80, 28}, {80, 28}, false, AmbiguousWidth::Narrow},
+        {ColourMode::TrueColour, {175, 63}, {64, 23}, true, AmbiguousWidth::Wide},
+        {ColourMode::Palette256, {80, 28}, {80, 28}, false, AmbiguousWidth::Wide},
     };
     constexpr int TICKS = 36;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.first.columns) + "x" + std::to_string(c.first.rows));
+        SCOPED_TRACE(std::to_string(c.first.columns) + "x" + std::to_string(c.first.rows) +
+                     (c.ambiguous == AmbiguousWidth::Wide ? ", ambiguous wide" : ""));
         ShiftScene scene;
         ChangeTracker tracker(PICTURE_REGION);
         PictureRenderer renderer;
-        FrameEncoder viaMap(c.mode, console::TerminalEncoding::Utf8), whole(c.mode, console::TerminalEncoding::Utf8);
+        FrameEncoder viaMap(c.mode, console::TerminalEncoding::Utf8, c.ambiguous);
+        FrameEncoder whole(c.mode, console::TerminalEncoding::Utf8, c.ambiguous);
         PictureSize size = c.first;
         std::optional<TerminalScreen> mapped, drawnWhole;
         CellFrame shown;
@@ -95,8 +107,8 @@ TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
             SCOPED_TRACE("tick " + std::to_string(tick));
             if (tick == 0 || tick == TICKS / 2) {
                 size = tick == 0 ? c.first : c.second;
-                mapped.emplace(size.columns, size.rows + 1, size.rows);
-                drawnWhole.emplace(size.columns, size.rows + 1, size.rows);
+                mapped.emplace(size.columns, size.rows + 1, size.rows, c.ambiguous);
+                drawnWhole.emplace(size.columns, size.rows + 1, size.rows, c.ambiguous);
                 shown = CellFrame();
                 colours = {};
                 if (c.forgetOnResize) tracker.forget();
@@ -111,12 +123,16 @@ TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
             mapped->feed(viaMap.encode(shown.rows() ? &shown : nullptr, rendered, colours));
             shown = rendered;
             drawnWhole->feed(whole.encode(nullptr, expected));
-            expectShows(*mapped, expected, c.mode);
+            expectShows(*mapped, expected, c.mode, c.ambiguous);
             expectSameScreens(*mapped, *drawnWhole, expected);
             // The next frame starts from the colours the encoder believes in force: the screen's.
-            ASSERT_TRUE(colours.foreground && colours.background);
-            EXPECT_EQ(mapped->foreground(), shownColour(*colours.foreground, c.mode));
-            EXPECT_EQ(mapped->background(), shownColour(*colours.background, c.mode));
+            ASSERT_TRUE(colours.background);
+            const auto believed = [&](std::optional<Rgb> colour) {
+                return colour ? shownColour(*colour, c.mode) : TerminalScreen::Colour();
+            };
+            EXPECT_EQ(mapped->foreground(), believed(colours.foreground));
+            EXPECT_EQ(mapped->background(), believed(colours.background));
+            EXPECT_EQ(mapped->reversed(), colours.reversed);
         }
     }
 }

@@ -11,7 +11,7 @@ namespace tsubahaki::display::testing {
 
 // A shift's pictures drawn with the game's own figures, without the game: cars roll down the
 // road, the worker walks, a spit flies across a label, labels come and go (some wide
-// characters), a car changes colour now and then.
+// characters, some drawn one or two wide as the terminal likes), a car changes colour now and then.
 struct ShiftScene {
     ShiftScene() {
         random.seedRandom(7);
@@ -37,7 +37,7 @@ struct ShiftScene {
         draw::drawRoadCovers(raster, palette);
         draw::drawSpit(raster, palette, 245 + (tick % 30) * 14, playerY);
         draw::drawManager(raster, palette, 750, playerY);
-        if (tick % 11 < 5) raster.textOutA(620, 580, "\x8d\x48\x8f\xea \x81\x63");  // 工場 …
+        if (tick % 11 < 5) raster.textOutA(620, 580, "\x8d\x48\x8f\xea \x81\x63\x83\xbf\x84\x9f");  // 工場 …α─
     }
 
     console::Random random;

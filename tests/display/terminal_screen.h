@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "console/utf8.h"
+#include "display/cell_frame.h"
+#include "east_asian_width.h"
 
 namespace tsubahaki::display::testing {
 
 // A terminal screen that understands what the frame encoder sends and nothing more: cursor
-// moves (absolute, relative, CR, BS, LF), SGR 0 and 38/48 in truecolor and 256 colours, UTF-8
-// characters one or two columns wide, a pending wrap at the right margin, and the
-// synchronized-update and cursor-visibility modes. Anything else fails the test.
+// moves (absolute, relative, next line, CR, BS, LF), SGR 0, 7, 27 and 38/48 in truecolor and
+// 256 colours, UTF-8 characters one or two columns wide (ambiguous ones as wide as the screen
+// is told), a pending wrap at the right margin, and the synchronized-update and
+// cursor-visibility modes. Anything else fails the test.
 class TerminalScreen {
 public:
     // A colour as set: 0xRRGGBB, a palette entry as 0x1000000 + index; empty for the default.
@@ -32,8 +35,9 @@ public:
         friend bool operator==(const Look&, const Look&) = default;
     };
 
-    TerminalScreen(int columns, int rows, int cursorRow)
-        : columns_(columns), rows_(rows), row_(cursorRow), cells_(static_cast<std::size_t>(columns * rows)) {}
+    TerminalScreen(int columns, int rows, int cursorRow, AmbiguousWidth ambiguous = AmbiguousWidth::Narrow)
+        : columns_(columns), rows_(rows), row_(cursorRow), ambiguous_(ambiguous),
+          cells_(static_cast<std::size_t>(columns * rows)) {}
 
     void feed(std::string_view bytes) {
         for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
@@ -47,14 +51,20 @@ public:
         if (cell.glyph == "\xe2\x96\x84") return {"", cell.bg, cell.fg};
         return {cell.glyph, cell.fg, cell.bg};
     }
+    // What was written into a cell: its character, drawn in ink on paper.
+    const std::string& glyph(int column, int row) const { return at(column, row).glyph; }
+    Colour ink(int column, int row) const { return at(column, row).fg; }
+    Colour paper(int column, int row) const { return at(column, row).bg; }
     int cursorRow() const { return row_; }
     int cursorColumn() const { return column_; }
     bool synchronizing() const { return synchronizing_; }
     bool cursorVisible() const { return cursorVisible_; }
     Colour foreground() const { return fg_; }
     Colour background() const { return bg_; }
+    bool reversed() const { return reversed_; }
 
 private:
+    // A cell keeps the colours it shows: with reverse video the ink and paper swapped.
     struct Cell {
         std::string glyph = " ";
         Colour fg;
@@ -66,7 +76,8 @@ private:
     Cell& at(int column, int row) { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
     const Cell& at(int column, int row) const { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
 
-    static bool wide(char32_t c) {
+    bool wide(char32_t c) const {
+        if (ambiguous_ == AmbiguousWidth::Wide && isAmbiguous(c)) return true;
         return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
                (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
     }
@@ -88,8 +99,9 @@ private:
         if (wrapPending_) moveTo(row_ + 1, 0);
         if (column_ + width > columns_) throw std::runtime_error("a wide character at the margin");
         for (int c = column_; c < column_ + width; ++c) breakWide(c);
-        at(column_, row_) = Cell{std::move(glyph), fg_, bg_, width == 2, false};
-        if (width == 2) at(column_ + 1, row_) = Cell{"", fg_, bg_, false, true};
+        const Colour ink = reversed_ ? shownPaper(bg_) : fg_, paper = reversed_ ? shownInk(fg_) : bg_;
+        at(column_, row_) = Cell{std::move(glyph), ink, paper, width == 2, false};
+        if (width == 2) at(column_ + 1, row_) = Cell{"", ink, paper, false, true};
         if (column_ + width >= columns_) {
             column_ = columns_ - 1;
             wrapPending_ = true;
@@ -97,6 +109,10 @@ private:
             column_ += width;
         }
     }
+
+    // Reversed, a default colour shows as the other default, which no set colour equals.
+    static Colour shownPaper(Colour background) { return background ? background : Colour(0x2000000u); }
+    static Colour shownInk(Colour foreground) { return foreground ? foreground : Colour(0x3000000u); }
 
     static Colour colourAt(const std::vector<int>& p, std::size_t& i) {
         if (i + 1 < p.size() && p[i + 1] == 5 && i + 2 < p.size()) {
@@ -112,9 +128,11 @@ private:
     }
 
     void selectGraphics(const std::vector<int>& p) {
-        if (p.empty()) fg_ = bg_ = std::nullopt;
+        if (p.empty()) fg_ = bg_ = std::nullopt, reversed_ = false;
         for (std::size_t i = 0; i < p.size(); ++i) {
-            if (p[i] == 0) fg_ = bg_ = std::nullopt;
+            if (p[i] == 0) fg_ = bg_ = std::nullopt, reversed_ = false;
+            else if (p[i] == 7) reversed_ = true;
+            else if (p[i] == 27) reversed_ = false;
             else if (p[i] == 38) fg_ = colourAt(p, i);
             else if (p[i] == 48) bg_ = colourAt(p, i);
             else throw std::runtime_error("an SGR the encoder does not send");
@@ -152,6 +170,7 @@ private:
             case 'B': moveTo(row_ + n, column_); break;
             case 'C': moveTo(row_, column_ + n); break;
             case 'D': moveTo(row_, column_ - n); break;
+            case 'E': moveTo(row_ + n, 0); break;
             case 'G': moveTo(row_, n - 1); break;
             case 'H': moveTo(n - 1, p.size() > 1 ? p[1] - 1 : 0); break;
             case 'm': selectGraphics(p); break;
@@ -180,7 +199,9 @@ private:
     int rows_;
     int row_;
     int column_ = 0;
+    AmbiguousWidth ambiguous_;
     bool wrapPending_ = false;
+    bool reversed_ = false;
     bool synchronizing_ = false;
     bool cursorVisible_ = true;
     Colour fg_;

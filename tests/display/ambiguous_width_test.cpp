@@ -1,0 +1,126 @@
+// Where the terminal draws East Asian ambiguous characters two cells wide, the picture uses none
+// of them, and texts move the cursor exactly as such a terminal does.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "console/utf8.h"
+#include "display/change_map.h"
+#include "display/frame_encoder.h"
+#include "display/picture_frame.h"
+#include "east_asian_width.h"
+#include "shift_scene.h"
+#include "terminal_screen.h"
+
+namespace tsubahaki::display {
+namespace {
+
+using testing::ShiftScene;
+using testing::TerminalScreen;
+
+// The code points of the characters in terminal output, escape sequences and controls left out.
+std::set<char32_t> charactersIn(std::string_view bytes) {
+    std::set<char32_t> found;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0x1b) {
+            i += 2;  // ESC [, then parameters up to the final byte
+            while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) < 0x40 || bytes[i] == '[')) ++i;
+            ++i;
+        } else if (byte < 0x20) {
+            ++i;
+        } else {
+            const console::Utf8Sequence decoded = console::decodeUtf8(bytes.substr(i));
+            EXPECT_EQ(decoded.status, console::Utf8Status::Valid) << "at byte " << i;
+            found.insert(decoded.codePoint);
+            i += std::max<std::size_t>(decoded.length, 1);
+        }
+    }
+    return found;
+}
+
+// Every character the encoder sends for a shift's frames, through the change map, at two sizes.
+std::set<char32_t> charactersOfAShift(AmbiguousWidth ambiguous) {
+    std::set<char32_t> found;
+    for (const PictureSize size : {PictureSize{175, 63}, PictureSize{64, 23}}) {
+        ShiftScene scene;
+        ChangeTracker tracker(PICTURE_REGION);
+        PictureRenderer renderer;
+        FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8, ambiguous);
+        CellFrame shown;
+        TerminalColours colours;
+        for (int tick = 0; tick < 60; ++tick) {
+            scene.draw(tick);
+            const CellFrame& next = renderer.render(scene.raster, size, tracker.update(scene.raster.bitmap()));
+            found.merge(charactersIn(encoder.encode(tick == 0 ? nullptr : &shown, next, colours)));
+            shown = next;
+        }
+    }
+    return found;
+}
+
+TEST(AmbiguousWidthTest, WhereAmbiguousCharactersAreWideThePictureUsesNone) {
+    const std::set<char32_t> narrow = charactersOfAShift(AmbiguousWidth::Narrow);
+    ASSERT_TRUE(narrow.contains(U'\u2580') || narrow.contains(U'\u2584')) << "the half blocks are seen as ambiguous";
+    const std::set<char32_t> wide = charactersOfAShift(AmbiguousWidth::Wide);
+    for (const char32_t c : wide) {
+        // The texts' own characters are drawn two wide either way: 「…」 is a text here, not the picture.
+        const bool textOfTheScene = c == U'\u2026' || c == U'\u03b1' || c == U'\u2500';
+        EXPECT_TRUE(!testing::isAmbiguous(c) || textOfTheScene) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+    }
+    EXPECT_TRUE(wide.contains(U'\u2026')) << "the texts are still there";
+    EXPECT_TRUE(wide.contains(U' '));
+}
+
+CellFrame whiteFrame(int columns) {
+    CellFrame frame(columns, 1);
+    for (int c = 0; c < columns; ++c) frame.at(c, 0) = Cell{{255, 255, 255}, {255, 255, 255}};
+    return frame;
+}
+
+void putWide(CellFrame& frame, int column, std::uint16_t code) {
+    frame.at(column, 0) = Cell{{}, {}, CellKind::WideText, code};
+    frame.at(column + 1, 0) = Cell{{}, {}, CellKind::WideTail, 0};
+}
+
+// Characters some terminals draw one cell wide ("…", Greek, box drawing) between picture cells:
+// each mode's terminal must show every cell where the frame has it, with nothing broken.
+TEST(AmbiguousWidthTest, TextsMoveTheCursorAsTheTerminalDoesInBothModes) {
+    const Rgb red{255, 0, 0};
+    for (const AmbiguousWidth ambiguous : {AmbiguousWidth::Narrow, AmbiguousWidth::Wide}) {
+        SCOPED_TRACE(ambiguous == AmbiguousWidth::Wide ? "wide" : "narrow");
+        const CellFrame before = whiteFrame(12);
+        CellFrame after = before;
+        putWide(after, 1, 0x8163);  // …
+        after.at(3, 0) = Cell{red, red};
+        putWide(after, 4, 0x83BF);  // α
+        putWide(after, 6, 0x849F);  // ─
+        after.at(8, 0) = Cell{red, red};
+        putWide(after, 10, 0x8D48);  // 工, two wide everywhere
+        FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8, ambiguous);
+        TerminalScreen screen(12, 2, 1, ambiguous);
+        screen.feed(encoder.encode(nullptr, before));
+        const std::string bytes = encoder.encode(&before, after);
+        screen.feed(bytes);
+        const std::pair<int, std::string> texts[] = {
+            {1, "\xe2\x80\xa6"}, {4, "\xce\xb1"}, {6, "\xe2\x94\x80"}, {10, "\xe5\xb7\xa5"}};
+        for (const auto& [column, glyph] : texts) EXPECT_EQ(screen.glyph(column, 0), glyph) << "column " << column;
+        for (const int column : {0, 3, 8, 9}) {
+            EXPECT_EQ(screen.look(column, 0).glyph, "") << "column " << column << " is a picture cell";
+        }
+        EXPECT_EQ(screen.paper(3, 0), 0xFF0000u);
+        EXPECT_EQ(screen.paper(8, 0), 0xFF0000u);
+        for (int column = 0; column < 12; ++column) EXPECT_NE(screen.glyph(column, 0), "broken") << column;
+        EXPECT_EQ(screen.cursorRow(), 1);
+        EXPECT_EQ(screen.cursorColumn(), 0);
+        // Where the characters are two wide everywhere, there is nothing to clear first.
+        if (ambiguous == AmbiguousWidth::Wide) {
+            EXPECT_EQ(bytes.find("  \x1b[2D"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tsubahaki::display
