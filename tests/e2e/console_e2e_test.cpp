@@ -13,8 +13,9 @@ const std::string GREETING = "なにかキーを押してね";
 
 bool echoAndLinesOff(const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0; }
 
-// The output with the moves a wrapped text makes to the start of a following row (CSI n B, CR)
-// taken out.
+// The output with the moves a wrapped text makes to the start of a following row taken out:
+// CSI n B and a carriage return, line feeds among carriage returns (the terminal's own line
+// discipline adds one to each line feed), CSI n E.
 std::string withoutMovesToNextRows(const std::string& output) {
     std::string kept;
     for (std::size_t i = 0; i < output.size();) {
@@ -22,7 +23,12 @@ std::string withoutMovesToNextRows(const std::string& output) {
         if (output.compare(i, 2, "\x1b[") == 0) {
             end = i + 2;
             while (end < output.size() && std::isdigit(static_cast<unsigned char>(output[end]))) ++end;
-            end = output.compare(end, 2, "B\r") == 0 ? end + 2 : i;
+            if (output.compare(end, 2, "B\r") == 0) end += 2;
+            else if (output.compare(end, 1, "E") == 0) end += 1;
+            else end = i;
+        } else if (output[i] == '\r' || output[i] == '\n') {
+            while (end < output.size() && (output[end] == '\r' || output[end] == '\n')) ++end;
+            if (output.substr(i, end - i).find('\n') == std::string::npos) end = i;
         }
         if (end > i) {
             i = end;
