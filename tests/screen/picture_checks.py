@@ -34,6 +34,12 @@ def find_border(mask, min_thickness=3):
     return left, top, right, edges[-1][4]
 
 
+# A vector font rounds the middle of a cell a pixel differently for the upper and the lower half
+# block, so an edge drawn partly with one and partly with the other steps by one pixel; a broken
+# border (rows wrapped or pushed) is off by a good part of a cell.
+GLYPH_ROUNDING = 1
+
+
 def _edge_problems(name, positions, across):
     """positions: the edge's place on each scan line (None where none was found). The edge is
     straight when every found place is the same and only seams (a pixel line or two) miss it."""
@@ -50,7 +56,8 @@ def _edge_problems(name, positions, across):
                             f"elsewhere at {usual}")
 
     for line, place in enumerate(positions, start=across):
-        fault = None if place == usual else ("missing" if place is None else "offset")
+        fault = None if place is not None and abs(place - usual) <= GLYPH_ROUNDING else (
+            "missing" if place is None else "offset")
         if stretch and fault == stretch[3]:
             stretch[1] = line
             continue
@@ -117,3 +124,14 @@ def darkness(mask, box):
     left, top, right, bottom = box
     total = max(1, (right - left) * (bottom - top))
     return sum(mask.is_dark(x, y) for y in range(top, bottom) for x in range(left, right)) / total
+
+
+def border_in_cells(border, image_size, grid):
+    """The border found on a screenshot as (left, top, right, bottom) cells of a grid of
+    (columns, rows), the terminal's padding split evenly around the cells."""
+    (width, height), (columns, rows) = image_size, grid
+    cell_width, cell_height = width // columns, height // rows
+    pad_x, pad_y = (width - columns * cell_width) / 2, (height - rows * cell_height) / 2
+    left, top, right, bottom = border
+    return (round((left - pad_x) / cell_width), round((top - pad_y) / cell_height),
+            round((right - pad_x) / cell_width), round((bottom - pad_y) / cell_height))

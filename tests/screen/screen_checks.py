@@ -92,9 +92,11 @@ def cells_over(box, field_cells):
     return rows, columns
 
 
-def text_over_worker(screen_text):
-    """Characters other than picture cells (spaces, block elements) where the worker stands."""
-    field = field_in_cells(screen_text)
+def text_over_worker(screen_text, field=None):
+    """Characters other than picture cells (spaces, block elements) where the worker stands.
+    field: the field's border in cells when the screen's text cannot tell it (a picture drawn
+    without block characters, where the terminal draws them two cells wide)."""
+    field = field_in_cells(screen_text) or field
     if field is None:
         return ["no picture in cells on the screen, so the worker cannot be found"]
     rows, columns = cells_over(WORKER, field)

@@ -107,6 +107,16 @@ class WorkerCovered(unittest.TestCase):
     def test_a_screen_without_the_picture_is_a_problem(self):
         self.assertEqual(len(screen_checks.text_over_worker("なにかキーを押してね\n\n")), 1)
 
+    def test_a_picture_of_spaces_is_placed_by_the_border_found_on_the_screenshot(self):
+        # Where the terminal draws block characters two cells wide the picture is all spaces:
+        # the field's cells come from the screenshot's border instead.
+        spaces = cell_screen(screen_checks.MONOLOGUE, 8).replace("▄", " ").replace("▀", " ").replace("█", " ")
+        field = picture_checks.border_in_cells((44, 12, 584, 222), (604, 244), (60, 24))
+        self.assertEqual(field, (4, 1, 58, 22))
+        self.assertIn("covers the worker", screen_checks.text_over_worker(spaces, field)[0])
+        clear = cell_screen(screen_checks.MONOLOGUE, 25).replace("▄", " ").replace("▀", " ").replace("█", " ")
+        self.assertEqual(screen_checks.text_over_worker(clear, field), [])
+
 
 class Border(unittest.TestCase):
     def test_a_straight_border_is_found_and_passes(self):
@@ -137,6 +147,13 @@ class Border(unittest.TestCase):
         canvas.fill(179, 40, 183, 52)
         problems = picture_checks.crooked_border(canvas.mask(), (20, 10, 180, 110), 8, 6)
         self.assertEqual(problems, ["the right edge of the border is at 182 on lines 40..51, elsewhere at 179"])
+
+    def test_a_one_pixel_step_where_the_half_blocks_change_is_straight(self):
+        canvas = Canvas()
+        canvas.border()
+        canvas.fill(176, 40, 180, 52, b"\xff\xff\xff")
+        canvas.fill(177, 40, 181, 52)
+        self.assertEqual(picture_checks.crooked_border(canvas.mask(), (20, 10, 180, 110), 8, 6), [])
 
     def test_an_edge_missing_for_more_than_a_seam_is_found(self):
         canvas = Canvas()

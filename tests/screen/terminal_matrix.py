@@ -89,23 +89,34 @@ class Player:
         self.check_probe(window, text, "title")
         if self.run.display == "cells" or not self.run.terminal.image_capable:
             self.note("lines whole", screen_checks.missing_lines(text))
-            self.note("worker covered", screen_checks.text_over_worker(text))
-            self.picture_in_cells(shot)
+            field = self.picture_in_cells(shot)
+            self.note("worker covered", screen_checks.text_over_worker(text, field))
         return True
 
     def picture_in_cells(self, shot):
+        """Finds the border and checks the title's flat ground; the border in cells, if found."""
         image, mask = load_png(shot), load_dark_mask(shot)
         width, height = self.cell_size(image)
         border = picture_checks.find_border(mask)
         if border is None:
             self.note("border straight", ["no field border on the screenshot"])
-            return
-        cell = round(max(width, height))
-        self.note("border straight", picture_checks.crooked_border(mask, border, cell, cell))
+            return None
         margin = (round(width) + 1, round(height / 2) + 1)
         ground = picture_checks.on_screen(screen_checks.TITLE_GROUND, border)
         self.note("seams", [f"title: {words}" for words in picture_checks.seams_in(image, ground, margin)])
         self.border, self.margin = border, margin
+        return picture_checks.border_in_cells(border, (image.width, image.height), (self.run.columns, self.run.rows))
+
+    def straight_border(self, shot):
+        """The border, once the shift has begun: the title's lines may run across its right edge
+        into the terminal's free columns, the shift's picture holds no text."""
+        image, mask = load_png(shot), load_dark_mask(shot)
+        border = picture_checks.find_border(mask)
+        if border is None:
+            self.note("border straight", ["no field border on the shift's screenshot"])
+            return
+        cell = round(max(self.cell_size(image)))
+        self.note("border straight", picture_checks.crooked_border(mask, border, cell, cell))
 
     def shift(self, window):
         """The shift's road cover is a large black area, drawn over every car: seams show there."""
@@ -121,6 +132,7 @@ class Player:
             self.note("seams", ["the shift's road cover never showed"])
             return
         self.note("seams", [f"road cover: {words}" for words in picture_checks.seams_in(load_png(path), cover, self.margin)])
+        self.straight_border(path)
 
 
 def play(screen, run, game):
