@@ -92,7 +92,7 @@ TERMINALS = {
                "XTerm*numColorRegisters: 256", "-xrm", "XTerm*maxGraphicSize: 2000x2000", "-xrm",
                "XTerm*allowWindowOps: true", "-geometry", "150x60+0+0", "-title"], 2),
     "mlterm": (["mlterm", "--geometry", "150x60+0+0", "--title"], 2),
-    "kitty": (["env", "LIBGL_ALWAYS_SOFTWARE=1", "kitty", "--config", "NONE", "-o", "repaint_delay=0", "-o",
+    "kitty": (["env", "LIBGL_ALWAYS_SOFTWARE=1", "kitty", "--config", "NONE", "-o", "remember_window_size=no", "-o", "repaint_delay=0", "-o",
                "input_delay=0", "-o", "sync_to_monitor=no", "-o", "window_padding_width=0", "-o",
                "initial_window_width=1300", "-o", "initial_window_height=950", "--title"], 0),
 }
