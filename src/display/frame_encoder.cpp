@@ -33,10 +33,39 @@ bool surelyWide(char32_t c) {
            (c >= 0xFFE0 && c <= 0xFFE6);
 }
 
+// Whether the terminal drew a glyph in the cell: a character, or a half block where the picture
+// is drawn with them.
+bool drawsGlyph(const Cell& cell, bool halfBlocks) {
+    return cell.kind == CellKind::Text || cell.kind == CellKind::WideText ||
+           (halfBlocks && cell.kind == CellKind::Picture && cell.top != cell.bottom);
+}
+
+// A vector font's glyph may spill a pixel into the cells beside it, and a terminal clears only
+// the cell it writes: when a glyph gives way to a plain space, the plain cells beside it are
+// written again too, or a thin tick of it stays behind in them (trails where a figure passed,
+// marks where a text stood). A glyph replaced by a glyph spills where the old one did.
+void sweepOverhangs(std::span<const Cell> was, std::span<const Cell> now, bool halfBlocks,
+                    std::vector<std::uint8_t>& dirty) {
+    const std::size_t columns = dirty.size();
+    const auto plain = [&](std::size_t c) {
+        return now[c].kind == CellKind::Picture && !drawsGlyph(now[c], halfBlocks);
+    };
+    std::vector<std::uint8_t> gone(columns, 0);
+    for (std::size_t c = 0; c < columns; ++c) {
+        gone[c] = dirty[c] != 0 && drawsGlyph(was[c], halfBlocks) && plain(c) ? 1 : 0;
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (gone[c] == 0) continue;
+        if (c > 0 && plain(c - 1)) dirty[c - 1] = 1;
+        if (c + 1 < columns && plain(c + 1)) dirty[c + 1] = 1;
+    }
+}
+
 // Which cells of a row must be sent: those that changed, and both halves of any double-width
 // character that is drawn or overwritten. False when the row is the same as shown. With nothing
 // shown the rows are fresh and cleared, so blank cells are blank already.
-bool dirtyCells(const CellFrame* shown, const CellFrame& next, int row, std::vector<std::uint8_t>& dirty) {
+bool dirtyCells(const CellFrame* shown, const CellFrame& next, int row, bool halfBlocks,
+                std::vector<std::uint8_t>& dirty) {
     const auto columns = static_cast<std::size_t>(next.columns());
     dirty.assign(columns, 0);
     if (!shown) {
@@ -51,6 +80,7 @@ bool dirtyCells(const CellFrame* shown, const CellFrame& next, int row, std::vec
         dirty[c] = std::memcmp(&was[c], &now[c], sizeof(Cell)) != 0 ? 1 : 0;
         text = text || was[c].kind == CellKind::WideText || now[c].kind == CellKind::WideText;
     }
+    sweepOverhangs(was, now, halfBlocks, dirty);
     if (!text) return true;
     for (std::size_t c = 0; c + 1 < columns; ++c) {
         const bool widePair = now[c].kind == CellKind::WideText || was[c].kind == CellKind::WideText;
@@ -343,7 +373,7 @@ std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next, 
     std::vector<std::uint8_t> dirty;
     std::vector<int> written;
     for (int r = 0; r < next.rows(); ++r) {
-        if (!dirtyCells(shown, next, r, dirty)) continue;
+        if (!dirtyCells(shown, next, r, writer.halfBlocks, dirty)) continue;
         written.clear();
         for (int c = 0; c < next.columns(); ++c) {
             if (dirty[static_cast<std::size_t>(c)] != 0 && next.at(c, r).kind != CellKind::WideTail) written.push_back(c);

@@ -40,6 +40,23 @@ TEST(FrameEncoderTest, OneChangedCellSendsOnlyThatCellAndParksTheCursorBelow) {
               bracketed("\x1b[2A\x1b[3G\x1b[38;2;255;0;0;48;2;255;255;255m\xe2\x96\x80\x1b[2E\x1b[0m"));
 }
 
+// A font's half block or character may spill a pixel into the cells beside it; when the glyph
+// goes, those cells are written again so that nothing of it stays behind.
+TEST(FrameEncoderTest, AGlyphThatGoesTakesItsSpillIntoTheNeighboursWithIt) {
+    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    CellFrame before = whiteFrame(8, 2);
+    before.at(4, 0).top = RED_PIXEL;  // a half block in the middle of the first row
+    before.at(1, 1) = Cell{WHITE_PIXEL, WHITE_PIXEL, CellKind::Text, 'A'};
+    const CellFrame after = whiteFrame(8, 2);
+    EXPECT_EQ(encoder.encode(&before, after),
+              bracketed("\x1b[2A\x1b[4G\x1b[48;2;255;255;255m   \n\r   \n\r\x1b[0m"));
+    // A cell that only changes colour, with no glyph before, needs no sweep.
+    CellFrame recoloured = whiteFrame(8, 2);
+    recoloured.at(4, 0) = Cell{RED_PIXEL, RED_PIXEL};
+    const std::string sent = encoder.encode(&after, recoloured);
+    EXPECT_EQ(sent, bracketed("\x1b[2A\x1b[5G\x1b[48;2;255;0;0m \x1b[2E\x1b[0m"));
+}
+
 TEST(FrameEncoderTest, AFullFrameSetsEachColourOnceAndDrawsUniformCellsAsSpaces) {
     FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
     CellFrame frame = whiteFrame(3, 2);
