@@ -45,7 +45,12 @@ public:
     // `limit`: the largest sixel image the terminal shows whole, as it answered when asked.
     explicit SixelEncoder(ImageLimit limit = {}) : limit_(limit) {}
 
-    ImageLimit largestImage() const override { return limit_; }
+    // A terminal that does not say is taken to be xterm with its default maxGraphicSize: xterm
+    // drops a larger image whole, and not every xterm answers the question.
+    static constexpr ImageLimit UNTOLD_LIMIT{1000, 1000};
+    ImageLimit largestImage() const override {
+        return limit_.width > 0 && limit_.height > 0 ? limit_ : UNTOLD_LIMIT;
+    }
     std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
                      bool whole) override;
     std::string settle(const PixelImage& picture, const PixelLayout& layout) override;

@@ -102,7 +102,8 @@ TEST(PixelLayoutTest, ThePictureNeverGrowsPastTheLargestImageTheTerminalShowsWho
     for (const auto& [limit, layout] : cases) {
         EXPECT_EQ(pixelLayoutFor(threeTimes, region, limit), layout) << limit.width << "x" << limit.height;
     }
-    EXPECT_EQ(SixelEncoder({1000, 1000}).largestImage(), (ImageLimit{1000, 1000}));
+    EXPECT_EQ(SixelEncoder({2000, 1300}).largestImage(), (ImageLimit{2000, 1300}));
+    EXPECT_EQ(SixelEncoder().largestImage(), (ImageLimit{1000, 1000})) << "untold: xterm's default";
 }
 
 TEST(ScaledPictureTest, OneToOneCopiesAndScalingAveragesTheCoveredPixels) {
