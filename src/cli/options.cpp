@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::string_view DISPLAY_PREFIX = "--display=";
 constexpr double FASTEST_SPEED = 1000.0;
+// The slowest pace: a shift of 25 minutes. Slower ones would stretch a tick's sleep past what a
+// clock can count.
+constexpr double SLOWEST_SPEED = 0.01;
 
 std::optional<DisplayChoice> displayChoice(std::string_view value) {
     if (value == "auto") return DisplayChoice::Auto;
@@ -19,12 +22,13 @@ std::optional<DisplayChoice> displayChoice(std::string_view value) {
     return std::nullopt;
 }
 
-// A pace: a plain decimal number from 0 (as fast as possible) up to FASTEST_SPEED.
+// A pace: a plain decimal number, 0 (as fast as possible) or from SLOWEST_SPEED up to
+// FASTEST_SPEED.
 std::optional<double> speedValue(std::string_view text) {
     double speed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), speed, std::chars_format::fixed);
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(speed)) return std::nullopt;
-    if (speed < 0 || speed > FASTEST_SPEED) return std::nullopt;
+    if (speed != 0 && (speed < SLOWEST_SPEED || speed > FASTEST_SPEED)) return std::nullopt;
     return speed;
 }
 
@@ -49,7 +53,7 @@ std::string take(Options& options, Valued which, std::string_view value) {
         case Valued::Animation: options.animationPath = std::string(value); break;
         case Valued::Speed: {
             const auto speed = speedValue(value);
-            if (!speed) return "--speed needs a number from 0 to 1000, not " + std::string(value);
+            if (!speed) return "--speed needs 0 or a number from 0.01 to 1000, not " + std::string(value);
             options.speed = *speed;
             break;
         }
@@ -125,8 +129,8 @@ std::string usageText() {
            "  --record FILE                 keep a replay of this run in FILE, written as it goes\n"
            "  --replay FILE                 play the run kept in FILE again; the keyboard is not\n"
            "                                read and the ranking is left alone\n"
-           "  --speed N                     play a replay at N times the game's pace (0: as fast\n"
-           "                                as possible)\n"
+           "  --speed N                     play a replay at N times the game's pace, from 0.01\n"
+           "                                to 1000 (0: as fast as possible)\n"
            "  --animation FILE.png          keep every picture of the run in FILE.png, an\n"
            "                                animated PNG\n"
            "  --help                        show this help and exit\n"

@@ -31,7 +31,7 @@ TEST(OptionsTest, RecordReplaySpeedAndAnimationTakeTheirValueEitherWay) {
     const struct {
         std::string_view given;
         double speed;
-    } speeds[] = {{"0", 0.0}, {"1", 1.0}, {"2.5", 2.5}, {"0.25", 0.25}, {"1000", 1000.0}};
+    } speeds[] = {{"0", 0.0}, {"1", 1.0}, {"2.5", 2.5}, {"0.25", 0.25}, {"0.01", 0.01}, {"1000", 1000.0}};
     for (const auto& c : speeds) {
         const ParsedOptions parsed = parse({"--replay", "run.rep", "--speed", c.given});
         EXPECT_EQ(parsed.error, "") << c.given;
@@ -62,6 +62,7 @@ TEST(OptionsTest, UnknownOrIncompleteOptionsAreErrors) {
              {"--recorder=x"}, {"--replay", "r", "--speed"}, {"--replay", "r", "--speed", "-1"},
              {"--replay", "r", "--speed", "fast"}, {"--replay", "r", "--speed", "nan"},
              {"--replay", "r", "--speed", "1e3"}, {"--replay", "r", "--speed", "1001"},
+             {"--replay", "r", "--speed", "0.000000000000000000001"}, {"--replay", "r", "--speed", "0.009"},
              {"--replay", "r", "--speed", "2x"}}) {
         EXPECT_FALSE(parse(bad).error.empty()) << bad.front();
     }
