@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/terminal_columns.h"
 #include "console/utf8.h"
 
 namespace tsubahaki::display {
@@ -27,11 +28,7 @@ char32_t firstCodePoint(std::string_view utf8) { return utf8.empty() ? 0 : conso
 
 // Characters every terminal draws two columns wide. Others that code page 932 counts as double
 // (Greek, box drawing, "…") are drawn one or two wide depending on the terminal.
-bool surelyWide(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-           (c >= 0xFFE0 && c <= 0xFFE6);
-}
+bool surelyWide(char32_t c) { return console::terminalColumns(c) == 2; }
 
 // Whether the terminal drew a glyph in the cell: a character, or a half block where the picture
 // is drawn with them.
@@ -50,12 +47,10 @@ void sweepOverhangs(std::span<const Cell> was, std::span<const Cell> now, bool h
     const auto plain = [&](std::size_t c) {
         return now[c].kind == CellKind::Picture && !drawsGlyph(now[c], halfBlocks);
     };
-    std::vector<std::uint8_t> gone(columns, 0);
+    // A neighbour marked here is plain now; unless it changed it was plain before too, so it sweeps
+    // nothing further itself.
     for (std::size_t c = 0; c < columns; ++c) {
-        gone[c] = dirty[c] != 0 && drawsGlyph(was[c], halfBlocks) && plain(c) ? 1 : 0;
-    }
-    for (std::size_t c = 0; c < columns; ++c) {
-        if (gone[c] == 0) continue;
+        if (dirty[c] == 0 || !drawsGlyph(was[c], halfBlocks) || !plain(c)) continue;
         if (c > 0 && plain(c - 1)) dirty[c - 1] = 1;
         if (c + 1 < columns && plain(c + 1)) dirty[c + 1] = 1;
     }

@@ -227,6 +227,10 @@ CellFrame emptyFrame(PictureSize size) {
     return CellFrame(size.frameWidth(), size.rows, size.columns);
 }
 
+bool hasSize(const CellFrame& frame, PictureSize size) {
+    return frame.columns() == size.frameWidth() && frame.rows() == size.rows && frame.pictureColumns() == size.columns;
+}
+
 bool sameTexts(std::span<const draw::TextRun> a, std::span<const draw::TextRun> b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const draw::TextRun& x, const draw::TextRun& y) {
         return x.x == y.x && x.y == y.y && x.box == y.box && x.cp932 == y.cp932;
@@ -299,7 +303,7 @@ CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, con
 }
 
 const CellFrame& PictureRenderer::render(const draw::RasterSurface& raster, PictureSize size, const ChangeMap& changes) {
-    const bool sameSize = scaled_.sameSize(emptyFrame(size));
+    const bool sameSize = hasSize(scaled_, size);
     if (!sameSize || changes.all()) {
         scaled_ = emptyFrame(size);
         scalePicture(raster.bitmap(), changes.region(), scaled_);
