@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/run_files.h"
 #include "cli/terminal_platform.h"
+#include "console/texts.h"
 
 namespace tsubahaki::cli {
 namespace {
@@ -29,15 +30,17 @@ int runProgram(std::span<const std::string_view> arguments) {
         return 0;
     }
     std::string error;
-    std::optional<RunFiles> files = openRunFiles(parsed.options, calendarSeconds(), error);
+    const std::string rankingPath(console::text(console::TextId::RankingFileName));
+    std::optional<RunFiles> files = openRunFiles(parsed.options, calendarSeconds(), rankingPath, error);
     if (!files) {
         std::cerr << "tsubahaki: " << error << "\n";
         return 2;
     }
     TerminalPlatform platform(parsed.options, *files);
-    const int status = platform.play();
+    int status = platform.play();
     if (files->recorder && files->recorder->failed()) {
         std::cerr << "tsubahaki: the replay in " << *parsed.options.recordPath << " stops early: it could not all be written\n";
+        if (status == 0) status = 2;
     }
     return status;
 }

@@ -1,54 +1,116 @@
 #include "cli/run_files.h"
 
-#include <filesystem>
+#include <vector>
 
+#include "console/output_target.h"
 #include "console/replay_file.h"
 
 namespace tsubahaki::cli {
 namespace {
 
-// A picture written over the replay it is made from would destroy the replay.
-bool overwritesReplay(const Options& options) {
-    std::error_code ignored;
-    for (const auto& written : {options.animationPath, options.snapshotPath}) {
-        if (written && std::filesystem::equivalent(*written, *options.replayPath, ignored)) return true;
+// An output of the run: the option that names it and the path it names.
+struct Output {
+    const char* option;
+    std::string path;
+};
+
+std::vector<Output> outputsOf(const Options& options) {
+    std::vector<Output> outputs;
+    if (options.recordPath) outputs.push_back({"--record", *options.recordPath});
+    if (options.animationPath) outputs.push_back({"--animation", *options.animationPath});
+    if (options.snapshotPath) outputs.push_back({"--snapshot", *options.snapshotPath});
+    return outputs;
+}
+
+// Why writing output would destroy a file the run uses, or nothing: the ranking table, the
+// replay being played, or another output of the same run.
+std::optional<std::string> clash(const Output& output, const std::vector<Output>& before, const Options& options,
+                                 const std::string& rankingPath) {
+    if (console::sameFile(output.path, rankingPath)) return output.path + " is the ranking file";
+    if (options.replayPath && console::sameFile(output.path, *options.replayPath)) {
+        return output.path + " is the replay being played";
     }
-    return false;
+    for (const Output& other : before) {
+        if (console::sameFile(output.path, other.path)) return std::string(other.option) + " names it too";
+    }
+    return std::nullopt;
+}
+
+// Every output names a regular file or none, and a file no other part of the run uses.
+bool checkOutputs(const Options& options, const std::string& rankingPath, std::string& error) {
+    const std::vector<Output> outputs = outputsOf(options);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const std::vector<Output> before(outputs.begin(), outputs.begin() + static_cast<std::ptrdiff_t>(i));
+        std::string reason;
+        const std::optional<std::string> problem =
+            console::outputTarget(outputs[i].path, reason) ? clash(outputs[i], before, options, rankingPath) : reason;
+        if (problem) {
+            error = "cannot write " + outputs[i].path + ": " + *problem;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readReplay(const std::string& path, RunFiles& files, std::string& error) {
+    console::ParsedReplay parsed = console::readReplayFile(path);
+    if (!parsed.replay) {
+        error = "cannot replay " + path + ": " + parsed.error;
+        return false;
+    }
+    files.seed = parsed.replay->header.seed;
+    files.replay = std::move(parsed.replay);
+    return true;
+}
+
+// The links of a path already checked, followed.
+std::string targetOf(const std::string& path) {
+    std::string ignored;
+    return console::outputTarget(path, ignored).value_or(path);
+}
+
+// A snapshot is written afresh at every key wait; one new file made and dropped now tells
+// whether its directory takes them.
+bool trySnapshotDirectory(const std::string& target, std::string& reason) {
+    return console::OutputFile::create(target, reason).has_value();
+}
+
+bool openOutputs(const Options& options, RunFiles& files, std::string& error) {
+    std::string reason;
+    if (options.recordPath) {
+        files.recorder = console::ReplayRecorder::create(targetOf(*options.recordPath), {TSUBAHAKI_VERSION, files.seed},
+                                                         reason);
+        if (!files.recorder) {
+            error = "cannot record to " + *options.recordPath + ": " + reason;
+            return false;
+        }
+    }
+    if (options.animationPath) {
+        files.animation = console::OutputFile::create(targetOf(*options.animationPath), reason);
+        if (!files.animation) {
+            error = "cannot write " + *options.animationPath + ": " + reason;
+            return false;
+        }
+    }
+    if (options.snapshotPath) {
+        files.snapshotTarget = targetOf(*options.snapshotPath);
+        if (!trySnapshotDirectory(*files.snapshotTarget, reason)) {
+            error = "cannot write " + *options.snapshotPath + ": " + reason;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
-std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t calendarSeconds, std::string& error) {
+std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t calendarSeconds,
+                                     const std::string& rankingPath, std::string& error) {
     RunFiles files;
     files.seed = calendarSeconds;
-    std::string reason;
-    if (options.replayPath) {
-        if (overwritesReplay(options)) {
-            error = "the pictures would be written over the replay " + *options.replayPath;
-            return std::nullopt;
-        }
-        console::ParsedReplay parsed = console::readReplayFile(*options.replayPath);
-        if (!parsed.replay) {
-            error = "cannot replay " + *options.replayPath + ": " + parsed.error;
-            return std::nullopt;
-        }
-        files.seed = parsed.replay->header.seed;
-        files.replay = std::move(parsed.replay);
-    }
-    if (options.recordPath) {
-        files.recorder = console::ReplayRecorder::create(*options.recordPath, {TSUBAHAKI_VERSION, files.seed}, reason);
-        if (!files.recorder) {
-            error = "cannot record to " + *options.recordPath + ": " + reason;
-            return std::nullopt;
-        }
-    }
-    if (options.animationPath) {
-        files.animation = console::OutputFile::create(*options.animationPath, reason);
-        if (!files.animation) {
-            error = "cannot write " + *options.animationPath + ": " + reason;
-            return std::nullopt;
-        }
-    }
+    if (!checkOutputs(options, rankingPath, error)) return std::nullopt;
+    if (options.replayPath && !readReplay(*options.replayPath, files, error)) return std::nullopt;
+    if (!openOutputs(options, files, error)) return std::nullopt;
     return files;
 }
 

@@ -12,17 +12,21 @@
 
 namespace tsubahaki::cli {
 
-// The files a run reads or writes besides the ranking, all opened before anything is drawn, so
-// a replay that cannot be played or a path that cannot be written ends the program at once.
+// The files a run reads or writes besides the ranking, all checked and opened before anything
+// is drawn, so a replay that cannot be played or a path that cannot be written ends the program
+// at once, and no file is written over another the run uses.
 struct RunFiles {
     std::uint32_t seed = 0;                                // the run's seed: the replay's, or the clock's
     std::optional<console::Replay> replay;                 // the run to play again
     std::unique_ptr<console::ReplayRecorder> recorder;     // where this run is recorded
     std::optional<console::OutputFile> animation;          // where this run's animation goes
+    std::optional<std::string> snapshotTarget;             // where the last picture goes, links followed
 };
 
-// Opens what the options name. calendarSeconds is the seed of a run that is not a replay.
-// Nothing, with a one-line reason in error, when a file cannot be used.
-std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t calendarSeconds, std::string& error);
+// Opens what the options name. calendarSeconds is the seed of a run that is not a replay;
+// rankingPath is the ranking file, which no output may name. Nothing, with a one-line reason
+// in error, when a file cannot be used.
+std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t calendarSeconds,
+                                     const std::string& rankingPath, std::string& error);
 
 }  // namespace tsubahaki::cli

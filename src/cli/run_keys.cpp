@@ -1,14 +1,34 @@
 #include "cli/run_keys.h"
 
 #include "console/paced_clock.h"
+#include "console/stop_request.h"
 
 namespace tsubahaki::cli {
 namespace {
 
-std::unique_ptr<console::Clock> clockFor(const RunFiles& files, double speed) {
+// A clock whose sleeps end at a stop asked for from outside, so a long pause does not hold
+// the run's files back from being kept.
+class StoppingClock final : public console::Clock {
+public:
+    explicit StoppingClock(std::unique_ptr<console::Clock> clock) : clock_(std::move(clock)) {}
+    std::uint32_t tickCount() override { return clock_->tickCount(); }
+    void sleepUntil(std::uint32_t tick) override {
+        clock_->sleepUntil(tick);
+        console::stop::throwIfRequested();
+    }
+
+private:
+    std::unique_ptr<console::Clock> clock_;
+};
+
+std::unique_ptr<console::Clock> pacedClockFor(const RunFiles& files, double speed) {
     if (!files.replay) return std::make_unique<console::SystemClock>();
     if (speed == 0) return std::make_unique<console::InstantClock>();
     return std::make_unique<console::PacedClock>(speed);
+}
+
+std::unique_ptr<console::Clock> clockFor(const RunFiles& files, double speed) {
+    return std::make_unique<StoppingClock>(pacedClockFor(files, speed));
 }
 
 std::optional<console::RecordingKeyboard> recordingFor(RunFiles& files, console::KeySource& keyboard) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/emergency_restore.h"
+#include "console/stop_request.h"
 #include "cli/display_kind.h"
 #include "display/cell_display.h"
 #include "display/graphics_probe.h"
@@ -113,10 +114,10 @@ std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, console::T
                                                   display::CellDisplay::sizeOf(STDOUT_FILENO));
 }
 
-std::optional<display::SnapshotDisplay> snapshotFor(const Options& options, const draw::RasterSurface& raster,
+std::optional<display::SnapshotDisplay> snapshotFor(const RunFiles& files, const draw::RasterSurface& raster,
                                                     display::Display& shown) {
-    if (!options.snapshotPath) return std::nullopt;
-    return std::optional<display::SnapshotDisplay>(std::in_place, raster, *options.snapshotPath, shown);
+    if (!files.snapshotTarget) return std::nullopt;
+    return std::optional<display::SnapshotDisplay>(std::in_place, raster, *files.snapshotTarget, shown);
 }
 
 // The picture files asked for, as the message that they could not be written names them.
@@ -155,7 +156,7 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
       pictureOutput_(openPictureOutput(options.display, terminal_.get())),
       terminalDisplay_(chooseDisplay(options.display, terminal_.get(), pictureOutput_.get(), raster_, encoding_,
                                      early_)),
-      snapshot_(snapshotFor(options, raster_, *terminalDisplay_)),
+      snapshot_(snapshotFor(files, raster_, *terminalDisplay_)),
       animation_(animationFor(files, raster_, snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_)),
       display_(frontOf(animation_, snapshot_, *terminalDisplay_)),
       picturePaths_(picturePaths(options)),
@@ -182,12 +183,25 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
     const auto showPictureFirst = [this] { display_.beforeConsoleText(); };
     outBuffer_.setBeforeWrite(showPictureFirst);
     errBuffer_.setBeforeWrite(showPictureFirst);
+    // From here on a stop unwinds the run to where its files are kept.
+    console::stop::install();
 }
 
 // Standard input outlives this platform's stream: give it back its own.
 TerminalPlatform::~TerminalPlatform() { std::cin.tie(&std::cout); }
 
 int TerminalPlatform::play() {
+    try {
+        return playToTheEnd();
+    } catch (const console::StopRequested& stop) {
+        keepPicturesAsTheyStand();
+        console::stop::dieOf(stop.signal);
+    }
+}
+
+// A picture asked for that cannot be written fails the run as a path that cannot be written
+// at the start does, unless the run failed already.
+int TerminalPlatform::playToTheEnd() {
     int status = 0;
     try {
         status = game::runGame(platform_, runKeys_.ranking());
@@ -196,8 +210,15 @@ int TerminalPlatform::play() {
     }
     if (!display_.finish(takeTerminalEvents()) && !picturePaths_.empty()) {
         std::cerr << "tsubahaki: cannot write " << picturePaths_ << "\n";
+        if (status == 0) status = 2;
     }
     return status;
+}
+
+// Stopped from outside: the files get the run up to now, the terminal is not waited for.
+void TerminalPlatform::keepPicturesAsTheyStand() {
+    if (animation_) animation_->save();
+    if (snapshot_) snapshot_->save();
 }
 
 }  // namespace tsubahaki::cli

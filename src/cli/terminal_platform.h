@@ -43,10 +43,14 @@ public:
     TerminalPlatform(const TerminalPlatform&) = delete;
     TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
-    // Plays one run and shows its last picture; the exit status.
+    // Plays one run and shows its last picture; the exit status. Stopped by SIGINT, SIGTERM or
+    // SIGHUP, it keeps the pictures as they stand, restores the terminal and dies of the signal.
     int play();
 
 private:
+    int playToTheEnd();
+    void keepPicturesAsTheyStand();
+
     console::TerminalEncoding encoding_;
     std::unique_ptr<console::TerminalSession> terminal_;
     // The display's own way to the terminal, closed after the display is gone.

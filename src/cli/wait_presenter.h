@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/stop_request.h"
 #include "console/wait_listener.h"
 #include "display/display.h"
 
@@ -9,12 +10,18 @@ namespace tsubahaki::cli {
 display::TerminalEvents takeTerminalEvents();
 
 // Shows the picture whenever the game is about to wait, with whatever happened to the terminal
-// since the last time.
+// since the last time; a stop asked for from outside is taken there.
 class WaitPresenter final : public console::WaitListener {
 public:
     explicit WaitPresenter(display::Display& display) : display_(display) {}
-    void aboutToWait(console::Wait wait) override { display_.present(wait, takeTerminalEvents()); }
-    void whilePausing(std::uint32_t endTick) override { display_.keepWritingUntil(endTick); }
+    void aboutToWait(console::Wait wait) override {
+        console::stop::throwIfRequested();
+        display_.present(wait, takeTerminalEvents());
+    }
+    void whilePausing(std::uint32_t endTick) override {
+        console::stop::throwIfRequested();
+        display_.keepWritingUntil(endTick);
+    }
 
 private:
     display::Display& display_;

@@ -80,12 +80,7 @@ void unblock(int sig) noexcept {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void onFatalSignal(int sig) {
-    restore();
-    signal(sig, SIG_DFL);
-    unblock(sig);
-    raise(sig);
-}
+void onFatalSignal(int sig) { dieOfSignal(sig); }
 
 void onSuspend(int) {
     const int savedErrno = errno;
@@ -151,6 +146,17 @@ void restore() noexcept {
     tcsetattr(state.fd, TCSADRAIN, &state.original);
     tcflush(state.fd, TCIFLUSH);
     errno = savedErrno;
+}
+
+void dieOfSignal(int sig) noexcept {
+    restore();
+    struct sigaction fallBack{};
+    fallBack.sa_handler = SIG_DFL;
+    sigemptyset(&fallBack.sa_mask);
+    sigaction(sig, &fallBack, nullptr);
+    unblock(sig);
+    raise(sig);
+    _exit(128 + sig);  // a signal whose default is not to die still ends the game
 }
 
 void disarm() noexcept {

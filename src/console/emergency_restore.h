@@ -28,6 +28,9 @@ void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes
 // more than once.
 void restore() noexcept;
 
+// Restores, then dies of sig as if no handler had been installed.
+[[noreturn]] void dieOfSignal(int sig) noexcept;
+
 // Forgets the terminal after an orderly restore.
 void disarm() noexcept;
 

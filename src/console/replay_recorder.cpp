@@ -5,13 +5,15 @@
 
 namespace tsubahaki::console {
 
-std::unique_ptr<ReplayRecorder> ReplayRecorder::create(const std::string& path, const ReplayHeader& header,
+std::unique_ptr<ReplayRecorder> ReplayRecorder::create(const std::string& target, const ReplayHeader& header,
                                                        std::string& error) {
-    std::optional<OutputFile> file = OutputFile::create(path, error);
+    std::optional<OutputFile> file = OutputFile::create(target, error);
     if (!file) return nullptr;
     const std::vector<std::uint8_t> bytes = encodeReplayHeader(header);
     errno = 0;
-    if (!file->writeAt(bytes, 0)) {
+    // A header alone is a whole replay of a run stopped at once: the file takes the target's
+    // place now and grows an answer at a time, so a run killed outright keeps its replay.
+    if (!file->writeAt(bytes, 0) || !file->commit()) {
         error = errno != 0 ? std::strerror(errno) : "cannot write";
         return nullptr;
     }

@@ -10,12 +10,13 @@
 namespace tsubahaki::console {
 
 // A replay file being written: the header at once, then each answer as soon as it is given, so
-// the file is complete up to the last answer whenever the program is stopped.
+// the file is complete up to the last answer whenever the program is stopped. A replay already
+// at the path is replaced whole by the new one's header, never emptied first.
 class ReplayRecorder final : public AnswerSink {
 public:
-    // Creates (or empties) the file and writes the header. Nothing, with the reason in error,
-    // when the file cannot be written.
-    static std::unique_ptr<ReplayRecorder> create(const std::string& path, const ReplayHeader& header,
+    // Writes the header to a new file and puts it at target (a path whose links are followed).
+    // Nothing, with the reason in error, when the file cannot be written.
+    static std::unique_ptr<ReplayRecorder> create(const std::string& target, const ReplayHeader& header,
                                                   std::string& error);
 
     void record(Answer answer) override;

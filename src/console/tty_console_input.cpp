@@ -9,6 +9,7 @@
 #include <ctime>
 #include <vector>
 
+#include "console/stop_request.h"
 #include "console/terminal_session.h"
 
 namespace tsubahaki::console {
@@ -101,6 +102,7 @@ bool TtyConsoleInput::waitForBytes() {
     pollfd ready{session_->fd(), POLLIN, 0};
     const int polled = ::poll(&ready, 1, timeoutMs);
     if (polled < 0 && errno != EINTR) return false;
+    stop::throwIfRequested();
     return true;  // bytes, a deadline or a signal: the caller looks again
 }
 

@@ -8,6 +8,7 @@
 
 #include "console/console_stream.h"
 #include "console/emergency_restore.h"
+#include "console/stop_request.h"
 
 namespace tsubahaki::console {
 
@@ -35,6 +36,7 @@ bool TtyLineReader::readSome() {
     if (emergency::takeResumed()) writeAll(echoFd_, editor_.redraw(prompt_));
     pollfd ready{inputFd_, POLLIN, 0};
     const int polled = ::ppoll(&ready, 1, nullptr, &held.previousMask());
+    stop::throwIfRequested();
     if (polled < 0) return errno == EINTR;
     if (ready.revents & (POLLERR | POLLNVAL)) return false;
     std::array<char, 256> buffer{};

@@ -10,6 +10,7 @@
 
 #include "console/clock.h"
 #include "console/emergency_restore.h"
+#include "console/stop_request.h"
 
 namespace tsubahaki::console {
 namespace {
@@ -82,6 +83,8 @@ bool TtyOutput::waitForRoom(std::optional<std::uint32_t> endTick) {
     timespec left{};
     if (endTick) left = timeUntil(*endTick);
     const int polled = ::ppoll(&ready, 1, endTick ? &left : nullptr, nullptr);
+    // A terminal that takes nothing must not keep a stop from keeping the run's files.
+    stop::throwIfRequested();
     // Interrupted by a signal: the caller looks again, and at the clock.
     return polled != 0;
 }

@@ -16,14 +16,21 @@ AnimationDisplay::AnimationDisplay(const draw::RasterSurface& raster, console::O
 void AnimationDisplay::present(console::Wait wait, TerminalEvents events) {
     shown_.present(wait, events);
     film(wait == console::Wait::Pause ? pace_.pauseMs : pace_.keyWaitMs);
+    lastPictureHeld_ = wait == console::Wait::Key;
 }
 
 bool AnimationDisplay::finish(TerminalEvents events) {
     const bool shown = shown_.finish(events);
-    // The last picture closes the animation; one already filmed is not held a second time.
-    if (raster_.paintCount() != filmedPaintCount_) film(pace_.keyWaitMs);
+    return save() && shown;
+}
+
+bool AnimationDisplay::save() {
+    // The last picture closes the animation, held as at a key wait; one already held there is
+    // not held a second time. One filmed for a tick only (a run stopped in a pause) might
+    // fall between two frames.
+    if (raster_.paintCount() != filmedPaintCount_ || !lastPictureHeld_) film(pace_.keyWaitMs);
     const std::vector<std::uint8_t> png = encoder_.png();
-    return !png.empty() && file_.writeAt(png, 0) && shown;
+    return !png.empty() && file_.writeAt(png, 0) && file_.commit();
 }
 
 void AnimationDisplay::film(int durationMs) {

@@ -19,7 +19,8 @@ struct AnimationPace {
 
 // Films the picture in front of another display: every present is a wait during which the
 // picture stands, so the animation shows each finished picture for as long as the game waits
-// on it. The file, opened before the game starts, is written when the run finishes.
+// on it. The file, opened before the game starts, is written when the run finishes and only
+// then takes the place of what its path held.
 class AnimationDisplay final : public Display {
 public:
     AnimationDisplay(const draw::RasterSurface& raster, console::OutputFile file, Display& shown,
@@ -32,6 +33,10 @@ public:
     void endTyping() override { shown_.endTyping(); }
     // False when the animation could not be written.
     bool finish(TerminalEvents events) override;
+    // Closes the animation with the picture as it stands and puts the file in place, without a
+    // word to the display in front: a run stopped from outside keeps what it showed. False when
+    // the file could not be written. Nothing is filmed after.
+    bool save();
 
     std::size_t frameCount() const { return encoder_.frameCount(); }
 
@@ -46,6 +51,7 @@ private:
     ApngEncoder encoder_;
     std::vector<std::uint8_t> picture_;
     std::uint64_t filmedPaintCount_ = 0;
+    bool lastPictureHeld_ = false;  // the last present was a key wait
 };
 
 }  // namespace tsubahaki::display

@@ -8,15 +8,15 @@ namespace tsubahaki::display {
 void SnapshotDisplay::present(console::Wait wait, TerminalEvents events) {
     shown_.present(wait, events);
     // Before the first drawing there is no picture yet; pauses come a hundred times a second.
-    if (wait == console::Wait::Key && raster_.paintCount() > 0) write();
+    if (wait == console::Wait::Key && raster_.paintCount() > 0) save();
 }
 
 bool SnapshotDisplay::finish(TerminalEvents events) {
     const bool shown = shown_.finish(events);
-    return write() && shown;
+    return save() && shown;
 }
 
-bool SnapshotDisplay::write() {
+bool SnapshotDisplay::save() {
     if (written_ && raster_.paintCount() == writtenPaintCount_) return true;
     if (!writePng(path_, raster_.bitmap(), PICTURE_REGION)) return false;
     written_ = true;

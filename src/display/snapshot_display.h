@@ -10,7 +10,8 @@ namespace tsubahaki::display {
 
 // Keeps a PNG of the picture the player was last waited on, in front of another display: written
 // at every key wait whose picture is new, and once more at the end, so the file holds the last
-// picture however the program ends. Pauses are passed on untouched.
+// picture however the program ends. Pauses are passed on untouched. The path's links are
+// already followed; each picture replaces the file whole.
 class SnapshotDisplay final : public Display {
 public:
     SnapshotDisplay(const draw::RasterSurface& raster, std::string path, Display& shown)
@@ -24,12 +25,13 @@ public:
     void endTyping() override { shown_.endTyping(); }
     // False when the picture could not be written.
     bool finish(TerminalEvents events) override;
+    // Writes the picture as it stands unless the file already holds it, without a word to the
+    // display in front: a run stopped from outside keeps its last picture. False when that fails.
+    bool save();
 
     const std::string& path() const { return path_; }
 
 private:
-    // Writes the picture unless the file already holds it. False when writing fails.
-    bool write();
 
     const draw::RasterSurface& raster_;
     std::string path_;

@@ -1,6 +1,7 @@
 #include "console/replay_keyboard.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -185,7 +186,11 @@ TEST(ReplayFileTest, MissingOrUnreadableFilesAreRefusedWithTheReason) {
     testing::ScratchDirectory directory;
     std::filesystem::create_directory("a directory");
     EXPECT_EQ(readReplayFile("missing.rep").error, "No such file or directory");
-    EXPECT_EQ(readReplayFile("a directory").error, "Is a directory");
+    // Only a regular file is read: a FIFO with no writer would hold the game before it starts.
+    EXPECT_EQ(readReplayFile("a directory").error, "it is not a regular file");
+    ASSERT_EQ(::mkfifo("fifo.rep", 0600), 0);
+    EXPECT_EQ(readReplayFile("fifo.rep").error, "it is not a regular file");
+    EXPECT_EQ(readReplayFile("/dev/zero").error, "it is not a regular file");
     std::ofstream("text.rep") << "hello\n";
     EXPECT_EQ(readReplayFile("text.rep").error, "not a tsubahaki replay");
 }

@@ -10,6 +10,7 @@
 
 #include "display/apng_reader.h"
 #include "display/picture_frame.h"
+#include "display/region_rgb.h"
 #include "display/snapshot_display.h"
 
 namespace tsubahaki::display {
@@ -88,6 +89,47 @@ TEST_F(AnimationDisplayTest, TheLastPictureIsNotHeldTwiceWhenItWasFilmedAlready)
     const testing::Apng apng = testing::readApng(fileBytes(dir / "run.png"));
     ASSERT_EQ(apng.frames.size(), 1u);
     EXPECT_EQ(apng.frames.front().delayMs, 2000);
+}
+
+// Stopped from outside in the middle of a pause: the pictures are kept without a word to the
+// display in front (the terminal may take nothing), and the last tick, filmed for 10 ms only,
+// is held so that it cannot fall between two frames.
+TEST_F(AnimationDisplayTest, ARunStoppedInAPauseKeepsItsLastTickInBothPictures) {
+    struct RefusingDisplay final : Display {
+        void present(Wait, TerminalEvents) override {}
+        bool finish(TerminalEvents) override {
+            ADD_FAILURE() << "the display in front is not finished at a stop";
+            return false;
+        }
+    } front;
+    const fs::path snapshotPath = dir / "snapshot.png";
+    SnapshotDisplay snapshot(raster, snapshotPath.string(), front);
+    AnimationDisplay animation(raster, open(dir / "run.png"), snapshot);
+    raster.rectangle(100, 100, 800, 600);
+    animation.present(Wait::Key, {});
+    for (int tick = 0; tick < 3; ++tick) {
+        raster.rectangle(200 + 10 * tick, 200, 260 + 10 * tick, 260);
+        animation.present(Wait::Pause, {});
+    }
+    ASSERT_TRUE(animation.save());
+    ASSERT_TRUE(snapshot.save());
+    const testing::Apng apng = testing::readApng(fileBytes(dir / "run.png"));
+    ASSERT_EQ(apng.error, "");
+    EXPECT_GE(apng.frames.back().delayMs, 2000);
+    EXPECT_EQ(apng.frames.back().canvas, regionRgb(raster.bitmap(), PICTURE_REGION));
+    EXPECT_EQ(pngPixels(snapshotPath), regionRgb(raster.bitmap(), PICTURE_REGION));
+}
+
+TEST_F(AnimationDisplayTest, TheFileAppearsOnlyWhenTheAnimationIsWhole) {
+    std::ofstream(dir / "run.png") << "an animation from before";
+    {
+        AnimationDisplay animation(raster, open(dir / "run.png"), none);
+        raster.rectangle(100, 100, 800, 600);
+        animation.present(Wait::Key, {});
+        EXPECT_EQ(fileBytes(dir / "run.png").size(), 24u) << "kept while the run goes on";
+    }
+    EXPECT_EQ(fileBytes(dir / "run.png").size(), 24u) << "kept by a run that never finished";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(AnimationDisplayTest, ARunThatDrewNothingHasNoAnimationToWrite) {

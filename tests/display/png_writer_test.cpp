@@ -44,6 +44,16 @@ protected:
         std::filesystem::remove(path_);
         std::filesystem::remove(path_ + ".tmp");
     }
+    // Unfinished files left beside the picture's path.
+    std::size_t leftovers() const {
+        const std::filesystem::path path(path_);
+        const std::string prefix = "." + path.filename().string() + ".";
+        std::size_t found = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) ++found;
+        }
+        return found;
+    }
     const std::string path_ =
         (std::filesystem::path(::testing::TempDir()) / ("tsubahaki_png_" + std::to_string(::getpid()) + ".png")).string();
 };
@@ -69,7 +79,7 @@ TEST_F(PngWriterTest, WritesTheRegionAsRgbThatReadsBackPixelForPixel) {
             }
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+    EXPECT_EQ(leftovers(), 0u);
 }
 
 TEST_F(PngWriterTest, FailsWithoutLeavingAFileWhenThePathOrRegionIsUnusable) {
@@ -79,14 +89,14 @@ TEST_F(PngWriterTest, FailsWithoutLeavingAFileWhenThePathOrRegionIsUnusable) {
     EXPECT_FALSE(writePng(path_, bitmap, {4, 4, 4, 8})) << "empty region";
     EXPECT_FALSE(writePng(path_, bitmap, {20, 0, 30, 8})) << "region off the bitmap";
     EXPECT_FALSE(std::filesystem::exists(path_));
-    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+    EXPECT_EQ(leftovers(), 0u);
 }
 
 TEST_F(PngWriterTest, FailsWhenADirectoryHasThePath) {
     std::filesystem::create_directory(path_);
     EXPECT_FALSE(writePng(path_, gradient(), {0, 0, 10, 8}));
     EXPECT_TRUE(std::filesystem::is_directory(path_));
-    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+    EXPECT_EQ(leftovers(), 0u);
 }
 
 std::size_t openDescriptors() {
@@ -103,8 +113,8 @@ TEST_F(PngWriterTest, TheFileIsClosedHoweverWritingEnds) {
     };
     const Case cases[] = {
         {"written and renamed", [](const std::string&) {}, true},
-        {"the partial file takes no data",
-         [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path + ".tmp"); }, false},
+        {"a link planted under a guessable name is not followed",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path + ".tmp"); }, true},
         {"a directory holds the path", [](const std::string& path) { std::filesystem::create_directory(path); },
          false},
     };
@@ -113,7 +123,7 @@ TEST_F(PngWriterTest, TheFileIsClosedHoweverWritingEnds) {
         const std::size_t before = openDescriptors();
         EXPECT_EQ(writePng(path_, gradient(), {0, 0, 10, 8}), c.written) << c.what;
         EXPECT_EQ(openDescriptors(), before) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path_ + ".tmp"))) << c.what;
+        EXPECT_EQ(leftovers(), 0u) << c.what;
         TearDown();
     }
 }

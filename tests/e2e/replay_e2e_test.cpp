@@ -152,7 +152,8 @@ TEST_F(ReplayE2eTest, ReplaysThatCannotBePlayedAreRefusedBeforeAnythingIsShown) 
         std::string reason;
     } cases[] = {
         {scratch + "/missing.rep", "No such file or directory"},
-        {scratch, "Is a directory"},
+        {scratch, "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
         {write("text.rep", "hello\n"), "not a tsubahaki replay"},
         {write("cut.rep", header.substr(0, 12)), "the replay is cut short"},
         {write("newer.rep", std::string("TSUBAREP\x02", 9) + header.substr(9)), "made by a newer tsubahaki (replay format 2)"},
@@ -166,11 +167,12 @@ TEST_F(ReplayE2eTest, ReplaysThatCannotBePlayedAreRefusedBeforeAnythingIsShown) 
 
 TEST_F(ReplayE2eTest, ARecordingThatCannotBeWrittenEndsBeforeTheGameStarts) {
     expectRefused(runWithoutTerminal({"--record", scratch + "/no/such/dir/run.rep"}), "tsubahaki: cannot record to ");
-    expectRefused(runWithoutTerminal({"--animation", scratch}), "tsubahaki: cannot write " + scratch + ": Is a directory");
+    expectRefused(runWithoutTerminal({"--animation", scratch}),
+                  "tsubahaki: cannot write " + scratch + ": it is not a regular file");
     const std::string replay = scratch + "/run.rep";
     std::ofstream(replay) << "TSUBAREP";
     expectRefused(runWithoutTerminal({"--replay", replay, "--animation", replay}),
-                  "tsubahaki: the pictures would be written over the replay " + replay);
+                  "tsubahaki: cannot write " + replay + ": " + replay + " is the replay being played");
     EXPECT_EQ(fileBytes(replay), "TSUBAREP") << "the replay is left as it was";
 }
 

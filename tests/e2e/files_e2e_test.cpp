@@ -1,0 +1,193 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <thread>
+
+#include "display/apng_reader.h"
+#include "pty_process.h"
+
+namespace tsubahaki::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string GREETING = "なにかキーを押してね";
+
+bool exitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+bool diedOf(int status, int sig) { return WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+
+std::optional<std::vector<std::uint8_t>> pngPixels(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return std::nullopt;
+    return rgb;
+}
+
+struct FilesE2eTest : ::testing::Test {
+    ~FilesE2eTest() override { fs::remove_all(scratch); }
+    std::string path(const std::string& name) const { return scratch + "/" + name; }
+    std::string put(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+        return path(name);
+    }
+    const std::string scratch = makeScratchDirectory();
+};
+
+TEST_F(FilesE2eTest, OutputsThatWouldDestroyAFileOrBlockAreRefusedBeforeTheGameStarts) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/full", path("full-link.png"));
+    const std::string shared = put("shared.png", "old");
+    fs::create_hard_link(shared, path("shared-too.png"));
+    const std::string replay = put("run.rep", "TSUBAREP");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--snapshot", "/dev/full"}, "cannot write /dev/full: it is not a regular file"},
+        {{"--snapshot", path("full-link.png")}, "cannot write " + path("full-link.png") + ": it is not a regular file"},
+        {{"--animation", path("fifo")}, "cannot write " + path("fifo") + ": it is not a regular file"},
+        {{"--record", path("fifo")}, "cannot write " + path("fifo") + ": it is not a regular file"},
+        {{"--replay", path("fifo")}, "cannot replay " + path("fifo") + ": it is not a regular file"},
+        {{"--record", "quelp.dat"}, "cannot write quelp.dat: quelp.dat is the ranking file"},
+        {{"--snapshot", "./quelp.dat"}, "cannot write ./quelp.dat: ./quelp.dat is the ranking file"},
+        {{"--record", path("x.rep"), "--animation", scratch + "/./x.rep"},
+         "cannot write " + scratch + "/./x.rep: --record names it too"},
+        {{"--animation", shared, "--snapshot", path("shared-too.png")},
+         "cannot write " + path("shared-too.png") + ": --animation names it too"},
+        {{"--replay", replay, "--snapshot", replay}, "cannot write " + replay + ": " + replay + " is the replay being played"},
+    };
+    for (const auto& c : cases) {
+        const PlainRun run = runWithoutTerminal(c.arguments);
+        EXPECT_TRUE(exitedWith(run.status, 2)) << run.output;
+        EXPECT_EQ(run.output, "tsubahaki: " + c.message + "\n");
+    }
+    struct stat full{};
+    ASSERT_EQ(::stat("/dev/full", &full), 0);
+    EXPECT_TRUE(S_ISCHR(full.st_mode)) << "a device is never replaced, even for root";
+    EXPECT_TRUE(fs::is_symlink(path("full-link.png")));
+    EXPECT_EQ(fileBytes(shared), "old");
+    EXPECT_EQ(fileBytes(replay), "TSUBAREP");
+    EXPECT_FALSE(fs::exists(path("x.rep")));
+}
+
+// A replay with no answer ends the run at its first wait: a whole run, at once.
+std::string writeEmptyReplay(const std::string& path) {
+    const std::string header = std::string("TSUBAREP\x01\x05", 10) + "0.1.0" + std::string("\x2a\0\0\0", 4);
+    std::ofstream(path, std::ios::binary) << header;
+    return path;
+}
+
+TEST_F(FilesE2eTest, APictureWrittenThroughALinkReplacesTheFileItPointsToAndKeepsTheLink) {
+    fs::create_directory(path("pictures"));
+    put("pictures/last.png", "old");
+    fs::create_symlink("pictures/last.png", path("latest.png"));
+    const std::string replay = writeEmptyReplay(path("empty.rep"));
+    const PlainRun run = runWithoutTerminal({"--replay", replay, "--speed", "0", "--display=none", "--snapshot",
+                                             path("latest.png")});
+    ASSERT_TRUE(exitedWith(run.status, 0)) << run.output;
+    EXPECT_TRUE(fs::is_symlink(path("latest.png")));
+    EXPECT_TRUE(pngPixels(path("pictures/last.png")).has_value());
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("pictures")), fs::directory_iterator()), 1)
+        << "nothing left beside the picture";
+}
+
+// Walk right and spit three times: the collapse about a second into the shift, then through the
+// ranking to the end.
+void playToACollapse(PtyProcess& game) {
+    ASSERT_TRUE(game.waitFor(GREETING));
+    game.send("qz" + std::string(96, 'd') + "ttt");
+    game.send("k");
+    ASSERT_TRUE(game.waitFor("[工場長]ﾟ３ﾟ)立派な つば吐師の兄さんだったな…")) << game.output();
+    ASSERT_TRUE(game.waitFor("   5|"));
+    game.send("k");
+}
+
+TEST_F(FilesE2eTest, APictureThatCannotBeWrittenAtTheEndFailsTheRun) {
+    fs::create_directory(path("gone"));
+    RunOptions options;
+    options.arguments = {"--snapshot", path("gone/last.png")};
+    PtyProcess game(options);
+    ASSERT_TRUE(game.waitFor(GREETING));
+    fs::remove_all(path("gone"));
+    playToACollapse(game);
+    const auto status = game.wait();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(exitedWith(*status, 2)) << game.output();
+    EXPECT_NE(game.output().find("tsubahaki: cannot write " + path("gone/last.png")), std::string::npos);
+}
+
+// Stopped mid-shift however a player or a system stops a program, the run keeps its pictures as
+// they stood, the terminal is put back, and the program dies of the signal as the shell expects.
+TEST_F(FilesE2eTest, AStopMidShiftKeepsBothPicturesUpToThatMoment) {
+    const struct {
+        const char* how;
+        int signal;
+        bool typed;  // Ctrl+C typed at the terminal, or the signal sent
+    } stops[] = {{"Ctrl+C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
+    for (const auto& stop : stops) {
+        const std::string animation = put("run.png", "an animation from before");
+        const std::string snapshot = put("last.png", "a picture from before");
+        RunOptions options;
+        options.arguments = {"--animation", animation, "--snapshot", snapshot};
+        PtyProcess game(options);
+        ASSERT_TRUE(game.waitFor(GREETING));
+        game.send("qz" + std::string(20, 'd'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (stop.typed) game.send("\x03");
+        else game.signal(stop.signal);
+        const auto status = game.wait();
+        ASSERT_TRUE(status.has_value()) << stop.how;
+        EXPECT_TRUE(diedOf(*status, stop.signal)) << stop.how << " " << *status;
+        EXPECT_TRUE(sameMode(game.mode(), game.initialMode())) << stop.how;
+
+        const std::string bytes = fileBytes(animation);
+        const testing::Apng apng = testing::readApng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        ASSERT_EQ(apng.error, "") << stop.how;
+        ASSERT_GT(apng.frames.size(), 10u) << stop.how << ": the title and a second of the shift";
+        EXPECT_NE(apng.frames.back().canvas, apng.frames.front().canvas) << stop.how << ": the shift, not the title";
+        EXPECT_EQ(pngPixels(snapshot), apng.frames.back().canvas) << stop.how << ": the last picture in both";
+        EXPECT_EQ(std::distance(fs::directory_iterator(scratch), fs::directory_iterator()), 2) << stop.how;
+    }
+}
+
+// Standard output closed: the replay must not take its descriptor and get the game's text.
+TEST_F(FilesE2eTest, WithStandardOutputClosedTheReplayHoldsOnlyTheReplay) {
+    const std::string replay = path("run.rep");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        if (chdir(scratch.c_str()) != 0) _exit(126);
+        const int null = ::open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        close(STDOUT_FILENO);
+        execl(gameBinary().c_str(), gameBinary().c_str(), "--display=none", "--record", replay.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(diedOf(status, SIGTERM)) << status;
+    const std::string recorded = fileBytes(replay);
+    EXPECT_EQ(recorded.rfind("TSUBAREP", 0), 0u);
+    EXPECT_EQ(recorded.find(GREETING), std::string::npos);
+    const PlainRun replayed = runWithoutTerminal({"--replay", replay, "--speed", "0", "--display=none"});
+    EXPECT_TRUE(exitedWith(replayed.status, 0)) << replayed.output;
+    EXPECT_NE(replayed.output.find(GREETING), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tsubahaki::e2e
