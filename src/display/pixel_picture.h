@@ -26,6 +26,9 @@ private:
     }
 };
 
+// A cell of more pixels on a side is no terminal's: a size above it is not believed.
+inline constexpr int LARGEST_CELL_PIXELS = 1024;
+
 // The terminal window as the pixel display sees it: its cells and the pixels of one cell.
 struct CellGeometry {
     int columns = 0;
@@ -49,6 +52,10 @@ struct PixelLayout {
     bool isEmpty() const { return width <= 0 || height <= 0; }
     friend bool operator==(PixelLayout, PixelLayout) = default;
 };
+
+// The largest side of an image sent pixel by pixel: about a 5K screen's, four times the picture.
+// Sent larger, a picture would cost more output than any screen shows for it.
+inline constexpr int LARGEST_IMAGE_SIDE = 4096;
 
 // The largest image a terminal shows whole (xterm clips a bigger sixel image to its
 // maxGraphicSize); 0 where it sets no limit or did not say.
