@@ -68,8 +68,8 @@ struct ImageLimit {
 // Pixel for pixel when the window, less its bottom line (kept for the cursor, so that nothing
 // drawn scrolls), holds the region; enlarged by the largest whole factor that fits when it holds
 // it twice or more over; otherwise the largest picture with the region's aspect that fits.
-// The picture never grows past `limit`. Empty when the cell size is unknown or nothing useful
-// fits.
+// The picture never grows past `limit`, nor takes more than one cell per pixel of the region.
+// Empty when the cell size is unknown (or past LARGEST_CELL_PIXELS) or nothing useful fits.
 PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit = {});
 
 // The screen pixel (x, y) of a picture shown at `scale`: the image pixel whose block holds it.
