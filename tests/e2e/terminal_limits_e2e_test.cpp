@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "pty_process.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 const std::string GREETING = "なにかキーを押してね";
 const std::string HALF_BLOCK = "\xe2\x96\x80";
+
+bool signalKeysOn(const termios& t) { return (t.c_lflag & ISIG) != 0; }
 
 // Keys that walk the worker to x 680 and spit three times: the collapse, about a second in.
 std::string collapseKeys() { return std::string(96, 'd') + "ttt"; }
@@ -38,6 +41,30 @@ TEST(TerminalLimitsE2eTest, AGameInTheLargestWindowATerminalCanHavePlaysAndEndsN
     // reserved for it and no move within it goes past that.
     EXPECT_EQ(game.output().find("\x1b[841"), std::string::npos);
 }
+
+class StuckTerminalTest : public ::testing::TestWithParam<int> {};
+
+// The terminal stops reading while the shift is drawn: its queue fills, and whatever the game
+// writes there would wait for good. A signal still ends the game at once with the terminal's
+// mode put back.
+TEST_P(StuckTerminalTest, ASignalEndsTheGameWithTheModeRestoredThoughTheTerminalReadsNothing) {
+    const int sig = GetParam();
+    PtyProcess game({});
+    ASSERT_TRUE(game.waitFor(GREETING));
+    game.send("ab");
+    ASSERT_TRUE(game.waitForMode(signalKeysOn)) << "the shift runs";
+    ASSERT_TRUE(game.waitForAfter(GREETING, HALF_BLOCK)) << "the shift is being drawn";
+    // Frames pile up unread: far more than a terminal's queue holds.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    game.signal(sig);
+    // A bound that only a hung restore exceeds.
+    const auto status = game.waitWithoutReading(std::chrono::seconds(10));
+    ASSERT_TRUE(status.has_value()) << "the game is stuck writing to a terminal that reads nothing";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
+    EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StuckTerminalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 }  // namespace
 }  // namespace tsubahaki::e2e
