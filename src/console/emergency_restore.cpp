@@ -196,6 +196,8 @@ HeldSignals::HeldSignals() noexcept {
 
 HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
+bool terminalEventsPending() noexcept { return resumed != 0 || resized != 0; }
+
 bool takeResized() noexcept {
     const bool was = resized != 0;
     resized = 0;

@@ -40,6 +40,8 @@ void installSignalHandlers();
 // True once after the game came back from a suspend, and after each terminal resize.
 bool takeResumed() noexcept;
 bool takeResized() noexcept;
+// Whether a resume or a resize came that was not taken yet.
+bool terminalEventsPending() noexcept;
 
 // How many times the game came back from a suspend: output begun before a suspend is void after
 // it, since the restore cancelled it and the shell wrote below it.

@@ -1,6 +1,7 @@
 #include "console/tty_console_input.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,10 +10,31 @@
 #include <ctime>
 #include <vector>
 
+#include "console/emergency_restore.h"
 #include "console/terminal_session.h"
 
 namespace tsubahaki::console {
 namespace {
+
+// Holds back SIGWINCH and SIGTSTP while it lives.
+class HeldTerminalEvents {
+public:
+    HeldTerminalEvents() noexcept {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGWINCH);
+        sigaddset(&held, SIGTSTP);
+        sigprocmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~HeldTerminalEvents() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    HeldTerminalEvents(const HeldTerminalEvents&) = delete;
+    HeldTerminalEvents& operator=(const HeldTerminalEvents&) = delete;
+
+    const sigset_t& previousMask() const { return saved_; }
+
+private:
+    sigset_t saved_{};
+};
 
 std::int64_t monotonicMs() {
     timespec now{};
@@ -93,13 +115,21 @@ bool TtyConsoleInput::takeArrivedBytes() {
     return true;
 }
 
+// A resize or a resume that came while the picture was shown (its signal then cut short only
+// the frame's write) must not wait for the next key press: the signals that tell of them are held
+// from the look at their flags until the wait lets them in.
 bool TtyConsoleInput::waitForBytes() {
-    int timeoutMs = -1;
+    const HeldTerminalEvents held;
+    if (emergency::terminalEventsPending()) return true;
+    timespec timeout{};
+    const timespec* limit = nullptr;
     if (const auto deadline = decoder_.deadline()) {
-        timeoutMs = static_cast<int>(std::max<std::int64_t>(0, *deadline - monotonicMs()));
+        const std::int64_t ms = std::max<std::int64_t>(0, *deadline - monotonicMs());
+        timeout = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+        limit = &timeout;
     }
     pollfd ready{session_->fd(), POLLIN, 0};
-    const int polled = ::poll(&ready, 1, timeoutMs);
+    const int polled = ::ppoll(&ready, 1, limit, &held.previousMask());
     if (polled < 0 && errno != EINTR) return false;
     return true;  // bytes, a deadline or a signal: the caller looks again
 }
