@@ -14,6 +14,7 @@ class WaitPresenter final : public console::WaitListener {
 public:
     explicit WaitPresenter(display::Display& display) : display_(display) {}
     void aboutToWait(console::Wait wait) override { display_.present(wait, takeTerminalEvents()); }
+    void stillWaiting(console::Wait wait) override { display_.presentAgain(wait, takeTerminalEvents()); }
     void whilePausing(std::uint32_t endTick) override { display_.keepWritingUntil(endTick); }
 
 private:

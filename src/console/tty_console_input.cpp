@@ -63,12 +63,20 @@ bool TtyConsoleInput::readEvent(KeyEvent& event) {
         }
         if (!takeArrivedBytes()) return false;
         if (!queue_.empty()) continue;
-        if (listener_) listener_->aboutToWait(Wait::Key);
+        announceKeyWait();
         if (!waitForBytes()) return false;
     }
 }
 
+void TtyConsoleInput::announceKeyWait() {
+    if (!listener_) return;
+    if (keyWaitAnnounced_) listener_->stillWaiting(Wait::Key);
+    else listener_->aboutToWait(Wait::Key);
+    keyWaitAnnounced_ = true;
+}
+
 bool TtyConsoleInput::enterKeyReadMode() {
+    keyWaitAnnounced_ = false;
     if (!session_ || !session_->currentMode(savedMode_)) return false;
     termios raw = savedMode_;
     // As the console's mode 0: no echo, no line input, and Ctrl+C arrives as a key.

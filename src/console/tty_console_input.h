@@ -42,12 +42,18 @@ private:
     bool takeArrivedBytes();
     // Waits for bytes or for the decoder's deadline. False when the terminal is gone.
     bool waitForBytes();
+    // Tells the listener the game waits for a key: a new wait the first time in a key read,
+    // the same one on each wake-up after.
+    void announceKeyWait();
 
     TerminalSession* session_;
     KeyDecoder decoder_;
     WaitListener* listener_;
     std::deque<KeyEvent> queue_;
     termios savedMode_{};
+    // A key read (from enterKeyReadMode on) is one wait, however often it wakes before a key
+    // comes or reads events that make none.
+    bool keyWaitAnnounced_ = false;
 };
 
 }  // namespace tsubahaki::console

@@ -3,9 +3,12 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 
+#include "display/apng_reader.h"
 #include "pty_process.h"
 
 namespace tsubahaki::e2e {
@@ -65,6 +68,40 @@ TEST_P(StuckTerminalTest, ASignalEndsTheGameWithTheModeRestoredThoughTheTerminal
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StuckTerminalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// Every resize wakes the title's key wait and redraws the picture at the new size; the
+// animation still holds the title for one wait's two seconds.
+TEST(TerminalLimitsE2eTest, ResizesDuringAKeyWaitRedrawTheTerminalAndHoldTheAnimationOnce) {
+    const std::string scratch = makeScratchDirectory();
+    const std::string animation = scratch + "/run.png";
+    RunOptions options;
+    options.arguments = {"--animation", animation};
+    PtyProcess game(options);
+    ASSERT_TRUE(game.waitFor(GREETING));
+    game.send("q");  // the greeting
+    ASSERT_TRUE(game.waitForAfter(GREETING, HALF_BLOCK)) << "the title is drawn";
+    for (int resize = 0; resize < 20; ++resize) {
+        const std::size_t before = game.output().size();
+        game.resize(resize % 2 == 0 ? 90 : 100, 40);
+        // The old picture's rows cleared, and the picture drawn again at the new size.
+        ASSERT_TRUE(game.waitForAfter(before, "A\x1b[J")) << "resize " << resize << " redraws the picture" << ::testing::PrintToString(game.output().substr(before, 400));
+    }
+    game.send("z");  // the title
+    game.send(collapseKeys());
+    game.send("k");  // the ending
+    ASSERT_TRUE(game.waitFor("しかしランク外だ"));
+    game.send("k");  // the last wait
+    const auto status = game.wait();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const std::string bytes = fileBytes(animation);
+    const testing::Apng apng =
+        testing::readApng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_EQ(apng.error, "");
+    ASSERT_FALSE(apng.frames.empty());
+    EXPECT_EQ(apng.frames.front().delayMs, 2000) << "the title, held once";
+    std::filesystem::remove_all(scratch);
+}
 
 }  // namespace
 }  // namespace tsubahaki::e2e
