@@ -9,8 +9,8 @@
 
 namespace tsubahaki::console {
 
-std::unique_ptr<TerminalSession> TerminalSession::open() {
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+std::unique_ptr<TerminalSession> TerminalSession::open(const char* device) {
+    const int fd = ::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     termios original{};
     if (tcgetattr(fd, &original) != 0) {

@@ -18,8 +18,9 @@ namespace tsubahaki::console {
 // restore, so the terminal is left as it was found whichever way the game ends.
 class TerminalSession final : public TerminalChanges {
 public:
-    // Opens /dev/tty; empty when the process has no terminal.
-    static std::unique_ptr<TerminalSession> open();
+    // Opens /dev/tty (another terminal device where a test gives one); empty when the process has
+    // no terminal.
+    static std::unique_ptr<TerminalSession> open(const char* device = "/dev/tty");
 
     ~TerminalSession() override;
     TerminalSession(const TerminalSession&) = delete;

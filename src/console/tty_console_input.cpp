@@ -36,6 +36,9 @@ private:
     sigset_t saved_{};
 };
 
+// Bytes read from the terminal at one look, at most.
+constexpr std::size_t MOST_READ_AT_ONCE = 64 * 1024;
+
 std::int64_t monotonicMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -47,9 +50,11 @@ std::int64_t monotonicMs() {
 TtyConsoleInput::TtyConsoleInput(TerminalSession* session, KeyDecoder decoder, WaitListener* listener)
     : session_(session), decoder_(std::move(decoder)), listener_(listener) {}
 
-bool TtyConsoleInput::peekEvents(std::vector<KeyEvent>& events) {
+bool TtyConsoleInput::peekEvents(const EventVisitor& visit) {
     if (!session_ || !takeArrivedBytes()) return false;
-    events.assign(queue_.begin(), queue_.end());
+    for (const KeyEvent& event : queue_) {
+        if (visit(event)) break;
+    }
     return true;
 }
 
@@ -92,7 +97,16 @@ bool TtyConsoleInput::restoreSavedMode() { return session_ && session_->setMode(
 void TtyConsoleInput::takeEarlyBytes(std::string_view bytes) {
     std::vector<KeyEvent> decoded;
     decoder_.feed(bytes, monotonicMs(), decoded);
-    queue_.insert(queue_.end(), decoded.begin(), decoded.end());
+    enqueue(decoded);
+}
+
+// A player types nowhere near MOST_QUEUED keys ahead of the game: only a flood (junk pasted, a
+// key repeating while nothing reads) reaches it. The newest are dropped, so the queue keeps the
+// first presses in the order they came and a key check never looks through more than the cap.
+void TtyConsoleInput::enqueue(const std::vector<KeyEvent>& decoded) {
+    const std::size_t room = MOST_QUEUED - std::min(MOST_QUEUED, queue_.size());
+    const auto taken = static_cast<std::ptrdiff_t>(std::min(room, decoded.size()));
+    queue_.insert(queue_.end(), decoded.begin(), decoded.begin() + taken);
 }
 
 void TtyConsoleInput::discardQueued() {
@@ -107,7 +121,9 @@ bool TtyConsoleInput::takeArrivedBytes() {
     std::vector<KeyEvent> decoded;
     std::array<std::uint8_t, 256> buffer{};
     pollfd ready{session_->fd(), POLLIN, 0};
-    for (;;) {
+    // A terminal that pours bytes without end must not hold a key check: the rest is read at the
+    // next look.
+    for (std::size_t taken = 0; taken < MOST_READ_AT_ONCE;) {
         const int polled = ::poll(&ready, 1, 0);
         if (polled < 0 && errno == EINTR) continue;
         if (polled < 0) return false;
@@ -116,10 +132,13 @@ bool TtyConsoleInput::takeArrivedBytes() {
         const ssize_t n = ::read(session_->fd(), buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;  // hung up
+        taken += static_cast<std::size_t>(n);
         decoder_.feed(std::span(buffer.data(), static_cast<std::size_t>(n)), monotonicMs(), decoded);
+        enqueue(decoded);
+        decoded.clear();
     }
     decoder_.expire(monotonicMs(), decoded);
-    queue_.insert(queue_.end(), decoded.begin(), decoded.end());
+    enqueue(decoded);
     return true;
 }
 

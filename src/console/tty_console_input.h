@@ -19,7 +19,10 @@ class TtyConsoleInput final : public ConsoleInput {
 public:
     TtyConsoleInput(TerminalSession* session, KeyDecoder decoder, WaitListener* listener = nullptr);
 
-    bool peekEvents(std::vector<KeyEvent>& events) override;
+    // Past this many events the queue takes no more (see enqueue).
+    static constexpr std::size_t MOST_QUEUED = 4096;
+
+    bool peekEvents(const EventVisitor& visit) override;
     bool readEvent(KeyEvent& event) override;
     bool enterKeyReadMode() override;
     bool restoreSavedMode() override;
@@ -37,9 +40,15 @@ public:
 
     void setWaitListener(WaitListener* listener) { listener_ = listener; }
 
+    // Events decoded and not yet read.
+    std::size_t queued() const { return queue_.size(); }
+
 private:
-    // Reads whatever bytes have arrived, without waiting. False when the terminal is gone.
+    // Reads the bytes that have arrived, up to a limit, without waiting. False when the terminal
+    // is gone.
     bool takeArrivedBytes();
+    // Queues decoded events while there is room.
+    void enqueue(const std::vector<KeyEvent>& decoded);
     // Waits for bytes or for the decoder's deadline. False when the terminal is gone.
     bool waitForBytes();
     // Tells the listener the game waits for a key: a new wait the first time in a key read,
