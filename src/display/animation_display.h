@@ -28,6 +28,7 @@ public:
     void present(console::Wait wait, TerminalEvents events) override;
     // The picture already stands for this wait: a wake-up redraws the terminal, not the film.
     void presentAgain(console::Wait wait, TerminalEvents events) override { shown_.presentAgain(wait, events); }
+    void keepWritingUntil(std::uint32_t endTick) override { shown_.keepWritingUntil(endTick); }
     void beforeConsoleText() override { shown_.beforeConsoleText(); }
     void consoleTextWritten(std::string_view bytes) override { shown_.consoleTextWritten(bytes); }
     void beginTyping() override { shown_.beginTyping(); }
