@@ -19,7 +19,8 @@ struct AnimationPace {
 
 // Films the picture in front of another display: every present is a wait during which the
 // picture stands, so the animation shows each finished picture for as long as the game waits
-// on it, once for each wait however often it wakes. The file, opened before the game starts, is written when the run finishes.
+// on it, once for each wait however often it wakes. The file, opened before the game starts,
+// is written when the run finishes.
 class AnimationDisplay final : public Display {
 public:
     AnimationDisplay(const draw::RasterSurface& raster, console::OutputFile file, Display& shown,

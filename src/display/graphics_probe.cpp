@@ -205,7 +205,8 @@ bool TerminalAnswerParser::takeCsiAnswer(std::string_view body) {
 }
 
 void TerminalAnswerParser::takeCellSize(const std::optional<std::vector<int>>& values) {
-    if (!values || !inRange((*values)[1], 1, LARGEST_CELL_PIXELS) || !inRange((*values)[2], 1, LARGEST_CELL_PIXELS)) return;
+    const auto believable = [](int pixels) { return inRange(pixels, 1, LARGEST_CELL_PIXELS); };
+    if (!values || !believable((*values)[1]) || !believable((*values)[2])) return;
     answers_.cellHeight = (*values)[1];
     answers_.cellWidth = (*values)[2];
 }

@@ -71,7 +71,9 @@ TEST(TtyConsoleInputTest, AMegabyteBurstOfKeysKeepsTheFirstPressesUpToTheCapAndT
 
     // The first presses, in the order they came; Up gives 0 then 72.
     for (int round = 0; round < 3; ++round) {
-        for (const int code : {int{'w'}, int{'a'}, int{'s'}, int{'d'}, 0, 72}) EXPECT_EQ(keyboard.readKey(), code) << "round " << round;
+        for (const int code : {int{'w'}, int{'a'}, int{'s'}, int{'d'}, 0, 72}) {
+            EXPECT_EQ(keyboard.readKey(), code) << "round " << round;
+        }
     }
     EXPECT_EQ(input.queued(), TtyConsoleInput::MOST_QUEUED - 15);
     input.discardQueued();

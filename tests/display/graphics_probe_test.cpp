@@ -190,7 +190,8 @@ TEST(GraphicsProbeTest, DeviceAttributesWithAnOverlongNumberStillFenceTheAnswers
 std::string junkMegabyte() {
     const std::vector<std::string> pieces = {
         "wasd", "\x1b\x1b\x1b", "\x1b[1;5A", "\x1b_" + std::string(700, 'G'), "\x1b[" + std::string(900, '7'),
-        "\x1b[?" + std::string(300, ';'), "\x1b_Gi=31;" + std::string(400, 'O') + "\x1b[", "\x1bP" + std::string(50, 'q'),
+        "\x1b[?" + std::string(300, ';'), "\x1b_Gi=31;" + std::string(400, 'O') + "\x1b[",
+        "\x1bP" + std::string(50, 'q'),
     };
     std::string junk;
     for (std::size_t i = 0; junk.size() < (1u << 20); ++i) junk += pieces[i % pieces.size()];
@@ -199,7 +200,7 @@ std::string junkMegabyte() {
 
 TEST(GraphicsProbeTest, AMegabyteOfJunkFedInPiecesHoldsLittleAndTheAnswersAfterItStillCount) {
     const std::string bytes = junkMegabyte() + std::string(KITTY_OK) + "\x1b[6;20;10t" + std::string(XTERM_VT340_DA1);
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{256}, std::size_t{65536}, bytes.size()}) {
+    for (const std::size_t piece : std::vector<std::size_t>{1, 7, 256, 65536, bytes.size()}) {
         TerminalAnswerParser parser;
         std::size_t mostHeld = 0;
         for (std::size_t at = 0; at < bytes.size(); at += piece) {

@@ -304,7 +304,9 @@ std::string firstPixelFrameIn(CellGeometry window) {
 
 TEST(PixelDisplayWindowTest, AWindowLargerThanOneCellPerPixelCostsWhatThatOneCosts) {
     for (const CellGeometry cell : {CellGeometry{0, 0, 10, 20}, CellGeometry{0, 0, 1, 1}}) {
-        const auto in = [cell](int columns, int rows) { return CellGeometry{columns, rows, cell.cellWidth, cell.cellHeight}; };
+        const auto in = [cell](int columns, int rows) {
+            return CellGeometry{columns, rows, cell.cellWidth, cell.cellHeight};
+        };
         const std::string sixel = firstPixelFrameIn<SixelEncoder>(in(840, 601));
         const std::string kitty = firstPixelFrameIn<KittyEncoder>(in(840, 601));
         ASSERT_GT(sixel.size(), 1000u);

@@ -33,7 +33,8 @@ TEST(TerminalLimitsE2eTest, AGameInTheLargestWindowATerminalCanHavePlaysAndEndsN
     game.send("z");  // the title
     game.send(collapseKeys());
     game.send("k");  // the ending
-    ASSERT_TRUE(game.waitFor("[工場長]ﾟ３ﾟ)立派な つば吐師の兄さんだったな…", std::chrono::seconds(60)));
+    const std::string managersLine = "[工場長]ﾟ３ﾟ)立派な つば吐師の兄さんだったな…";
+    ASSERT_TRUE(game.waitFor(managersLine, std::chrono::seconds(60)));
     ASSERT_TRUE(game.waitFor("しかしランク外だ"));
     game.send("k");  // the last wait
     const auto status = game.wait(std::chrono::seconds(30));
@@ -84,7 +85,9 @@ TEST(TerminalLimitsE2eTest, ResizesDuringAKeyWaitRedrawTheTerminalAndHoldTheAnim
         const std::size_t before = game.output().size();
         game.resize(resize % 2 == 0 ? 90 : 100, 40);
         // The old picture's rows cleared, and the picture drawn again at the new size.
-        ASSERT_TRUE(game.waitForAfter(before, "A\x1b[J")) << "resize " << resize << " redraws the picture" << ::testing::PrintToString(game.output().substr(before, 400));
+        ASSERT_TRUE(game.waitForAfter(before, "A\x1b[J"))
+            << "resize " << resize << " redraws the picture: "
+            << ::testing::PrintToString(game.output().substr(before, 400));
     }
     game.send("z");  // the title
     game.send(collapseKeys());
