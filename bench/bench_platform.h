@@ -20,10 +20,7 @@ namespace tsubahaki::bench {
 // A console with no keys: every key test says no, every read fails at once.
 class SilentConsole final : public console::ConsoleInput {
 public:
-    bool peekEvents(std::vector<console::KeyEvent>& events) override {
-        events.clear();
-        return true;
-    }
+    bool peekEvents(const EventVisitor&) override { return true; }
     bool readEvent(console::KeyEvent&) override { return false; }
     bool enterKeyReadMode() override { return true; }
     bool restoreSavedMode() override { return true; }
@@ -36,8 +33,10 @@ public:
     void press(char key) {
         queued_.push_back({console::vk::letter(static_cast<char>(key - 'a' + 'A')), static_cast<std::uint8_t>(key), 0, true});
     }
-    bool peekEvents(std::vector<console::KeyEvent>& events) override {
-        events = queued_;
+    bool peekEvents(const EventVisitor& visit) override {
+        for (const console::KeyEvent& event : queued_) {
+            if (visit(event)) break;
+        }
         return true;
     }
     bool readEvent(console::KeyEvent& event) override {

@@ -18,6 +18,10 @@ public:
         console::stop::throwIfRequested();
         display_.present(wait, takeTerminalEvents());
     }
+    void stillWaiting(console::Wait wait) override {
+        console::stop::throwIfRequested();
+        display_.presentAgain(wait, takeTerminalEvents());
+    }
     void whilePausing(std::uint32_t endTick) override {
         console::stop::throwIfRequested();
         display_.keepWritingUntil(endTick);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <functional>
 
 #include "console/key_event.h"
 
@@ -11,9 +11,12 @@ class ConsoleInput {
 public:
     virtual ~ConsoleInput() = default;
 
-    // Copies every queued event, oldest first, without removing any. False when the device
-    // cannot be queried.
-    virtual bool peekEvents(std::vector<KeyEvent>& events) = 0;
+    // Shown each queued event in turn; true to stop there.
+    using EventVisitor = std::function<bool(const KeyEvent&)>;
+
+    // Shows the queued events, oldest first, until the visitor stops, without removing or
+    // copying any. False when the device cannot be queried.
+    virtual bool peekEvents(const EventVisitor& visit) = 0;
 
     // Removes and returns the oldest event, waiting for one when the queue is empty. False when
     // reading fails.

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/bounded_write.h"
+
 namespace tsubahaki::console::emergency {
 namespace {
 
@@ -61,17 +63,18 @@ void copySequence(Sequence& target, std::string_view bytes) {
     std::memcpy(target.bytes, bytes.data(), target.length);
 }
 
-void writeBytes(const char* bytes, std::size_t length) noexcept {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(state.fd, bytes + done, length - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
+// A terminal that reads nothing (a stalled link, a paused emulator) must not hold a dying or
+// stopping game: what the restore writes goes out within this, and the rest is dropped. The
+// mode and the input flush that follow never wait, so the whole restore ends well within 100 ms.
+constexpr int RESTORE_WRITE_MS = 50;
+
+void writeBytes(const char* bytes, std::size_t length, WriteDeadline deadline) noexcept {
+    writeBefore(state.fd, std::string_view(bytes, length), deadline);
 }
 
-void writeSequence(const Sequence& sequence) noexcept { writeBytes(sequence.bytes, sequence.length); }
+void writeSequence(const Sequence& sequence, WriteDeadline deadline = WriteDeadline::in(RESTORE_WRITE_MS)) noexcept {
+    writeBytes(sequence.bytes, sequence.length, deadline);
+}
 
 void unblock(int sig) noexcept {
     sigset_t set;
@@ -91,7 +94,7 @@ void onSuspend(int) {
     // Running again: take the terminal back.
     signal(SIGTSTP, onSuspend);
     if (state.fd >= 0) {
-        tcsetattr(state.fd, TCSADRAIN, &state.current);
+        tcsetattr(state.fd, TCSANOW, &state.current);
         writeSequence(state.apply);
         state.armed = 1;
     }
@@ -141,9 +144,13 @@ void restore() noexcept {
     if (!state.armed || state.fd < 0) return;
     state.armed = 0;
     const int savedErrno = errno;
-    if (state.undo.length > 0) writeBytes(CUT_FRAME_RESET, sizeof CUT_FRAME_RESET - 1);
-    writeSequence(state.undo);
-    tcsetattr(state.fd, TCSADRAIN, &state.original);
+    const WriteDeadline deadline = WriteDeadline::in(RESTORE_WRITE_MS);
+    if (state.undo.length > 0) writeBytes(CUT_FRAME_RESET, sizeof CUT_FRAME_RESET - 1, deadline);
+    writeSequence(state.undo, deadline);
+    // At once, not after the output drains, which a terminal that reads nothing never lets
+    // happen: the game's modes differ from the one found only in how input is read, so no byte
+    // still queued comes out differently.
+    tcsetattr(state.fd, TCSANOW, &state.original);
     tcflush(state.fd, TCIFLUSH);
     errno = savedErrno;
 }
@@ -194,6 +201,8 @@ HeldSignals::HeldSignals() noexcept {
 }
 
 HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+bool terminalEventsPending() noexcept { return resumed != 0 || resized != 0; }
 
 bool takeResized() noexcept {
     const bool was = resized != 0;

@@ -24,8 +24,9 @@ void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes
 // Puts the terminal back as it was found. When the display changed it, CAN and ST first (they end an
 // escape sequence or image that a write cut in two), then the synchronized-update bracket closed, colours
 // reset and the undo sequences; then the original mode; then key presses still queued are
-// dropped, so none of the game's keys reaches the shell. Safe to call from a signal handler and
-// more than once.
+// dropped, so none of the game's keys reaches the shell. Never blocks: a terminal that reads
+// nothing gets what it takes within a few tens of milliseconds, and the mode goes back at once.
+// Safe to call from a signal handler and more than once.
 void restore() noexcept;
 
 // Restores, then dies of sig as if no handler had been installed.
@@ -42,6 +43,8 @@ void installSignalHandlers();
 // True once after the game came back from a suspend, and after each terminal resize.
 bool takeResumed() noexcept;
 bool takeResized() noexcept;
+// Whether a resume or a resize came that was not taken yet.
+bool terminalEventsPending() noexcept;
 
 // How many times the game came back from a suspend: output begun before a suspend is void after
 // it, since the restore cancelled it and the shell wrote below it.

@@ -1,7 +1,5 @@
 #include "console/keyboard.h"
 
-#include <vector>
-
 #include "console/key_code_table.h"
 
 namespace tsubahaki::console {
@@ -21,12 +19,10 @@ int codeForKeyTest(const KeyEvent& event) {
 
 int Keyboard::keyPressed() {
     if (pendingKeyCode_ != -1) return 1;
-    std::vector<KeyEvent> queued;
-    if (!input_.peekEvents(queued)) return 0;
-    for (const KeyEvent& event : queued) {
-        if (codeForKeyTest(event) != NO_CODE) return 1;
-    }
-    return 0;
+    bool counts = false;
+    const bool peeked =
+        input_.peekEvents([&counts](const KeyEvent& event) { return counts = codeForKeyTest(event) != NO_CODE; });
+    return peeked && counts ? 1 : 0;
 }
 
 int Keyboard::readKey() {

@@ -3,13 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console/bounded_write.h"
 #include "console/console_stream.h"
 #include "console/emergency_restore.h"
 
 namespace tsubahaki::console {
 
-std::unique_ptr<TerminalSession> TerminalSession::open() {
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+std::unique_ptr<TerminalSession> TerminalSession::open(const char* device) {
+    const int fd = ::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     termios original{};
     if (tcgetattr(fd, &original) != 0) {
@@ -19,16 +20,29 @@ std::unique_ptr<TerminalSession> TerminalSession::open() {
     return std::unique_ptr<TerminalSession>(new TerminalSession(fd, original));
 }
 
+namespace {
+
+// At the end the display has written out all it had, so the terminal has room for the few bytes
+// of the undos; one that takes none of them within this reads nothing, and the game ends rather
+// than hang on it.
+constexpr int UNDO_WRITE_MS = 1000;
+
+}  // namespace
+
+// The mode goes back at once, not after the output drains (which a terminal that reads nothing
+// never lets happen): the game's modes differ from the one found only in how input is read, so
+// no byte still queued comes out differently.
 TerminalSession::TerminalSession(int fd, const termios& original) : fd_(fd), original_(original) {
     emergency::arm(fd_, original_);
-    registerUndo([this] { tcsetattr(fd_, TCSADRAIN, &original_); });
+    registerUndo([this](WriteDeadline) { tcsetattr(fd_, TCSANOW, &original_); });
 }
 
 TerminalSession::~TerminalSession() {
     {
         // A suspend between the undos and the disarm would put the game's mode back on resume.
         emergency::HeldSignals held;
-        for (auto it = undos_.rbegin(); it != undos_.rend(); ++it) (*it)();
+        const WriteDeadline deadline = WriteDeadline::in(UNDO_WRITE_MS);
+        for (auto it = undos_.rbegin(); it != undos_.rend(); ++it) (*it)(deadline);
         // Keys the game never read must not reach the shell: a queued Enter would run them.
         tcflush(fd_, TCIFLUSH);
         emergency::disarm();
@@ -70,7 +84,7 @@ void TerminalSession::sendWithUndo(std::string_view applyBytes, std::string_view
     applied_.append(applyBytes);
     undoBytes_.insert(0, undoBytes);
     publishDisplaySequences();
-    registerUndo([this, undo = std::string(undoBytes)] { writeAll(fd_, undo); });
+    registerUndo([this, undo = std::string(undoBytes)](WriteDeadline deadline) { writeBefore(fd_, undo, deadline); });
 }
 
 void TerminalSession::sendState(std::string_view bytes) {
@@ -79,7 +93,7 @@ void TerminalSession::sendState(std::string_view bytes) {
     publishDisplaySequences();
 }
 
-void TerminalSession::registerUndo(std::function<void()> undo) { undos_.push_back(std::move(undo)); }
+void TerminalSession::registerUndo(Undo undo) { undos_.push_back(std::move(undo)); }
 
 void TerminalSession::publishDisplaySequences() { emergency::setDisplaySequences(applied_ + state_, undoBytes_); }
 

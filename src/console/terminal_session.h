@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/bounded_write.h"
 #include "console/terminal_changes.h"
 
 namespace tsubahaki::console {
@@ -17,8 +18,9 @@ namespace tsubahaki::console {
 // restore, so the terminal is left as it was found whichever way the game ends.
 class TerminalSession final : public TerminalChanges {
 public:
-    // Opens /dev/tty; empty when the process has no terminal.
-    static std::unique_ptr<TerminalSession> open();
+    // Opens /dev/tty (another terminal device where a test gives one); empty when the process has
+    // no terminal.
+    static std::unique_ptr<TerminalSession> open(const char* device = "/dev/tty");
 
     ~TerminalSession() override;
     TerminalSession(const TerminalSession&) = delete;
@@ -47,12 +49,14 @@ public:
 private:
     TerminalSession(int fd, const termios& original);
 
-    void registerUndo(std::function<void()> undo);
+    // Puts back one change; its writes give up at the deadline shared by all the undos.
+    using Undo = std::function<void(WriteDeadline)>;
+    void registerUndo(Undo undo);
     void publishDisplaySequences();
 
     int fd_;
     termios original_;
-    std::vector<std::function<void()>> undos_;
+    std::vector<Undo> undos_;
     std::string applied_;  // everything sent with an undo, oldest first
     std::string undoBytes_;  // their undos, newest first
     std::string state_;  // sent after applied_ on a resume

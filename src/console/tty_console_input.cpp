@@ -1,6 +1,7 @@
 #include "console/tty_console_input.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,11 +10,35 @@
 #include <ctime>
 #include <vector>
 
+#include "console/emergency_restore.h"
 #include "console/stop_request.h"
 #include "console/terminal_session.h"
 
 namespace tsubahaki::console {
 namespace {
+
+// Holds back SIGWINCH and SIGTSTP while it lives.
+class HeldTerminalEvents {
+public:
+    HeldTerminalEvents() noexcept {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGWINCH);
+        sigaddset(&held, SIGTSTP);
+        sigprocmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~HeldTerminalEvents() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    HeldTerminalEvents(const HeldTerminalEvents&) = delete;
+    HeldTerminalEvents& operator=(const HeldTerminalEvents&) = delete;
+
+    const sigset_t& previousMask() const { return saved_; }
+
+private:
+    sigset_t saved_{};
+};
+
+// Bytes read from the terminal at one look, at most.
+constexpr std::size_t MOST_READ_AT_ONCE = 64 * 1024;
 
 std::int64_t monotonicMs() {
     timespec now{};
@@ -26,9 +51,11 @@ std::int64_t monotonicMs() {
 TtyConsoleInput::TtyConsoleInput(TerminalSession* session, KeyDecoder decoder, WaitListener* listener)
     : session_(session), decoder_(std::move(decoder)), listener_(listener) {}
 
-bool TtyConsoleInput::peekEvents(std::vector<KeyEvent>& events) {
+bool TtyConsoleInput::peekEvents(const EventVisitor& visit) {
     if (!session_ || !takeArrivedBytes()) return false;
-    events.assign(queue_.begin(), queue_.end());
+    for (const KeyEvent& event : queue_) {
+        if (visit(event)) break;
+    }
     return true;
 }
 
@@ -42,12 +69,20 @@ bool TtyConsoleInput::readEvent(KeyEvent& event) {
         }
         if (!takeArrivedBytes()) return false;
         if (!queue_.empty()) continue;
-        if (listener_) listener_->aboutToWait(Wait::Key);
+        announceKeyWait();
         if (!waitForBytes()) return false;
     }
 }
 
+void TtyConsoleInput::announceKeyWait() {
+    if (!listener_) return;
+    if (keyWaitAnnounced_) listener_->stillWaiting(Wait::Key);
+    else listener_->aboutToWait(Wait::Key);
+    keyWaitAnnounced_ = true;
+}
+
 bool TtyConsoleInput::enterKeyReadMode() {
+    keyWaitAnnounced_ = false;
     if (!session_ || !session_->currentMode(savedMode_)) return false;
     termios raw = savedMode_;
     // As the console's mode 0: no echo, no line input, and Ctrl+C arrives as a key.
@@ -63,7 +98,16 @@ bool TtyConsoleInput::restoreSavedMode() { return session_ && session_->setMode(
 void TtyConsoleInput::takeEarlyBytes(std::string_view bytes) {
     std::vector<KeyEvent> decoded;
     decoder_.feed(bytes, monotonicMs(), decoded);
-    queue_.insert(queue_.end(), decoded.begin(), decoded.end());
+    enqueue(decoded);
+}
+
+// A player types nowhere near MOST_QUEUED keys ahead of the game: only a flood (junk pasted, a
+// key repeating while nothing reads) reaches it. The newest are dropped, so the queue keeps the
+// first presses in the order they came and a key check never looks through more than the cap.
+void TtyConsoleInput::enqueue(const std::vector<KeyEvent>& decoded) {
+    const std::size_t room = MOST_QUEUED - std::min(MOST_QUEUED, queue_.size());
+    const auto taken = static_cast<std::ptrdiff_t>(std::min(room, decoded.size()));
+    queue_.insert(queue_.end(), decoded.begin(), decoded.begin() + taken);
 }
 
 void TtyConsoleInput::discardQueued() {
@@ -78,7 +122,9 @@ bool TtyConsoleInput::takeArrivedBytes() {
     std::vector<KeyEvent> decoded;
     std::array<std::uint8_t, 256> buffer{};
     pollfd ready{session_->fd(), POLLIN, 0};
-    for (;;) {
+    // A terminal that pours bytes without end must not hold a key check: the rest is read at the
+    // next look.
+    for (std::size_t taken = 0; taken < MOST_READ_AT_ONCE;) {
         const int polled = ::poll(&ready, 1, 0);
         if (polled < 0 && errno == EINTR) continue;
         if (polled < 0) return false;
@@ -87,20 +133,31 @@ bool TtyConsoleInput::takeArrivedBytes() {
         const ssize_t n = ::read(session_->fd(), buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;  // hung up
+        taken += static_cast<std::size_t>(n);
         decoder_.feed(std::span(buffer.data(), static_cast<std::size_t>(n)), monotonicMs(), decoded);
+        enqueue(decoded);
+        decoded.clear();
     }
     decoder_.expire(monotonicMs(), decoded);
-    queue_.insert(queue_.end(), decoded.begin(), decoded.end());
+    enqueue(decoded);
     return true;
 }
 
+// A resize or a resume that came while the picture was shown (its signal then cut short only
+// the frame's write) must not wait for the next key press: the signals that tell of them are held
+// from the look at their flags until the wait lets them in.
 bool TtyConsoleInput::waitForBytes() {
-    int timeoutMs = -1;
+    const HeldTerminalEvents held;
+    if (emergency::terminalEventsPending()) return true;
+    timespec timeout{};
+    const timespec* limit = nullptr;
     if (const auto deadline = decoder_.deadline()) {
-        timeoutMs = static_cast<int>(std::max<std::int64_t>(0, *deadline - monotonicMs()));
+        const std::int64_t ms = std::max<std::int64_t>(0, *deadline - monotonicMs());
+        timeout = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+        limit = &timeout;
     }
     pollfd ready{session_->fd(), POLLIN, 0};
-    const int polled = ::poll(&ready, 1, timeoutMs);
+    const int polled = ::ppoll(&ready, 1, limit, &held.previousMask());
     if (polled < 0 && errno != EINTR) return false;
     stop::throwIfRequested();
     return true;  // bytes, a deadline or a signal: the caller looks again

@@ -19,7 +19,10 @@ class TtyConsoleInput final : public ConsoleInput {
 public:
     TtyConsoleInput(TerminalSession* session, KeyDecoder decoder, WaitListener* listener = nullptr);
 
-    bool peekEvents(std::vector<KeyEvent>& events) override;
+    // Past this many events the queue takes no more (see enqueue).
+    static constexpr std::size_t MOST_QUEUED = 4096;
+
+    bool peekEvents(const EventVisitor& visit) override;
     bool readEvent(KeyEvent& event) override;
     bool enterKeyReadMode() override;
     bool restoreSavedMode() override;
@@ -37,17 +40,29 @@ public:
 
     void setWaitListener(WaitListener* listener) { listener_ = listener; }
 
+    // Events decoded and not yet read.
+    std::size_t queued() const { return queue_.size(); }
+
 private:
-    // Reads whatever bytes have arrived, without waiting. False when the terminal is gone.
+    // Reads the bytes that have arrived, up to a limit, without waiting. False when the terminal
+    // is gone.
     bool takeArrivedBytes();
+    // Queues decoded events while there is room.
+    void enqueue(const std::vector<KeyEvent>& decoded);
     // Waits for bytes or for the decoder's deadline. False when the terminal is gone.
     bool waitForBytes();
+    // Tells the listener the game waits for a key: a new wait the first time in a key read,
+    // the same one on each wake-up after.
+    void announceKeyWait();
 
     TerminalSession* session_;
     KeyDecoder decoder_;
     WaitListener* listener_;
     std::deque<KeyEvent> queue_;
     termios savedMode_{};
+    // A key read (from enterKeyReadMode on) is one wait, however often it wakes before a key
+    // comes or reads events that make none.
+    bool keyWaitAnnounced_ = false;
 };
 
 }  // namespace tsubahaki::console

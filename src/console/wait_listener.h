@@ -13,6 +13,10 @@ class WaitListener {
 public:
     virtual ~WaitListener() = default;
     virtual void aboutToWait(Wait wait) = 0;
+    // Inside a wait already told of: it woke for something that was no key (a resize, a resume,
+    // bytes that make no key) and goes on. The picture may need showing again, but the wait is
+    // the same one. Told as a new wait unless the listener tells the two apart.
+    virtual void stillWaiting(Wait wait) { aboutToWait(wait); }
     // Inside a pause, after aboutToWait: the time until the clock's tick count reads endTick is
     // free for unfinished work (output the terminal has not taken yet). Returns by then.
     virtual void whilePausing(std::uint32_t endTick) { (void)endTick; }

@@ -19,14 +19,17 @@ struct AnimationPace {
 
 // Films the picture in front of another display: every present is a wait during which the
 // picture stands, so the animation shows each finished picture for as long as the game waits
-// on it. The file, opened before the game starts, is written when the run finishes and only
-// then takes the place of what its path held.
+// on it, once for each wait however often it wakes. The file, opened before the game starts,
+// is written when the run finishes and only then takes the place of what its path held.
 class AnimationDisplay final : public Display {
 public:
     AnimationDisplay(const draw::RasterSurface& raster, console::OutputFile file, Display& shown,
                      AnimationPace pace = AnimationPace{});
 
     void present(console::Wait wait, TerminalEvents events) override;
+    // The picture already stands for this wait: a wake-up redraws the terminal, not the film.
+    void presentAgain(console::Wait wait, TerminalEvents events) override { shown_.presentAgain(wait, events); }
+    void keepWritingUntil(std::uint32_t endTick) override { shown_.keepWritingUntil(endTick); }
     void beforeConsoleText() override { shown_.beforeConsoleText(); }
     void consoleTextWritten(std::string_view bytes) override { shown_.consoleTextWritten(bytes); }
     void beginTyping() override { shown_.beginTyping(); }

@@ -43,7 +43,7 @@ public:
     CellFrame(int columns, int rows) : CellFrame(columns, rows, columns) {}
     CellFrame(int columns, int rows, int pictureColumns)
         : columns_(columns), rows_(rows), pictureColumns_(pictureColumns),
-          cells_(static_cast<std::size_t>(columns * rows)) {
+          cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {
         for (int r = 0; r < rows_; ++r) {
             for (int c = pictureColumns_; c < columns_; ++c) at(c, r).kind = CellKind::Blank;
         }

@@ -24,6 +24,9 @@ public:
     // Shows the picture as it stands now, before a pause or a key wait. Before a key wait the
     // picture is out in full when this returns; before a pause it may still be on its way.
     virtual void present(console::Wait wait, TerminalEvents events) = 0;
+    // The wait of the last present goes on after a wake-up (a resize, a resume, bytes that made
+    // no key): the picture is shown again as present shows it, but for the same wait.
+    virtual void presentAgain(console::Wait wait, TerminalEvents events) { present(wait, events); }
     // Inside a pause, after present: output may go on until the clock's tick count reads endTick.
     virtual void keepWritingUntil(std::uint32_t endTick) { (void)endTick; }
     // Console text is about to go out below the picture: first any picture drawn since the last

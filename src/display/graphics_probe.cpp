@@ -3,8 +3,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tsubahaki::display {
@@ -14,17 +17,34 @@ constexpr std::string_view QUERY_ID = "31";
 constexpr char ESC = '\x1b';
 constexpr std::size_t NOT_AN_ANSWER = std::string_view::npos;
 
-std::vector<int> numbers(std::string_view text) {
+// No number in an answer is larger than this: a pixel count, a cursor position, an attribute.
+// Larger is no answer a terminal means, and no later arithmetic on it may overflow.
+constexpr int LARGEST_NUMBER = 1'000'000;
+constexpr std::size_t LONGEST_ANSWER = TerminalAnswerParser::LONGEST_ANSWER;
+constexpr std::size_t MOST_KEYS = TerminalAnswerParser::MOST_KEYS;
+
+// The numbers of a parameter list ("62;4;" is 62, 4, 0); empty when a parameter is no number
+// or is larger than any an answer holds.
+std::optional<std::vector<int>> numbers(std::string_view text) {
     std::vector<int> out;
-    while (!text.empty()) {
+    for (;;) {
         const std::size_t end = std::min(text.find(';'), text.size());
         int value = 0;
-        std::from_chars(text.data(), text.data() + end, value);
+        if (end > 0) {
+            const auto [stop, error] = std::from_chars(text.data(), text.data() + end, value);
+            if (error != std::errc{} || stop != text.data() + end || value > LARGEST_NUMBER) return std::nullopt;
+        }
         out.push_back(value);
-        text.remove_prefix(std::min(end + 1, text.size()));
+        if (end == text.size()) return out;
+        text.remove_prefix(end + 1);
     }
-    return out;
 }
+
+std::size_t parameterCount(std::string_view text) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ';'));
+}
+
+bool inRange(int value, int least, int most) { return value >= least && value <= most; }
 
 std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -82,36 +102,59 @@ AmbiguousWidth ambiguousWidthAt(int column) {
     return column == COLUMN_AFTER_WIDE_CHARACTER ? AmbiguousWidth::Wide : AmbiguousWidth::Narrow;
 }
 
+// In slices no longer than an answer, so that what is held between two feeds stays small
+// however much comes at once.
 void TerminalAnswerParser::feed(std::string_view bytes) {
-    pending_ += bytes;
-    while (!pending_.empty()) {
-        if (pending_.front() != ESC) {
-            answers_.keys += pending_.front();
-            pending_.erase(0, 1);
-            continue;
-        }
-        const std::size_t used = takeAnswer();
-        if (used == 0) return;  // the rest of it is still on its way
-        if (used == NOT_AN_ANSWER) {
-            answers_.keys += pending_.front();
-            pending_.erase(0, 1);
-            continue;
-        }
-        pending_.erase(0, used);
+    while (!bytes.empty()) {
+        const std::size_t slice = std::min(bytes.size(), LONGEST_ANSWER);
+        pending_.append(bytes.substr(0, slice));
+        bytes.remove_prefix(slice);
+        sortPending();
     }
 }
 
-void TerminalAnswerParser::finish() {
-    answers_.keys += pending_;
-    pending_.clear();
+// Goes through what is held with an index: keys up to each ESC, then the answer there, if it is
+// one. Only the start of an answer still on its way stays held, with how far it was looked
+// through, so no byte is looked at twice; the rest goes in one erase.
+void TerminalAnswerParser::sortPending() {
+    const std::string_view text = pending_;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t escape = std::min(text.find(ESC, at), text.size());
+        keepKeys(text.substr(at, escape - at));
+        at = escape;
+        if (at == text.size()) break;
+        std::size_t used = takeAnswer(text.substr(at), std::exchange(checked_, 0));
+        if (used == 0 && text.size() - at < LONGEST_ANSWER) {
+            checked_ = text.size() - at;  // the rest of it is still on its way
+            break;
+        }
+        if (used == 0 || used == NOT_AN_ANSWER) {
+            // No answer starts here (or none this long): the ESC was typed, and what follows is
+            // looked at afresh.
+            keepKeys(text.substr(at, 1));
+            used = 1;
+        }
+        at += used;
+    }
+    pending_.erase(0, at);
 }
 
-std::size_t TerminalAnswerParser::takeAnswer() {
-    if (pending_.size() < 2) return 0;
-    const std::string_view text = pending_;
+void TerminalAnswerParser::keepKeys(std::string_view keys) {
+    answers_.keys.append(keys.substr(0, MOST_KEYS - std::min(MOST_KEYS, answers_.keys.size())));
+}
+
+void TerminalAnswerParser::finish() {
+    keepKeys(pending_);
+    pending_.clear();
+    checked_ = 0;
+}
+
+std::size_t TerminalAnswerParser::takeAnswer(std::string_view text, std::size_t checked) {
+    if (text.size() < 2) return 0;
     if (text[1] == '_') {
-        // APC ... ST: the kitty answer.
-        const std::size_t end = text.find("\x1b\\", 2);
+        // APC ... ST: the kitty answer. An ST may have been cut after its ESC.
+        const std::size_t end = text.find("\x1b\\", std::max<std::size_t>(checked, 3) - 1);
         if (end == std::string_view::npos) return 0;
         return takeKittyAnswer(text.substr(2, end - 2)) ? end + 2 : NOT_AN_ANSWER;
     }
@@ -119,7 +162,7 @@ std::size_t TerminalAnswerParser::takeAnswer() {
         return text[1] == '[' && text.size() < 3 ? 0 : NOT_AN_ANSWER;
     }
     // CSI: parameters, then a final byte.
-    std::size_t end = 2;
+    std::size_t end = std::max<std::size_t>(checked, 2);
     while (end < text.size() && (text[end] == '?' || text[end] == ';' || (text[end] >= '0' && text[end] <= '9'))) ++end;
     if (end == text.size()) return 0;
     return takeCsiAnswer(text.substr(2, end - 1)) ? end + 1 : NOT_AN_ANSWER;
@@ -131,37 +174,50 @@ bool TerminalAnswerParser::takeKittyAnswer(std::string_view body) {
     return true;
 }
 
+// An answer whose numbers are out of range is taken (its bytes are no keys) and otherwise ignored,
+// as if the terminal had not told: there is no true value to make of it.
 bool TerminalAnswerParser::takeCsiAnswer(std::string_view body) {
     const char final = body.back();
     body.remove_suffix(1);
     if (final == 'c' && body.starts_with('?')) {
-        for (const int attribute : numbers(body.substr(1))) answers_.sixel |= attribute == 4;
+        const std::optional<std::vector<int>> attributes = numbers(body.substr(1));
+        answers_.sixel |= attributes && std::find(attributes->begin(), attributes->end(), 4) != attributes->end();
         answers_.fenced = true;
         return true;
     }
-    if (final == 'S' && body.starts_with('?')) return takeSixelGeometry(numbers(body.substr(1)));
-    if (body.starts_with('?')) return false;  // private reports (DECXCPR's "? row ; column ; page R")
-    const std::vector<int> values = numbers(body);
-    if (final == 't' && values.size() == 3 && values[0] == 6) {
-        answers_.cellHeight = values[1];
-        answers_.cellWidth = values[2];
+    if (final == 'S' && body.starts_with('?')) {
+        takeSixelGeometry(numbers(body.substr(1)));
         return true;
     }
-    if (final == 'R' && values.size() == 2 && asked_.ambiguousWidth && !answers_.cursorReported) {
+    if (body.starts_with('?')) return false;  // private reports (DECXCPR's "? row ; column ; page R")
+    const std::optional<std::vector<int>> values = numbers(body);
+    const std::size_t count = parameterCount(body);
+    if (final == 't' && count == 3 && body.starts_with("6;")) {
+        takeCellSize(values);
+        return true;
+    }
+    if (final == 'R' && count == 2 && asked_.ambiguousWidth && !answers_.cursorReported) {
         answers_.cursorReported = true;
-        answers_.ambiguous = ambiguousWidthAt(values[1]);
+        if (values) answers_.ambiguous = ambiguousWidthAt((*values)[1]);
         return true;
     }
     return false;
 }
 
+void TerminalAnswerParser::takeCellSize(const std::optional<std::vector<int>>& values) {
+    const auto believable = [](int pixels) { return inRange(pixels, 1, LARGEST_CELL_PIXELS); };
+    if (!values || !believable((*values)[1]) || !believable((*values)[2])) return;
+    answers_.cellHeight = (*values)[1];
+    answers_.cellWidth = (*values)[2];
+}
+
 // Any graphics attribute answer is an answer; only the sixel geometry, when it succeeded, is kept.
-bool TerminalAnswerParser::takeSixelGeometry(const std::vector<int>& values) {
-    if (values.size() == 4 && values[0] == SIXEL_GEOMETRY_ITEM && values[1] == 0 && values[2] > 0 && values[3] > 0) {
-        answers_.sixelMaxWidth = values[2];
-        answers_.sixelMaxHeight = values[3];
-    }
-    return true;
+void TerminalAnswerParser::takeSixelGeometry(const std::optional<std::vector<int>>& values) {
+    if (!values || values->size() != 4 || (*values)[0] != SIXEL_GEOMETRY_ITEM || (*values)[1] != 0) return;
+    if ((*values)[2] <= 0 || (*values)[3] <= 0) return;
+    // A limit is as true when taken smaller: a larger one is held to the largest image ever sent.
+    answers_.sixelMaxWidth = std::min((*values)[2], LARGEST_IMAGE_SIDE);
+    answers_.sixelMaxHeight = std::min((*values)[3], LARGEST_IMAGE_SIDE);
 }
 
 TerminalAnswers probeTerminal(int fd, const TerminalQuestions& questions, console::TerminalEncoding encoding,

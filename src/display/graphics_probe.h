@@ -1,12 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/text_codec.h"
 #include "display/cell_frame.h"
+#include "display/pixel_picture.h"
 
 namespace tsubahaki::display {
 
@@ -26,10 +28,11 @@ struct TerminalAnswers {
     bool kitty = false;      // it answered the kitty graphics query with OK
     bool sixel = false;      // its primary device attributes list 4
     bool fenced = false;     // the device attributes came: every earlier answer is in
-    int cellWidth = 0;       // pixels of one cell, when it told them (0 otherwise)
+    // Pixels of one cell, when it told them (0 otherwise), up to LARGEST_CELL_PIXELS.
+    int cellWidth = 0;
     int cellHeight = 0;
     // The largest sixel image the terminal shows whole (xterm clips bigger ones to its
-    // maxGraphicSize); 0 when it did not tell.
+    // maxGraphicSize), up to LARGEST_IMAGE_SIDE; 0 when it did not tell.
     int sixelMaxWidth = 0;
     int sixelMaxHeight = 0;
     bool cursorReported = false;  // the cursor position after the ambiguous character came
@@ -52,9 +55,18 @@ std::string questionBytes(const TerminalQuestions& questions, console::TerminalE
 // was written at the line's start: column 3 is two cells; anything else is taken for one.
 AmbiguousWidth ambiguousWidthAt(int column);
 
-// Sorts the bytes the terminal sends after the questions into answers and typed keys.
+// Sorts the bytes the terminal sends after the questions into answers and typed keys. An answer
+// whose numbers are out of range (an overflow, a cell no terminal has) is taken and ignored, as if
+// the terminal had not told; a sixel geometry beyond the largest image is held to it.
 class TerminalAnswerParser {
 public:
+    // The longest answer awaited is a device attributes list of some forty bytes: a would-be
+    // answer grown past this is none, and holding more would let a terminal that pours junk
+    // grow the memory held.
+    static constexpr std::size_t LONGEST_ANSWER = 256;
+    // What a player may have typed while the questions were out; more is junk, and dropped.
+    static constexpr std::size_t MOST_KEYS = 4096;
+
     // A cursor position report is taken for an answer only when it was asked for: otherwise
     // "ESC [ 1 ; 2 R" is Shift+F3.
     explicit TerminalAnswerParser(TerminalQuestions asked = {true, true, true}) : asked_(asked) {}
@@ -65,16 +77,25 @@ public:
     bool fenced() const { return answers_.fenced; }
     const TerminalAnswers& answers() const { return answers_; }
 
+    // Bytes held for an answer still on its way: never more than the longest answer and a slice.
+    std::size_t pendingSize() const { return pending_.size(); }
+
 private:
-    // Takes one answer at the front of pending_; the bytes it used, 0 when pending_ holds only
-    // the start of one, npos when the front is no answer.
-    std::size_t takeAnswer();
+    void sortPending();
+    // Takes one answer at the front of text; the bytes it used, 0 when text holds only the start
+    // of one, npos when the front is no answer. The first `checked` bytes were looked through
+    // before, when they were all there was of it.
+    std::size_t takeAnswer(std::string_view text, std::size_t checked);
     bool takeKittyAnswer(std::string_view body);
     bool takeCsiAnswer(std::string_view body);
-    bool takeSixelGeometry(const std::vector<int>& values);
+    void takeCellSize(const std::optional<std::vector<int>>& values);
+    void takeSixelGeometry(const std::optional<std::vector<int>>& values);
+    // Bytes that were no answer, up to what a player may have typed meanwhile.
+    void keepKeys(std::string_view keys);
 
     TerminalQuestions asked_;
     std::string pending_;
+    std::size_t checked_ = 0;  // how much of the answer pending_ starts with was looked through
     TerminalAnswers answers_;
 };
 

@@ -240,6 +240,11 @@ bool sameTexts(std::span<const draw::TextRun> a, std::span<const draw::TextRun> 
 }  // namespace
 
 PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Box& region) {
+    // A window larger than one cell per pixel of the region (two pixel rows to a cell) shows no
+    // more of it, only costs more: it is taken for one of that size, whose top-left the picture
+    // and the texts beside it keep.
+    terminalColumns = std::min(terminalColumns, region.width());
+    terminalRows = std::min(terminalRows, (region.height() + 1) / 2 + 1);
     const int usableRows = terminalRows - 1;
     if (terminalColumns < MIN_COLUMNS || usableRows < MIN_ROWS) return {};
     const std::int64_t maxPixelRows = 2LL * usableRows;

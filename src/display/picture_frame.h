@@ -27,7 +27,9 @@ struct PictureSize {
 
 // The largest picture that fits a terminal of the given size, keeping the region's aspect with
 // two square pixels per cell and leaving the bottom line for the cursor, in a frame as wide as
-// the terminal. Empty when the terminal is too small to show anything useful.
+// the terminal. Never more than one cell per pixel of the region: the frame of a larger terminal
+// is the one of a terminal that size. Empty when the terminal is too small to show anything
+// useful.
 PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Box& region = PICTURE_REGION);
 
 // Each cell's two pixels are the averages of the raster pixels they cover, or the colour of a

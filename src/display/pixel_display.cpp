@@ -30,9 +30,12 @@ PixelDisplay::GeometrySource PixelDisplay::geometryOf(int fd, CellGeometry known
             return CellGeometry{80, 24, knownCell.cellWidth, knownCell.cellHeight};
         }
         CellGeometry geometry{size.ws_col, size.ws_row, knownCell.cellWidth, knownCell.cellHeight};
-        if (size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
-            geometry.cellWidth = size.ws_xpixel / size.ws_col;
-            geometry.cellHeight = size.ws_ypixel / size.ws_row;
+        const CellGeometry counted{0, 0, size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
+        // A pixel count that makes a cell of no terminal's size is not believed.
+        if (counted.cellWidth >= 1 && counted.cellHeight >= 1 && counted.cellWidth <= LARGEST_CELL_PIXELS &&
+            counted.cellHeight <= LARGEST_CELL_PIXELS) {
+            geometry.cellWidth = counted.cellWidth;
+            geometry.cellHeight = counted.cellHeight;
         }
         return geometry;
     };

@@ -26,6 +26,11 @@ std::pair<long, long> fittedSize(long availableWidth, long availableHeight, long
 
 PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit) {
     if (window.cellWidth <= 0 || window.cellHeight <= 0 || window.columns <= 0 || window.rows <= 1) return {};
+    if (window.cellWidth > LARGEST_CELL_PIXELS || window.cellHeight > LARGEST_CELL_PIXELS) return {};
+    // A window larger than one cell per pixel of the region (and the cursor's line) is taken
+    // for one of that size: its top-left holds the picture as it would there.
+    window.columns = std::min(window.columns, region.width());
+    window.rows = std::min(window.rows, region.height() + 1);
     long availableWidth = static_cast<long>(window.columns) * window.cellWidth;
     long availableHeight = static_cast<long>(window.rows - 1) * window.cellHeight;
     if (limit.width > 0) availableWidth = std::min<long>(availableWidth, limit.width);

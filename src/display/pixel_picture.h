@@ -26,6 +26,9 @@ private:
     }
 };
 
+// A cell of more pixels on a side is no terminal's: a size above it is not believed.
+inline constexpr int LARGEST_CELL_PIXELS = 1024;
+
 // The terminal window as the pixel display sees it: its cells and the pixels of one cell.
 struct CellGeometry {
     int columns = 0;
@@ -50,6 +53,10 @@ struct PixelLayout {
     friend bool operator==(PixelLayout, PixelLayout) = default;
 };
 
+// The largest side of an image sent pixel by pixel: about a 5K screen's, four times the picture.
+// Sent larger, a picture would cost more output than any screen shows for it.
+inline constexpr int LARGEST_IMAGE_SIDE = 4096;
+
 // The largest image a terminal shows whole (xterm clips a bigger sixel image to its
 // maxGraphicSize); 0 where it sets no limit or did not say.
 struct ImageLimit {
@@ -61,8 +68,8 @@ struct ImageLimit {
 // Pixel for pixel when the window, less its bottom line (kept for the cursor, so that nothing
 // drawn scrolls), holds the region; enlarged by the largest whole factor that fits when it holds
 // it twice or more over; otherwise the largest picture with the region's aspect that fits.
-// The picture never grows past `limit`. Empty when the cell size is unknown or nothing useful
-// fits.
+// The picture never grows past `limit`, nor takes more than one cell per pixel of the region.
+// Empty when the cell size is unknown (or past LARGEST_CELL_PIXELS) or nothing useful fits.
 PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit = {});
 
 // The screen pixel (x, y) of a picture shown at `scale`: the image pixel whose block holds it.

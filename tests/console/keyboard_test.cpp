@@ -56,6 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ShiftTabWithoutCharacter", specialKey(vk::TAB, SHIFT_PRESSED), {0, 15}}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// A key check looks through the queue only up to the first event that counts, and copies none.
+TEST(KeyboardTest, AKeyCheckLooksNoFurtherThanTheFirstPressThatCounts) {
+    FakeConsoleInput input;
+    Keyboard keyboard(input);
+    input.push({keyUp(charKey('w')), specialKey(vk::SHIFT), keyUp(specialKey(vk::SHIFT))});
+    for (int i = 0; i < 4096; ++i) input.push(charKey('d'));
+    EXPECT_EQ(keyboard.keyPressed(), 1);
+    EXPECT_EQ(input.lastPeekShown(), 4u);
+    EXPECT_EQ(input.queued(), 3u + 4096u) << "nothing taken";
+}
+
 TEST(KeyboardTest, ATwoStepKeyHoldsItsSecondCodeUntilTheNextRead) {
     FakeConsoleInput input;
     Keyboard keyboard(input);

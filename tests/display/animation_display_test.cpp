@@ -132,6 +132,48 @@ TEST_F(AnimationDisplayTest, TheFileAppearsOnlyWhenTheAnimationIsWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// What the animation passes on to the display behind it.
+struct CountingDisplay : Display {
+    void present(Wait, TerminalEvents events) override {
+        ++presents;
+        resizes += events.resized ? 1 : 0;
+    }
+    void keepWritingUntil(std::uint32_t endTick) override { writingUntil.push_back(endTick); }
+    int presents = 0;
+    int resizes = 0;
+    std::vector<std::uint32_t> writingUntil;
+};
+
+// A pause's time goes on writing what the terminal has not taken yet, behind the film too.
+TEST_F(AnimationDisplayTest, APauseLetsTheDisplayBehindKeepWriting) {
+    CountingDisplay shown;
+    AnimationDisplay animation(raster, open(dir / "run.png"), shown);
+    raster.rectangle(100, 100, 800, 600);
+    animation.present(Wait::Pause, {});
+    animation.keepWritingUntil(1234);
+    EXPECT_EQ(shown.writingUntil, std::vector<std::uint32_t>{1234});
+}
+
+// Resizes and bytes that make no key wake a key wait many times: the terminal is drawn again
+// each time, and the film holds the picture once for the whole wait.
+TEST_F(AnimationDisplayTest, AKeyWaitThatWakesManyTimesIsHeldOnce) {
+    CountingDisplay shown;
+    AnimationDisplay animation(raster, open(dir / "run.png"), shown);
+    raster.rectangle(100, 100, 800, 600);
+    animation.present(Wait::Key, {});
+    for (int wake = 0; wake < 60; ++wake) animation.presentAgain(Wait::Key, {.resized = true});
+    raster.ellipse(300, 300, 400, 380);
+    animation.present(Wait::Key, {});  // the next wait
+    animation.presentAgain(Wait::Key, {});
+    EXPECT_TRUE(animation.finish({}));
+    EXPECT_EQ(shown.presents, 1 + 60 + 1 + 1 + 1) << "every wake-up redraws the terminal";
+    EXPECT_EQ(shown.resizes, 60);
+    const testing::Apng apng = testing::readApng(fileBytes(dir / "run.png"));
+    ASSERT_EQ(apng.frames.size(), 2u);
+    EXPECT_EQ(apng.frames[0].delayMs, 2000);
+    EXPECT_EQ(apng.frames[1].delayMs, 2000);
+}
+
 TEST_F(AnimationDisplayTest, ARunThatDrewNothingHasNoAnimationToWrite) {
     AnimationDisplay animation(raster, open(dir / "run.png"), none);
     animation.present(Wait::Key, {});

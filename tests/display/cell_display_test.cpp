@@ -1,6 +1,7 @@
 #include "display/cell_display.h"
 
 #include "display/fake_terminal.h"
+#include "display/game_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,27 @@ TEST_F(CellDisplayTest, AFrameCutByASuspendIsDroppedAndThePictureStartsAfreshBel
     const std::string resumed = presented({.resumed = true});
     EXPECT_EQ(resumed, "\r\n" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B" + diff(nullptr, frameNow()))
         << "none of the cut frame's bytes, a full frame below";
+}
+
+// The first frame of a game picture in a window of the given size, as the terminal gets it.
+std::string firstFrameIn(PictureSize window) {
+    const testing::GamePicture picture(testing::GamePicture::Scene::CollapseEnding, 680, 300);
+    FakeTerminal output;
+    RecordedChanges changes;
+    CellDisplay display(picture.raster, changes, output, ColourMode::TrueColour, console::TerminalEncoding::Utf8,
+                        AmbiguousWidth::Narrow, [window] { return window; });
+    display.present(console::Wait::Key, {});
+    return output.received;
+}
+
+// A window of one cell per pixel of the picture region shows all of it there is; a larger one
+// gets that same frame, in its top-left, for no more memory and no more bytes.
+TEST(CellDisplayWindowTest, AWindowLargerThanOneCellPerPixelCostsWhatThatOneCosts) {
+    const std::string atLargest = firstFrameIn({840, 301});
+    ASSERT_GT(atLargest.size(), 100000u) << "a picture of 840 x 300 cells";
+    for (const PictureSize window : {PictureSize{65535, 65535}, PictureSize{2000, 1000}, PictureSize{65535, 301}}) {
+        EXPECT_EQ(firstFrameIn(window), atLargest) << window.columns << "x" << window.rows;
+    }
 }
 
 }  // namespace

@@ -130,6 +130,94 @@ TEST(GraphicsProbeTest, TheLargestSixelImageIsReadFromItsGeometryAnswerAndNeverT
     }
 }
 
+// Answers no terminal means: numbers past any int, cells of absurd size. Each is taken (never a
+// key) and ignored; a sixel limit past the largest image is held to it.
+TEST(GraphicsProbeTest, AnswersWithNumbersOutOfRangeAreTakenAndIgnored) {
+    struct HostileCase {
+        std::string answer;
+        int cellWidth = 0;
+        int cellHeight = 0;
+        int sixelWidth = 0;
+        int sixelHeight = 0;
+        bool cursorReported = false;
+        std::string keys;
+    };
+    const int LARGEST = LARGEST_IMAGE_SIDE;
+    const std::vector<HostileCase> cases = {
+        {"\x1b[6;100;2147483647t", 0, 0, 0, 0, false, ""},
+        {"\x1b[6;2147483647;100t", 0, 0, 0, 0, false, ""},
+        {"\x1b[6;99999999999999999999;5t", 0, 0, 0, 0, false, ""},
+        {"\x1b[6;100;1025t", 0, 0, 0, 0, false, ""},
+        {"\x1b[6;0;10t", 0, 0, 0, 0, false, ""},
+        {"\x1b[6;2?0;10t", 0, 0, 0, 0, false, ""},
+        {"\x1b[6;20;10t\x1b[6;100;2147483647t", 10, 20, 0, 0, false, ""},  // the sane answer stands
+        {"\x1b[6;1024;1t", 1, 1024, 0, 0, false, ""},
+        {"\x1b[?2;0;4294967296;9S", 0, 0, 0, 0, false, ""},
+        {"\x1b[?2;0;2147483647;2147483647S", 0, 0, 0, 0, false, ""},
+        {"\x1b[?2;0;50000;900000S", 0, 0, LARGEST, LARGEST, false, ""},
+        {"\x1b[?2;0;4096;4097S", 0, 0, 4096, LARGEST, false, ""},
+        {"\x1b[99999999999999999999;3R", 0, 0, 0, 0, true, ""},
+        {"\x1b[2147483647;2147483647R", 0, 0, 0, 0, true, ""},
+        // The window's size in pixels was not asked: to the keys, whose decoder drops it.
+        {"\x1b[4;99999999999999999999;5t", 0, 0, 0, 0, false, "\x1b[4;99999999999999999999;5t"},
+    };
+    for (const HostileCase& c : cases) {
+        TerminalAnswerParser parser;
+        parser.feed(c.answer + std::string(XTERM_VT340_DA1));
+        parser.finish();
+        const TerminalAnswers& answers = parser.answers();
+        EXPECT_EQ(answers.cellWidth, c.cellWidth) << c.answer;
+        EXPECT_EQ(answers.cellHeight, c.cellHeight) << c.answer;
+        EXPECT_EQ(answers.sixelMaxWidth, c.sixelWidth) << c.answer;
+        EXPECT_EQ(answers.sixelMaxHeight, c.sixelHeight) << c.answer;
+        EXPECT_EQ(answers.cursorReported, c.cursorReported) << c.answer;
+        EXPECT_EQ(answers.ambiguous, AmbiguousWidth::Narrow) << c.answer;
+        EXPECT_EQ(answers.keys, c.keys) << c.answer;
+        EXPECT_TRUE(answers.fenced && answers.sixel) << c.answer;
+    }
+}
+
+TEST(GraphicsProbeTest, DeviceAttributesWithAnOverlongNumberStillFenceTheAnswers) {
+    TerminalAnswerParser parser;
+    parser.feed("\x1b[?62;4;99999999999999999999c");
+    EXPECT_TRUE(parser.fenced());
+    EXPECT_FALSE(parser.answers().sixel) << "the list cannot be read";
+    EXPECT_EQ(parser.answers().keys, "");
+}
+
+// A megabyte of what a broken or hostile terminal might pour out before its answers: typed
+// characters, stray escapes, escape sequences and strings that never end.
+std::string junkMegabyte() {
+    const std::vector<std::string> pieces = {
+        "wasd", "\x1b\x1b\x1b", "\x1b[1;5A", "\x1b_" + std::string(700, 'G'), "\x1b[" + std::string(900, '7'),
+        "\x1b[?" + std::string(300, ';'), "\x1b_Gi=31;" + std::string(400, 'O') + "\x1b[",
+        "\x1bP" + std::string(50, 'q'),
+    };
+    std::string junk;
+    for (std::size_t i = 0; junk.size() < (1u << 20); ++i) junk += pieces[i % pieces.size()];
+    return junk;
+}
+
+TEST(GraphicsProbeTest, AMegabyteOfJunkFedInPiecesHoldsLittleAndTheAnswersAfterItStillCount) {
+    const std::string bytes = junkMegabyte() + std::string(KITTY_OK) + "\x1b[6;20;10t" + std::string(XTERM_VT340_DA1);
+    for (const std::size_t piece : std::vector<std::size_t>{1, 7, 256, 65536, bytes.size()}) {
+        TerminalAnswerParser parser;
+        std::size_t mostHeld = 0;
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            parser.feed(std::string_view(bytes).substr(at, piece));
+            mostHeld = std::max(mostHeld, parser.pendingSize());
+        }
+        parser.finish();
+        const TerminalAnswers& answers = parser.answers();
+        EXPECT_LT(mostHeld, 2 * TerminalAnswerParser::LONGEST_ANSWER) << "pieces of " << piece;
+        EXPECT_TRUE(answers.kitty && answers.sixel && answers.fenced) << "pieces of " << piece;
+        EXPECT_EQ(answers.cellWidth, 10) << "pieces of " << piece;
+        EXPECT_EQ(answers.cellHeight, 20) << "pieces of " << piece;
+        EXPECT_EQ(answers.keys.size(), TerminalAnswerParser::MOST_KEYS) << "pieces of " << piece;
+        EXPECT_EQ(answers.keys.substr(0, 17), "wasd\x1b\x1b\x1b\x1b[1;5A\x1b_GG") << "what came first is kept";
+    }
+}
+
 constexpr std::string_view KITTY_QUERY = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 
 TEST(GraphicsProbeTest, TheQuestionsAskedAreAnsweredInOrderBeforeTheFenceAndTheirTracesErased) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "console/texts.h"
 
@@ -28,6 +30,23 @@ TEST(PictureFrameTest, ThePictureFitsTheTerminalAndKeepsTheFieldsAspect) {
     }
     EXPECT_EQ(pictureSizeFor(10, 24), PictureSize{});
     EXPECT_EQ(pictureSizeFor(80, 4), PictureSize{});
+}
+
+// One cell per pixel of the region is all a window can use: a larger one gets that picture and
+// frame, never a larger one.
+TEST(PictureFrameTest, AWindowLargerThanOneCellPerPixelGetsThePictureOfOneThatSize) {
+    const PictureSize largest{840, 300, 840};
+    EXPECT_EQ(pictureSizeFor(840, 301), largest);
+    for (const auto& [columns, rows] : std::vector<std::pair<int, int>>{
+             {65535, 65535}, {2000, 1000}, {65535, 301}, {840, 65535}, {2147483647, 2147483647}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+        EXPECT_EQ(pictureSizeFor(columns, rows), largest);
+    }
+    EXPECT_EQ(pictureSizeFor(65535, 100), (PictureSize{277, 99, 840})) << "as tall as the window lets it be";
+    EXPECT_EQ(pictureSizeFor(300, 65535), (PictureSize{300, 107, 300})) << "as wide as the window lets it be";
+    const CellFrame frame = renderPicture(draw::RasterSurface(), pictureSizeFor(65535, 65535));
+    EXPECT_EQ(frame.columns(), 840);
+    EXPECT_EQ(frame.rows(), 300);
 }
 
 TEST(PictureFrameTest, EachPixelIsTheAverageOfTheRasterPixelsItCovers) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "display/fake_terminal.h"
+#include "display/game_pictures.h"
+#include "display/kitty_encoder.h"
 #include "display/picture_frame.h"
 #include "display/sixel_encoder.h"
 
@@ -85,6 +87,26 @@ TEST(PixelLayoutTest, PixelForPixelWhenTheWindowHoldsTheRegionElseScaledWithItsA
     };
     for (const auto& [window, layout] : cases) {
         EXPECT_EQ(pixelLayoutFor(window, region), layout) << window.columns << "x" << window.rows;
+    }
+}
+
+// One cell per pixel of the region is all a window can use; a cell of no terminal's size is not
+// believed.
+TEST(PixelLayoutTest, AWindowLargerThanOneCellPerPixelIsTakenForOneThatSize) {
+    const draw::Box region{0, 0, 840, 600};
+    const std::vector<std::pair<CellGeometry, PixelLayout>> cases = {
+        {{65535, 65535, 10, 20}, {8400, 6000, 840, 300, 10, 20, 10}},
+        {{840, 601, 10, 20}, {8400, 6000, 840, 300, 10, 20, 10}},
+        {{2000, 1000, 10, 20}, {8400, 6000, 840, 300, 10, 20, 10}},
+        {{65535, 65535, 1, 1}, {840, 600, 840, 600, 1, 1, 1}},
+        {{65535, 65535, 1024, 1024}, {860160, 614400, 840, 600, 1024, 1024, 1024}},
+        {{100, 40, 1025, 20}, {}},
+        {{100, 40, 10, 65535}, {}},
+        {{2147483647, 2147483647, 2147483647, 2147483647}, {}},
+    };
+    for (const auto& [window, layout] : cases) {
+        EXPECT_EQ(pixelLayoutFor(window, region), layout)
+            << window.columns << "x" << window.rows << " cells of " << window.cellWidth << "x" << window.cellHeight;
     }
 }
 
@@ -267,6 +289,33 @@ TEST_F(SixelDisplayTest, APictureLeftAboveConsoleTextIsWholeAndOneWithoutBoxesIs
     display->beforeConsoleText();
     EXPECT_EQ(lastWhole(), lastImage());
     display->consoleTextWritten("Score 10\n");
+}
+
+// The first frame of a game picture in a window of the given geometry, through a real encoder.
+template <typename Encoder>
+std::string firstPixelFrameIn(CellGeometry window) {
+    const testing::GamePicture picture(testing::GamePicture::Scene::CollapseEnding, 680, 300);
+    FakeTerminal output;
+    RecordedChanges changes;
+    PixelDisplay display(picture.raster, changes, output, std::make_unique<Encoder>(), [window] { return window; });
+    display.present(console::Wait::Key, {});
+    return output.received;
+}
+
+TEST(PixelDisplayWindowTest, AWindowLargerThanOneCellPerPixelCostsWhatThatOneCosts) {
+    for (const CellGeometry cell : {CellGeometry{0, 0, 10, 20}, CellGeometry{0, 0, 1, 1}}) {
+        const auto in = [cell](int columns, int rows) {
+            return CellGeometry{columns, rows, cell.cellWidth, cell.cellHeight};
+        };
+        const std::string sixel = firstPixelFrameIn<SixelEncoder>(in(840, 601));
+        const std::string kitty = firstPixelFrameIn<KittyEncoder>(in(840, 601));
+        ASSERT_GT(sixel.size(), 1000u);
+        ASSERT_GT(kitty.size(), 1000u);
+        for (const auto& [columns, rows] : std::vector<std::pair<int, int>>{{65535, 65535}, {2000, 1000}}) {
+            EXPECT_EQ(firstPixelFrameIn<SixelEncoder>(in(columns, rows)), sixel) << columns << "x" << rows;
+            EXPECT_EQ(firstPixelFrameIn<KittyEncoder>(in(columns, rows)), kitty) << columns << "x" << rows;
+        }
+    }
 }
 
 }  // namespace

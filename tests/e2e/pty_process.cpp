@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,6 +190,26 @@ std::optional<int> PtyProcess::wait(std::chrono::milliseconds limit) {
     }
     pump(std::chrono::milliseconds(50));
     return status_;
+}
+
+std::optional<int> PtyProcess::waitWithoutReading(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!exited_) {
+        if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+            exited_ = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
+}
+
+void PtyProcess::resize(unsigned short columns, unsigned short rows) {
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = rows;
+    ioctl(master_, TIOCSWINSZ, &size);
 }
 
 PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& stdinText,

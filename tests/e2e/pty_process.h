@@ -63,6 +63,10 @@ public:
 
     // Waits for the program to end; the wait status, or empty when it did not end in time.
     std::optional<int> wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // The same, reading none of its output meanwhile, as a terminal that has stopped reading.
+    std::optional<int> waitWithoutReading(std::chrono::milliseconds limit);
+    // Changes the window's size, as a player dragging its edge: the program gets SIGWINCH.
+    void resize(unsigned short columns, unsigned short rows);
 
 private:
     void pump(std::chrono::milliseconds limit);

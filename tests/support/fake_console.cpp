@@ -6,9 +6,13 @@ namespace tsubahaki::testing {
 
 using namespace console;
 
-bool FakeConsoleInput::peekEvents(std::vector<KeyEvent>& events) {
+bool FakeConsoleInput::peekEvents(const EventVisitor& visit) {
+    lastPeekShown_ = 0;
     if (failPeek) return false;
-    events.assign(queue_.begin(), queue_.end());
+    for (const KeyEvent& event : queue_) {
+        ++lastPeekShown_;
+        if (visit(event)) break;
+    }
     return true;
 }
 

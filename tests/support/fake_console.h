@@ -18,7 +18,7 @@ public:
     void push(const console::KeyEvent& event) { queue_.push_back(event); }
     void push(std::initializer_list<console::KeyEvent> events) { queue_.insert(queue_.end(), events); }
 
-    bool peekEvents(std::vector<console::KeyEvent>& events) override;
+    bool peekEvents(const EventVisitor& visit) override;
     bool readEvent(console::KeyEvent& event) override;
     bool enterKeyReadMode() override;
     bool restoreSavedMode() override;
@@ -26,6 +26,8 @@ public:
     std::size_t queued() const { return queue_.size(); }
     bool inKeyReadMode() const { return inKeyReadMode_; }
     int reads() const { return reads_; }
+    // Events the last peek showed before its visitor stopped it.
+    std::size_t lastPeekShown() const { return lastPeekShown_; }
 
     // Called at every read, before the event is taken: lets a test look at what was shown by then.
     std::function<void()> onRead;
@@ -38,6 +40,7 @@ private:
     std::deque<console::KeyEvent> queue_;
     bool inKeyReadMode_ = false;
     int reads_ = 0;
+    std::size_t lastPeekShown_ = 0;
 };
 
 // Key events as a terminal decoder makes them.
