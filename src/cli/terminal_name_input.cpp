@@ -5,7 +5,6 @@
 
 #include "ranking/name_word.h"
 
-
 namespace tsubahaki::cli {
 namespace {
 

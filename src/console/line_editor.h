@@ -31,7 +31,8 @@ struct LineEdit {
 // echoed, so what shows is what is kept, and a line typed or pasted without end costs no memory.
 class LineEditor {
 public:
-    LineEditor(TerminalEncoding encoding, std::size_t maxLineBytes) : encoding_(encoding), maxLineBytes_(maxLineBytes) {}
+    LineEditor(TerminalEncoding encoding, std::size_t maxLineBytes)
+        : encoding_(encoding), maxLineBytes_(maxLineBytes) {}
 
     LineEdit feed(std::string_view bytes);
     // What shows the line again on a terminal that lost it: the current line cleared, then the

@@ -22,9 +22,9 @@ bool clearNonBlocking(int fd) {
 
 // Only a regular file keeps a table: a FIFO would swallow it, a device such as /dev/full would
 // lose it, and a terminal would show it. The open does not wait (a FIFO with no writer, a serial
-// line waiting for its carrier) and never makes a terminal the game's own; what was opened is
-// then checked, so a name swapped in between cannot slip past. A symbolic link to a regular file
-// is fine: players may share a table through links. -1 when refused.
+// line waiting for its carrier) and never makes a terminal the game's own. What was opened is
+// checked, not the name, so nothing put in the name's place meanwhile slips past. A symbolic link
+// to a regular file is fine: players may share a table through links. -1 when refused.
 int openRegularFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return -1;

@@ -252,7 +252,8 @@ TEST(RankingFileTest, AFailedWriteStopsLaterReadsAndWritesUntilTheNextOpen) {
         EXPECT_EQ(file.readAt(0, bytes), 0u) << "nothing read while failed";
         file.writeAt(0, written);
     }
-    EXPECT_EQ(readWholeFile(path), std::string("0123456789") + zeros(10) + "ABCDEFGHIJ") << "nothing written while failed";
+    EXPECT_EQ(readWholeFile(path), std::string("0123456789") + zeros(10) + "ABCDEFGHIJ")
+        << "nothing written while failed";
 
     ASSERT_TRUE(file.open());
     EXPECT_FALSE(file.failed());

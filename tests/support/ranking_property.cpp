@@ -51,7 +51,9 @@ std::string checkRankingPhase(std::string_view input, const std::string& path) {
     std::istringstream typed{std::string(input)};
     ranking::StreamNameInput names{typed};
     ranking::RankingIo io{out, err, names, path};
-    if (ranking::updateRanking(rankValue, io) != ranking::RankingOutcome::Kept) return "the file did not keep the table";
+    if (ranking::updateRanking(rankValue, io) != ranking::RankingOutcome::Kept) {
+        return "the file did not keep the table";
+    }
 
     const std::string after = readFile(path);
     if (after != original) {
