@@ -137,8 +137,9 @@ std::string usageText() {
            "  --version                     show the version and exit\n"
            "\n"
            "The top five are kept in quelp.dat in the current directory.\n"
-           "Exit status: 0 after a run, 1 when the ranking file cannot be opened, 2 for a wrong\n"
-           "option, a replay that cannot be played or a file that cannot be written.\n";
+           "Exit status: 0 after a run, 1 when the ranking file cannot be opened or cannot keep\n"
+           "the table, 2 for a wrong option, a replay that cannot be played or a file that\n"
+           "cannot be written.\n";
 }
 
 std::string versionText() { return std::string("tsubahaki ") + TSUBAHAKI_VERSION + "\n"; }

@@ -19,10 +19,15 @@ bool standardInputIs(const console::TerminalSession* terminal) {
     return terminal && isatty(STDIN_FILENO) && tcgetsid(STDIN_FILENO) == getsid(0);
 }
 
+// Room for a few words on a line (a word too long, and the name after it), in any encoding; the
+// editor takes nothing past it, so a line held on to never outgrows it.
+constexpr std::size_t TYPED_LINE_CAP = 4 * ranking::WORD_CAP;
+
 std::optional<console::TtyLineReader> lineReaderFor(const console::TerminalSession* terminal,
                                                     console::TerminalEncoding encoding) {
     if (!standardInputIs(terminal)) return std::nullopt;
-    return std::optional<console::TtyLineReader>(std::in_place, STDIN_FILENO, terminal->fd(), encoding);
+    return std::optional<console::TtyLineReader>(std::in_place, STDIN_FILENO, terminal->fd(), encoding,
+                                                 TYPED_LINE_CAP);
 }
 
 }  // namespace
@@ -37,14 +42,16 @@ TerminalNameInput::TerminalNameInput(std::istream& in, console::TerminalEncoding
       display_(display),
       toCp932_(converterFor(encoding)),
       stream_(in, toCp932_),
-      lines_(lineReaderFor(terminal, encoding)) {}
+      lines_(lineReaderFor(terminal, encoding)),
+      typedWords_(typed_, toCp932_) {}
 
 void TerminalNameInput::beginTyping() {
     presenter_.aboutToWait(console::Wait::Key);
     keys_.discardQueued();
     if (lines_) {
         lines_->clear();
-        typed_ = std::istringstream();
+        typed_.clear();
+        typed_.str("");
         terminal_->enterTypingMode();
     } else if (terminal_) {
         terminal_->enterOriginalMode();
@@ -61,21 +68,16 @@ void TerminalNameInput::promptShown(std::string_view prompt) {
     if (lines_) lines_->setPrompt(console::cp932ForTerminal(prompt, encoding_));
 }
 
-std::optional<std::string> TerminalNameInput::nextWord() {
-    if (!lines_) return stream_.nextWord();
-    std::optional<std::string> word = nextTypedWord();
-    if (word && toCp932_) return toCp932_(*word);
-    return word;
-}
-
 // The word rule of a stream: an empty line keeps waiting, the rest of a line waits for the
 // next word asked for.
-std::optional<std::string> TerminalNameInput::nextTypedWord() {
+std::optional<std::string> TerminalNameInput::nextWord() {
+    if (!lines_) return stream_.nextWord();
     for (;;) {
-        if (std::optional<std::string> word = ranking::readWord(typed_)) return word;
+        if (std::optional<std::string> word = typedWords_.nextWord()) return word;
         std::optional<std::string> line = lines_->readLine();
         if (!line) return std::nullopt;
-        typed_ = std::istringstream(*line + '\n');
+        typed_.clear();
+        typed_.str(*line + '\n');
     }
 }
 

@@ -31,8 +31,6 @@ public:
     std::optional<std::string> nextWord() override;
 
 private:
-    std::optional<std::string> nextTypedWord();
-
     console::TerminalEncoding encoding_;
     console::TerminalSession* terminal_;
     console::TtyConsoleInput& keys_;
@@ -40,9 +38,11 @@ private:
     display::Display& display_;
     ranking::StreamNameInput::Converter toCp932_;  // none: the terminal types code page 932
     ranking::StreamNameInput stream_;
-    // When standard input is the game's terminal: its lines, and what is left of those typed.
+    // When standard input is the game's terminal: its lines, what is left of those typed, and
+    // the words read from that.
     std::optional<console::TtyLineReader> lines_;
     std::istringstream typed_;
+    ranking::StreamNameInput typedWords_;
 };
 
 }  // namespace tsubahaki::cli

@@ -138,6 +138,7 @@ void LineEditor::takeCp932Byte(unsigned char byte, LineEdit& edit) {
 }
 
 void LineEditor::add(std::string_view character, int columns, LineEdit& edit) {
+    if (character.size() > maxLineBytes_ - line_.size()) return;
     line_.append(character);
     bytes_.push_back(static_cast<std::uint8_t>(character.size()));
     columns_.push_back(static_cast<std::uint8_t>(columns));

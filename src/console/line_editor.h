@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,9 +27,12 @@ struct LineEdit {
 // Ctrl+W the last word, Ctrl+U the line, Enter (CR or LF) finishes it, Ctrl+D on an empty line
 // ends input. A tab is typed as a space. Other control bytes, escape sequences (arrows, function
 // keys) and bytes that form no character are dropped, so nothing typed can act on the terminal.
+// A line holds at most maxLineBytes bytes: a character that would not fit is dropped and not
+// echoed, so what shows is what is kept, and a line typed or pasted without end costs no memory.
 class LineEditor {
 public:
-    explicit LineEditor(TerminalEncoding encoding) : encoding_(encoding) {}
+    LineEditor(TerminalEncoding encoding, std::size_t maxLineBytes)
+        : encoding_(encoding), maxLineBytes_(maxLineBytes) {}
 
     LineEdit feed(std::string_view bytes);
     // What shows the line again on a terminal that lost it: the current line cleared, then the
@@ -51,6 +55,7 @@ private:
     void finishLine(LineEdit& edit);
 
     TerminalEncoding encoding_;
+    std::size_t maxLineBytes_;
     std::string line_;                  // whole characters typed
     std::vector<std::uint8_t> bytes_;   // the byte count of each character in line_
     std::vector<std::uint8_t> columns_; // the columns each takes on the terminal

@@ -36,6 +36,7 @@ constexpr std::array<std::string_view, TEXT_COUNT> SOURCE_TEXTS = {
     "quelp.dat",
     " を読み書き用に開きます．\n\n",
     "ファイルを開けないぞ．\n",
+    "ランキングを保存できないぞ．\n",
     "[工場長]ﾟ３ﾟ)しかしランク外だ！！もっと働けよこのつば吐き野郎！！",
     "あなたは「",
     "位」にランクインしました。\n",

@@ -30,6 +30,7 @@ enum class TextId {
     RankingFileName,
     FileOpeningTail,
     FileOpenFailed,
+    RankingNotKept,
     NotRanked,
     RankedHead,
     RankedTail,

@@ -12,8 +12,8 @@
 
 namespace tsubahaki::console {
 
-TtyLineReader::TtyLineReader(int inputFd, int echoFd, TerminalEncoding encoding)
-    : inputFd_(inputFd), echoFd_(echoFd), editor_(encoding) {}
+TtyLineReader::TtyLineReader(int inputFd, int echoFd, TerminalEncoding encoding, std::size_t maxLineBytes)
+    : inputFd_(inputFd), echoFd_(echoFd), editor_(encoding, maxLineBytes) {}
 
 std::optional<std::string> TtyLineReader::readLine() {
     while (lines_.empty() && !ended_) ended_ = !readSome();

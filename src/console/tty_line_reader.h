@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@ namespace tsubahaki::console {
 // display does not answer it with a picture.
 class TtyLineReader {
 public:
-    TtyLineReader(int inputFd, int echoFd, TerminalEncoding encoding);
+    // A line holds at most maxLineBytes bytes (see LineEditor).
+    TtyLineReader(int inputFd, int echoFd, TerminalEncoding encoding, std::size_t maxLineBytes);
 
     // The prompt the player answers, in the terminal's encoding, as it was just shown.
     void setPrompt(std::string prompt) { prompt_ = std::move(prompt); }

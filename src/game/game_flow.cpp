@@ -39,9 +39,10 @@ int runGame(Platform& platform, RankingPhase ranking) {
         return 0;
     }
     ranking::RankingIo rankingIo{platform.out, platform.err, platform.names};
-    // A ranking file that cannot be opened ends the run at once: nothing is released and no
-    // key is awaited, the process hands everything back.
-    if (!ranking::updateRanking(rankValue, rankingIo)) return 1;
+    // A ranking file that cannot be opened, or that could not keep the table, ends the run at
+    // once: the message is the last word, nothing is released and no key is awaited, the
+    // process hands everything back.
+    if (ranking::updateRanking(rankValue, rankingIo) != ranking::RankingOutcome::Kept) return 1;
 
     palette.releasePalette();
     platform.keyboard.readKey();

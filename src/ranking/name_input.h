@@ -24,7 +24,8 @@ public:
 };
 
 // Words read from a stream, converted from the terminal's encoding when a converter is given
-// (none: the stream carries code page 932 already).
+// (none: the stream carries code page 932 already). Of each word at most WORD_CAP bytes are held
+// (see readWord): a longer one is refused as it is, and input without end takes no more memory.
 class StreamNameInput : public NameInput {
 public:
     using Converter = std::function<std::string(std::string_view)>;

@@ -1,12 +1,39 @@
 #include "ranking/ranking_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
 namespace tsubahaki::ranking {
+namespace {
+
+bool isRegularFile(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool clearNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// Only a regular file keeps a table: a FIFO would swallow it, a device such as /dev/full would
+// lose it, and a terminal would show it. The open does not wait (a FIFO with no writer, a serial
+// line waiting for its carrier) and never makes a terminal the game's own. What was opened is
+// checked, not the name, so nothing put in the name's place meanwhile slips past. A symbolic link
+// to a regular file is fine: players may share a table through links. -1 when refused.
+int openRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return -1;
+    if (isRegularFile(fd) && clearNonBlocking(fd)) return fd;
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
 
 RankingFile::RankingFile(std::string path) : path_(std::move(path)) {}
 
@@ -27,7 +54,7 @@ RankingFile& RankingFile::operator=(RankingFile&& other) noexcept {
 
 bool RankingFile::open() {
     close();
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = openRegularFile(path_);
     failed_ = fd_ < 0;
     return !failed_;
 }

@@ -23,7 +23,9 @@ public:
     RankingFile& operator=(const RankingFile&) = delete;
 
     // Opens for reading and writing; a missing file is created empty (0666 less the umask), an
-    // existing one is never truncated, and opening locks nothing. Sets or clears the failure flag.
+    // existing one is never truncated, and opening locks nothing. Anything but a regular file (a
+    // directory, a FIFO, a device), also through a symbolic link, is refused. Sets or clears the
+    // failure flag.
     bool open();
     void close();
 

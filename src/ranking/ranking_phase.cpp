@@ -49,24 +49,33 @@ void enterResult(RankingTable& table, std::int32_t rankValue, const std::string&
 }
 
 // Under the lock, reads the table afresh, since other players may have saved theirs while this
-// one typed, puts the named result in again, and writes the table whole: the table written.
-// When nothing can be read, the table as it stood at first takes its place, as before sharing.
+// one typed, puts the named result in again, and writes the table whole when that changed it:
+// the table written, or that the file holds already. When nothing can be read, the table as it
+// stood at first takes its place, as before sharing, and nothing is written.
 RankingTable saveResult(RankingFile& file, const FirstLook& look, std::int32_t rankValue,
                         const std::optional<std::string>& name, const RankingIo& io) {
     reopenRankingFile(file);
     const RankingLock lock(file.descriptor(), io.lockWait);
     RankingTable table = loadRanking(file);
     if (file.failed()) table = look.table;
+    const RankingTable stored = table;
     if (name) enterResult(table, rankValue, *name);
-    saveRanking(file, table);
+    if (table != stored) saveRanking(file, table);
     return table;
+}
+
+// Said after the table, so the player sees what was lost and that it was.
+void sayNotKept(const RankingIo& io) {
+    io.out.flush();
+    io.err << text(TextId::RankingNotKept);
+    io.err.flush();
 }
 
 }  // namespace
 
-bool updateRanking(std::int32_t rankValue, RankingIo& io) {
+RankingOutcome updateRanking(std::int32_t rankValue, RankingIo& io) {
     std::optional<RankingFile> file = openRankingFile(io.path, io.out, io.err);
-    if (!file) return false;
+    if (!file) return RankingOutcome::CannotOpen;
     const FirstLook look = lookAtTable(*file, rankValue, io);
     std::optional<std::string> name;
     if (look.place) {
@@ -76,8 +85,11 @@ bool updateRanking(std::int32_t rankValue, RankingIo& io) {
     }
     const RankingTable written = saveResult(*file, look, rankValue, name, io);
     printRankingTable(written, io.out);
+    const bool kept = !file->failed();
     closeRankingFile(*file);
-    return true;
+    if (kept) return RankingOutcome::Kept;
+    sayNotKept(io);
+    return RankingOutcome::CannotKeep;
 }
 
 }  // namespace tsubahaki::ranking

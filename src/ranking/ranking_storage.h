@@ -23,7 +23,7 @@ RankingTable loadRanking(RankingFile& file);
 
 // Writes the five records as one block of 120 bytes at the start of the file and puts them on
 // the disk, so that a crash leaves the old table or the new one, never a mix. Bytes from offset
-// 120 on are left alone; a failed write is absorbed.
+// 120 on are left alone; a failed write or sync fails the file, for the caller to tell.
 void saveRanking(RankingFile& file, const RankingTable& table);
 
 void closeRankingFile(RankingFile& file);

@@ -11,6 +11,9 @@ namespace {
 constexpr TerminalEncoding UTF8 = TerminalEncoding::Utf8;
 constexpr TerminalEncoding CP932 = TerminalEncoding::Cp932;
 
+// More than any line of these tests holds.
+constexpr std::size_t ROOMY = 256;
+
 const std::string ENTER_ECHO = "\r\n";
 const std::string CP932_A = "\x82\xa0";  // あ
 const std::string CP932_HALF_KANA = "\xb1";  // ｱ
@@ -69,7 +72,7 @@ TEST(LineEditorTest, EditsEchoesAndFinishesLines) {
         {"code page 932 Ctrl+U", CP932, {CP932_A + "x\x15"}, CP932_A + "x" + erased(1) + erased(2), {}},
     };
     for (const EditCase& c : cases) {
-        LineEditor editor(c.encoding);
+        LineEditor editor(c.encoding, ROOMY);
         LineEdit all;
         for (const std::string& chunk : c.chunks) {
             LineEdit edit = editor.feed(chunk);
@@ -85,7 +88,7 @@ TEST(LineEditorTest, EditsEchoesAndFinishesLines) {
 
 TEST(LineEditorTest, ARedrawShowsThePromptAndWhatWasTypedOnAClearedLine) {
     const std::string clearLine = "\r\x1b[K";
-    LineEditor editor(UTF8);
+    LineEditor editor(UTF8, ROOMY);
     editor.feed("つばx\x7f");
     EXPECT_EQ(editor.redraw("名前："), clearLine + "名前：つば");
     editor.feed("\xE5\x90");  // half of 吐: not shown until it is whole
@@ -100,13 +103,49 @@ TEST(LineEditorTest, ARedrawShowsThePromptAndWhatWasTypedOnAClearedLine) {
 }
 
 TEST(LineEditorTest, ClearForgetsAnUnfinishedCharacterAndTheEndOfInput) {
-    LineEditor editor(UTF8);
+    LineEditor editor(UTF8, ROOMY);
     editor.feed("\xE3\x81");
     editor.clear();
     EXPECT_EQ(editor.feed("\x82" "a\r"), (LineEdit{"a\r\n", {"a"}, false}));
     EXPECT_TRUE(editor.feed("\x04").ended);
     editor.clear();
     EXPECT_EQ(editor.feed("b\r"), (LineEdit{"b\r\n", {"b"}, false}));
+}
+
+struct CapCase {
+    const char* what;
+    TerminalEncoding encoding;
+    std::string typed;
+    std::string echo;
+    std::vector<std::string> lines;
+};
+
+TEST(LineEditorTest, ALineTakesNothingPastItsCapAndEchoesOnlyWhatItKeeps) {
+    const CapCase cases[] = {
+        {"the bytes past the cap", UTF8, "abcdefgh\r", "abcd" + ENTER_ECHO, {"abcd"}},
+        {"a character that would straddle the cap", UTF8, "abcあ\r", "abc" + ENTER_ECHO, {"abc"}},
+        {"room again after Backspace", UTF8, "abcde\x7f" "f\r", "abcd" + erased(1) + "f" + ENTER_ECHO, {"abcf"}},
+        {"a tab past the cap", UTF8, "abcd\t\r", "abcd" + ENTER_ECHO, {"abcd"}},
+        {"a new line starts empty", UTF8, "abcdef\rgh\r", "abcd" + ENTER_ECHO + "gh" + ENTER_ECHO, {"abcd", "gh"}},
+        {"code page 932 double-byte characters", CP932, CP932_A + CP932_A + CP932_A + "\r",
+         CP932_A + CP932_A + ENTER_ECHO, {CP932_A + CP932_A}},
+    };
+    for (const CapCase& c : cases) {
+        LineEditor editor(c.encoding, 4);
+        const LineEdit edit = editor.feed(c.typed);
+        EXPECT_EQ(edit.echo, c.echo) << c.what;
+        EXPECT_EQ(edit.lines, c.lines) << c.what;
+    }
+}
+
+TEST(LineEditorTest, AnEndlessPasteKeepsOneCapOfIt) {
+    LineEditor editor(UTF8, ROOMY);
+    const std::string chunk(4096, 'x');
+    std::size_t echoed = 0;
+    for (int i = 0; i < 256; ++i) echoed += editor.feed(chunk).echo.size();  // a megabyte without Enter
+    EXPECT_EQ(echoed, ROOMY);
+    EXPECT_EQ(editor.redraw(""), "\r\x1b[K" + std::string(ROOMY, 'x'));
+    EXPECT_EQ(editor.feed("\r").lines, std::vector<std::string>{std::string(ROOMY, 'x')});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ TEST(TextsTest, CodePage932ByteCountsAreTheGamesOwn) {
         {TextId::ManagerLabel, 6},  {TextId::CollapseShout, 42}, {TextId::NormalShout1, 34},
         {TextId::NormalShout2, 26}, {TextId::TableRule, 31},     {TextId::TableSeparator, 31},
         {TextId::TableHeader, 29},  {TextId::Greeting, 22},      {TextId::RankingFileName, 9},
+        {TextId::RankingNotKept, 29},
     };
     for (const ByteCount& c : counts) {
         EXPECT_EQ(text(c.id).size(), c.bytes) << sourceText(c.id);

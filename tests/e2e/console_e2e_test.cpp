@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <cctype>
+#include <filesystem>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -65,7 +67,8 @@ TEST(ConsoleE2eTest, APlayerWalksSpitsCollapsesAndLeavesTheTerminalAsFound) {
     EXPECT_NE(unwrapped.find("うわああ！！兄ちゃんもうだめだーーー！！！"), std::string::npos) << "the cry drawn in the picture";
     EXPECT_NE(game.output().find("[工場長]ﾟ３ﾟ)最期につばで塗り替えた台数は 0台だった…。"), std::string::npos);
     EXPECT_NE(game.output().find("しかしランク外だ"), std::string::npos);
-    EXPECT_EQ(fileBytes(game.directory() + "/quelp.dat"), std::string(120, '\0'));
+    EXPECT_TRUE(std::filesystem::is_regular_file(game.directory() + "/quelp.dat"));
+    EXPECT_EQ(fileBytes(game.directory() + "/quelp.dat"), "") << "created, and left empty: nothing ranked";
 }
 
 TEST(ConsoleE2eTest, AFullShiftWithoutKeysEndsNormallyUnpaidAndOutOfRank) {

@@ -70,6 +70,11 @@ PtyProcess::PtyProcess(const RunOptions& options)
             close(input[0]);
             close(input[1]);
         }
+        if (!options.stdinFile.empty()) {
+            const int file = ::open(options.stdinFile.c_str(), O_RDONLY);
+            if (file < 0 || dup2(file, STDIN_FILENO) < 0) _exit(125);
+            close(file);
+        }
         if (chdir(directory_.c_str()) != 0) _exit(126);
         std::vector<std::string> args = {gameBinary()};
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());

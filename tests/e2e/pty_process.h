@@ -15,6 +15,7 @@ struct RunOptions {
     std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
     std::string workingDirectory;  // empty: a fresh directory of the process's own
     std::optional<std::string> stdinText;  // standard input from a pipe holding this, not the terminal
+    std::string stdinFile;                 // standard input opened from this file (/dev/zero), when given
     unsigned short columns = 100;
     unsigned short rows = 40;
     // Keeps the terminal open from this side too, so what is still queued for reading there can
@@ -56,6 +57,7 @@ public:
     // the program has ended: it puts the terminal in raw mode to see every byte.
     std::string queuedInput();
     termios mode() const;
+    pid_t pid() const { return pid_; }
     // Where the program runs, and so where its ranking file lies.
     const std::string& directory() const { return directory_; }
     // The mode the terminal had before the program started.

@@ -1,10 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-
-#include <chrono>
-#include <thread>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "pty_process.h"
 
@@ -22,6 +32,20 @@ const std::string TSUBAHAKI_IN_CP932("\x82\xc2\x82\xce\x93\x66\x82\xab\0", 9);
 
 // The game edits the name itself: no echo and no line input from the terminal, signal keys on.
 bool typingMode(const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0 && (t.c_lflag & ISIG) != 0; }
+
+// Plays a shift that ranks first, with every key typed ahead: the ending's key is queued behind
+// the shift's.
+void playRankedShift(PtyProcess& game) {
+    ASSERT_TRUE(game.waitFor(GREETING));
+    game.send("x");
+    game.send("y");
+    game.send(rankedShiftKeys());
+    game.send("k");
+}
+
+bool exitedWith(const std::optional<int>& status, int code) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
 
 // Plays a shift that ranks first and goes on to the name prompt.
 void reachNamePrompt(PtyProcess& game) {
@@ -113,6 +137,193 @@ TEST(RankingE2eTest, ADirectoryNamedLikeTheRankingFileEndsTheGameWithStatusOne) 
     EXPECT_NE(run.output.find("ファイル quelp.dat を読み書き用に開きます．"), std::string::npos);
     EXPECT_NE(run.output.find("ファイルを開けないぞ．"), std::string::npos);
     EXPECT_EQ(run.output.find("順位"), std::string::npos) << "no table";
+}
+
+const std::string NOT_KEPT = "ランキングを保存できないぞ．";
+const std::string CANNOT_OPEN = "ファイルを開けないぞ．";
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// Waits until one of the texts shows, then presses the last key, which a game that goes on as
+// if all were well waits for after the table; a game that has ended by then never reads it.
+bool pressTheLastKeyAfterAnyOf(PtyProcess& game, const std::vector<std::string>& texts) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& text : texts) {
+            if (!game.waitFor(text, std::chrono::milliseconds(20))) continue;
+            game.send("k");
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::string LAST_ROW = "   5|";
+
+// A file system of 16 KB mounted for one test and filled to its last byte, taken down afterwards.
+class FullFileSystem {
+public:
+    FullFileSystem() : directory_(makeScratchDirectory()) {
+        if (::geteuid() != 0) {
+            whyNot_ = "mounting a small tmpfs needs root";
+            return;
+        }
+        if (::mount("tmpfs", directory_.c_str(), "tmpfs", 0, "size=16k") != 0) {
+            whyNot_ = std::string("a small tmpfs could not be mounted: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        fill();
+    }
+    ~FullFileSystem() {
+        if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+    FullFileSystem(const FullFileSystem&) = delete;
+    FullFileSystem& operator=(const FullFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& whyNot() const { return whyNot_; }
+    const std::string& directory() const { return directory_; }
+
+private:
+    void fill() const {
+        const int fd = ::open((directory_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string block(4096, 'f');
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+        }
+        if (fd >= 0) ::close(fd);
+    }
+
+    std::string directory_;
+    std::string whyNot_;
+    bool mounted_ = false;
+};
+
+TEST(RankingE2eTest, ATableAFullFileSystemCannotKeepIsShownThenToldAndTheGameEndsWithStatusOne) {
+    FullFileSystem full;
+    if (!full.mounted()) GTEST_SKIP() << full.whyNot();
+    RunOptions options;
+    options.arguments = {"--display=none"};
+    options.workingDirectory = full.directory();
+    options.stdinText = "abc\n";
+    PtyProcess game(options);
+    playRankedShift(game);
+    ASSERT_TRUE(pressTheLastKeyAfterAnyOf(game, {LAST_ROW})) << game.output();
+    const auto status = game.wait();
+    ASSERT_TRUE(status.has_value()) << game.output();
+    EXPECT_TRUE(exitedWith(status, 1)) << *status << game.output();
+    const std::string& shown = game.output();
+    const std::size_t row = shown.find("   1|               abc|");
+    ASSERT_NE(row, std::string::npos) << "the table, with the result as typed: " << shown;
+    EXPECT_NE(shown.find(NOT_KEPT, row), std::string::npos) << "the message after the table: " << shown;
+    EXPECT_EQ(occurrences(shown, NOT_KEPT), 1u) << shown;
+    EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
+    EXPECT_EQ(fileBytes(full.directory() + "/quelp.dat"), "") << "nothing of the table got in";
+}
+
+// Both played at once: each run waits out a whole shift before the ranking.
+TEST(RankingE2eTest, AFifoOrALinkToDevFullInPlaceOfTheRankingFileIsRefusedWithStatusOne) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0666); }},
+        {"a link to /dev/full", [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path); }},
+    };
+    struct Directories {
+        ~Directories() {
+            std::error_code ignored;
+            for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+        }
+        std::vector<std::string> paths;
+    } directories;
+    std::vector<std::unique_ptr<PtyProcess>> games;
+    for (const Case& c : cases) {
+        directories.paths.push_back(makeScratchDirectory());
+        c.make(directories.paths.back() + "/quelp.dat");
+        RunOptions options;
+        options.arguments = {"--display=none"};
+        options.workingDirectory = directories.paths.back();
+        options.stdinText = "abc\n";
+        games.push_back(std::make_unique<PtyProcess>(options));
+    }
+    for (auto& game : games) playRankedShift(*game);
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        PtyProcess& game = *games[i];
+        EXPECT_TRUE(pressTheLastKeyAfterAnyOf(game, {CANNOT_OPEN, LAST_ROW})) << cases[i].what << game.output();
+        const auto status = game.wait();
+        ASSERT_TRUE(status.has_value()) << "the game hangs at " << cases[i].what << ": " << game.output();
+        EXPECT_TRUE(exitedWith(status, 1)) << cases[i].what << " " << *status << game.output();
+        EXPECT_NE(game.output().find(CANNOT_OPEN), std::string::npos) << cases[i].what << game.output();
+        EXPECT_EQ(game.output().find("順位"), std::string::npos) << "no table: " << cases[i].what;
+        EXPECT_TRUE(sameMode(game.mode(), game.initialMode())) << cases[i].what;
+    }
+}
+
+// What the kernel counts of a running process: its peak memory (VmHWM) and the bytes it read.
+struct ProcessUse {
+    long peakKb = 0;
+    long long readBytes = 0;
+};
+
+std::optional<ProcessUse> processUse(pid_t pid) {
+    ProcessUse use;
+    bool peak = false;
+    bool read = false;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    while (!peak && status >> key) peak = key == "VmHWM:" && static_cast<bool>(status >> use.peakKb);
+    while (!read && io >> key) read = key == "rchar:" && static_cast<bool>(io >> use.readBytes);
+    if (!peak || !read) return std::nullopt;
+    return use;
+}
+
+// /dev/zero at the name prompt: NUL bytes are word bytes, so the first word never ends and the
+// prompt waits for it as for any word, reading on in the memory it had, until the player ends
+// the game with Ctrl+C as at any name prompt.
+TEST(RankingE2eTest, AWordWithoutEndOnStandardInputIsReadInBoundedMemoryUntilCtrlC) {
+    constexpr long long READ_ENOUGH = 32LL << 20;
+    constexpr long GROWTH_BOUND_KB = 8 << 10;
+    constexpr long PEAK_BOUND_KB = 64 << 10;
+    RunOptions options;
+    options.arguments = {"--display=none"};
+    options.stdinFile = "/dev/zero";
+    PtyProcess game(options);
+    playRankedShift(game);
+    ASSERT_TRUE(game.waitFor(PROMPT, std::chrono::seconds(120))) << game.output();
+    const std::optional<ProcessUse> atPrompt = processUse(game.pid());
+    ASSERT_TRUE(atPrompt.has_value());
+
+    std::optional<ProcessUse> now = atPrompt;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (now && now->readBytes - atPrompt->readBytes < READ_ENOUGH &&
+           now->peakKb - atPrompt->peakKb < GROWTH_BOUND_KB && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        now = processUse(game.pid());
+    }
+    ASSERT_TRUE(now.has_value()) << "the game ended at the prompt: " << game.output();
+    const long long read = now->readBytes - atPrompt->readBytes;
+    EXPECT_LT(now->peakKb - atPrompt->peakKb, GROWTH_BOUND_KB)
+        << "the peak grew from " << atPrompt->peakKb << " kB to " << now->peakKb << " kB over " << (read >> 10)
+        << " kB read";
+    EXPECT_LT(now->peakKb, PEAK_BOUND_KB);
+    EXPECT_GE(read, READ_ENOUGH) << "the word is read on";
+    EXPECT_EQ(occurrences(game.output(), PROMPT), 1u) << "no refusal: the word has not ended";
+
+    game.send("\x03");
+    const auto status = game.wait();
+    ASSERT_TRUE(status.has_value()) << game.output();
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
+    EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
+    EXPECT_EQ(game.output().find("順位"), std::string::npos) << "the result is not kept, as at any name prompt";
 }
 
 }  // namespace

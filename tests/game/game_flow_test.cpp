@@ -11,12 +11,14 @@
 #include "console/text_codec.h"
 #include "console/texts.h"
 #include "game/shift_state.h"
+#include "support/file_size_cap.h"
 #include "support/test_platform.h"
 
 namespace tsubahaki::game {
 namespace {
 
 using testing::charKey;
+using testing::FileSizeCap;
 using testing::TestPlatform;
 
 std::string shown(const TestPlatform& test) { return console::cp932ToUtf8(test.out.str()); }
@@ -39,7 +41,7 @@ TEST(GameFlowTest, WithoutAConsoleEveryWaitEndsAtOnceAndAFullShiftIsPaidNothing)
               "   4|                  |     0\n"
               "   5|                  |     0\n"
               "==============================\n");
-    EXPECT_EQ(std::filesystem::file_size("quelp.dat"), 120u);
+    EXPECT_EQ(std::filesystem::file_size("quelp.dat"), 0u) << "created, and left empty: nothing ranked";
     const auto& calls = test.surface.calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "acquire");
@@ -148,6 +150,29 @@ TEST(GameFlowTest, ARankingFileThatCannotBeOpenedEndsTheRunWithStatusOne) {
     EXPECT_EQ(console::cp932ToUtf8(test.err.str()), "ファイルを開けないぞ．\n");
     EXPECT_NE(shown(test).find("ファイル quelp.dat を読み書き用に開きます．\n\n"), std::string::npos);
     EXPECT_EQ(reads, 3) << "greeting, title and ending: no last key wait";
+    EXPECT_NE(test.surface.calls().back(), "release");
+}
+
+TEST(GameFlowTest, ARankingFileThatCannotKeepTheTableEndsTheRunWithStatusOneAfterTheTable) {
+    TestPlatform test;
+    test.surface.expectLeaks();  // the process hands the tools back
+    test.in.str("spitter\n");
+    // Right to x 485, spit in every tick: a ranked result. Then a key for the ending, and one
+    // that only the last key wait would take.
+    test.input.push({charKey('g'), charKey('h')});
+    for (int i = 0; i < 57; ++i) test.input.push(charKey('d'));
+    for (int i = 57; i < SHIFT_TICKS; ++i) test.input.push(charKey('t'));
+    test.input.push({charKey('e'), charKey('l')});
+    int status = 0;
+    {
+        FileSizeCap cap(60);  // the disk fills halfway through the table
+        ASSERT_TRUE(cap.capped());
+        status = runGame(test.platform);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(shown(test).find("   1|           spitter|"), std::string::npos) << shown(test);
+    EXPECT_EQ(console::cp932ToUtf8(test.err.str()), "ランキングを保存できないぞ．\n");
+    EXPECT_EQ(test.input.queued(), 1u) << "no last key wait";
     EXPECT_NE(test.surface.calls().back(), "release");
 }
 

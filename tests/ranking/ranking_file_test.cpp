@@ -1,9 +1,12 @@
 #include "ranking/ranking_storage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "console/text_codec.h"
@@ -189,39 +192,74 @@ TEST(RankingFileTest, ReadingPastTheEndGivesWhatTheFileHasAndFailsNothing) {
     EXPECT_EQ(readWholeFile(path), std::string("0123456789\0\0AB", 14)) << "a short file is still written";
 }
 
-TEST(RankingFileTest, AFailedReadStopsLaterReadsAndWritesUntilTheNextOpen) {
+TEST(RankingFileTest, OnlyARegularFileOrALinkToOneIsOpened) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        bool opens;
+    };
+    const auto regular = [](const std::string& path) { writeWholeFile(path, "table"); };
+    const auto linkToRegular = [](const std::string& path) {
+        writeWholeFile(path + ".shared", "table");
+        std::filesystem::create_symlink(path + ".shared", path);
+    };
+    const auto linkToMissing = [](const std::string& path) { std::filesystem::create_symlink(path + ".new", path); };
+    const auto fifo = [](const std::string& path) { ::mkfifo(path.c_str(), 0666); };
+    const auto linkToFull = [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path); };
+    const auto linkToNull = [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); };
+    const auto directory = [](const std::string& path) { std::filesystem::create_directory(path); };
+    const Case cases[] = {
+        {"a regular file", regular, true},
+        {"a link to a regular file: players may share a table", linkToRegular, true},
+        {"a link to a missing file, which is created", linkToMissing, true},
+        {"a FIFO, which would swallow the table", fifo, false},
+        {"a link to /dev/full, which takes no byte", linkToFull, false},
+        {"a link to /dev/null, which keeps no byte", linkToNull, false},
+        {"a directory", directory, false},
+    };
+    for (const Case& c : cases) {
+        TempDirectory dir;
+        const std::string path = dir.file("quelp.dat");
+        c.make(path);
+        Opened opened;
+        openIn(opened, path);
+        EXPECT_EQ(opened.file.has_value(), c.opens) << c.what;
+        EXPECT_EQ(console::cp932ToUtf8(opened.out.str()), OPENING_LINE) << c.what;
+        EXPECT_EQ(console::cp932ToUtf8(opened.err.str()), c.opens ? "" : "ファイルを開けないぞ．\n") << c.what;
+        if (!opened.file) continue;
+        struct stat status {};
+        ASSERT_EQ(::fstat(opened.file->descriptor(), &status), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(status.st_mode)) << c.what;
+        EXPECT_EQ(::fcntl(opened.file->descriptor(), F_GETFL) & O_NONBLOCK, 0) << "reads and writes wait: " << c.what;
+    }
+}
+
+TEST(RankingFileTest, AFailedWriteStopsLaterReadsAndWritesUntilTheNextOpen) {
     TempDirectory dir;
     const std::string path = dir.file("quelp.dat");
-    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);  // opens for reading and writing, but cannot be read by offset
+    writeWholeFile(path, "0123456789");
     RankingFile file(path);
     ASSERT_TRUE(file.open());
-    std::array<unsigned char, RECORD_SIZE> bytes{};
-    EXPECT_EQ(file.readAt(0, bytes), 0u);
-    EXPECT_TRUE(file.failed());
-
-    file.close();
-    std::filesystem::remove(path);
-    writeWholeFile(path, "0123456789");
-    const std::array<unsigned char, 2> written = {'A', 'B'};
-    file.writeAt(0, written);
-    EXPECT_EQ(readWholeFile(path), "0123456789") << "nothing written while failed";
+    const std::array<unsigned char, 20> tooMuch = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J',
+                                                   'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T'};
+    const std::array<unsigned char, 2> written = {'x', 'y'};
+    std::array<unsigned char, 4> bytes{};
+    {
+        testing::FileSizeCap cap(30);  // the write at offset 20 gets 10 bytes in, then fails
+        ASSERT_TRUE(cap.capped());
+        file.writeAt(20, tooMuch);
+        EXPECT_TRUE(file.failed());
+        EXPECT_EQ(file.readAt(0, bytes), 0u) << "nothing read while failed";
+        file.writeAt(0, written);
+    }
+    EXPECT_EQ(readWholeFile(path), std::string("0123456789") + zeros(10) + "ABCDEFGHIJ")
+        << "nothing written while failed";
 
     ASSERT_TRUE(file.open());
     EXPECT_FALSE(file.failed());
-    EXPECT_EQ(file.readAt(0, bytes), 10u);
+    EXPECT_EQ(file.readAt(0, bytes), 4u);
     file.writeAt(4, written);
-    EXPECT_EQ(readWholeFile(path), "0123AB6789");
-}
-
-TEST(RankingFileTest, AFailedWriteStopsTheWritesAfterIt) {
-    TempDirectory dir;
-    const std::string path = dir.file("quelp.dat");
-    std::filesystem::create_symlink("/dev/full", path);
-    RankingFile file(path);
-    ASSERT_TRUE(file.open());
-    const std::array<unsigned char, 2> written = {'A', 'B'};
-    file.writeAt(0, written);
-    EXPECT_TRUE(file.failed());
+    EXPECT_EQ(readWholeFile(path), std::string("0123xy6789") + zeros(10) + "ABCDEFGHIJ");
 }
 
 TEST(RankingFileTest, ASecondOpenThatFailsWritesNothing) {
@@ -240,7 +278,7 @@ TEST(RankingFileTest, ASecondOpenThatFailsWritesNothing) {
     EXPECT_TRUE(opened.file->failed());
     closeRankingFile(*opened.file);
     EXPECT_TRUE(std::filesystem::is_empty(path));
-    EXPECT_EQ(opened.err.str(), "") << "absorbed without a message";
+    EXPECT_EQ(opened.err.str(), "") << "the phase tells the player, not the storage";
 }
 
 TEST(RankingFileTest, ClosingTwiceAndClosingAFileNeverOpenedDoNothing) {

@@ -9,6 +9,8 @@
 
 #include "console/text_codec.h"
 #include "ranking/placement.h"
+#include "long_input.h"
+#include "ranking/name_word.h"
 #include "ranking_test_files.h"
 
 namespace tsubahaki::ranking {
@@ -37,6 +39,12 @@ struct NameEntry {
     StreamNameInput names;
     RankingIo io{out, err, names};
 };
+
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i) all += text;
+    return all;
+}
 
 std::string promptsWithRefusals(int refusals) {
     std::string shown = PROMPT;
@@ -72,6 +80,10 @@ TEST(RankingNameEntryTest, StoresTheFirstWordShortEnoughInCodePage932) {
         {"end of input", "", Terminal::Cp932, "", 0, ""},
         {"only white space", " \n\t\n", Terminal::Cp932, "", 0, ""},
         {"refused, then end of input", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", Terminal::Cp932, "", 1, ""},
+        {"a word past the cap", std::string(WORD_CAP + 40, 'q') + " ok\n", Terminal::Cp932, "ok", 1, "\n"},
+        {"kana past the cap in UTF-8", repeated("あ", 30) + " ok", Terminal::Utf8, "ok", 1, ""},
+        {"four-byte characters up to the cap", repeated("\xF0\x9F\x98\x80", WORD_CAP / 4) + "\nok\n",
+         Terminal::Utf8, "ok", 1, "\n"},
     };
     for (const Case& c : cases) {
         NameEntry entry(c.typed, c.terminal);
@@ -82,6 +94,26 @@ TEST(RankingNameEntryTest, StoresTheFirstWordShortEnoughInCodePage932) {
         EXPECT_EQ(entry.shown(), promptsWithRefusals(c.refusals)) << c.what;
         EXPECT_EQ(entry.unread(), c.rest) << c.what;
         EXPECT_EQ(entry.err.str(), "") << c.what;
+    }
+}
+
+// A word of 16 MB, which no one holds whole, is refused as any word too long, once.
+TEST(RankingNameEntryTest, AHugeWordIsRefusedOnceAndTheNextWordIsTheName) {
+    struct Case {
+        const char* what;
+        std::string tail;
+        std::string name;
+    };
+    const Case cases[] = {{"a name after it", "\nok\n", "ok"}, {"input ends after it", "", ""}};
+    for (const Case& c : cases) {
+        testing::LongInput bytes('\0', std::size_t{16} << 20, c.tail);
+        std::istream in(&bytes);
+        std::ostringstream out;
+        std::ostringstream err;
+        StreamNameInput names(in, console::utf8ToCp932);
+        RankingIo io{out, err, names};
+        EXPECT_EQ(askName(io), c.name) << c.what;
+        EXPECT_EQ(console::cp932ToUtf8(out.str()), promptsWithRefusals(1)) << c.what;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "long_input.h"
+
 namespace tsubahaki::ranking {
 namespace {
 
@@ -51,6 +53,49 @@ TEST(RankingNameWordTest, LaterReadsGoOnWhereTheLastWordEnded) {
     EXPECT_EQ(readWord(in), "three");
     EXPECT_EQ(readWord(in), std::nullopt);
     EXPECT_EQ(readWord(in), std::nullopt) << "input stays at its end";
+}
+
+TEST(RankingNameWordTest, AWordPastTheCapKeepsItsFirstBytesAndTheRestIsReadAndDropped) {
+    struct Case {
+        std::string input;
+        std::size_t cap;
+        std::string word;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"abcdefgh ij", 4, "abcd", " ij"},
+        {"abcd\nij", 4, "abcd", "\nij"},
+        {"abcde", 4, "abcd", ""},
+        {"abc next", 4, "abc", " next"},
+        {std::string(WORD_CAP * 3, '\0') + "\tname", WORD_CAP, std::string(WORD_CAP, '\0'), "\tname"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.input);
+        EXPECT_EQ(readWord(in, c.cap), c.word) << c.input;
+        in.clear();
+        EXPECT_EQ(unread(in), c.rest) << c.input;
+    }
+}
+
+// 32 MB of NUL bytes, which are word bytes, as /dev/zero gives them: the word is read to its
+// end, the name after it comes next, and the memory held meanwhile stays far below the word.
+TEST(RankingNameWordTest, AHugeWordIsReadToItsEndInBoundedMemory) {
+    constexpr std::size_t HUGE_WORD = std::size_t{32} << 20;
+    constexpr long BOUND_KB = 8 << 10;
+    testing::LongInput bytes('\0', HUGE_WORD, " name");
+    std::istream in(&bytes);
+    if (!testing::resetPeakMemory()) GTEST_SKIP() << "this system cannot reset the peak of a process's memory";
+    const std::optional<long> before = testing::peakMemoryKb();
+    ASSERT_TRUE(before);
+
+    const std::optional<std::string> word = readWord(in);
+    const std::optional<long> peak = testing::peakMemoryKb();
+    ASSERT_TRUE(peak);
+    EXPECT_EQ(bytes.served(), HUGE_WORD + 5) << "the whole word read";
+    EXPECT_EQ(word, std::string(WORD_CAP, '\0'));
+    EXPECT_LT(*peak - *before, BOUND_KB) << "peak grew by " << *peak - *before << " kB over a word of "
+                                         << (HUGE_WORD >> 10) << " kB";
+    EXPECT_EQ(readWord(in), "name");
 }
 
 }  // namespace

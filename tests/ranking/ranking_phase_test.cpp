@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -39,7 +40,7 @@ struct Phase {
         : in(typed), names(*this, std::move(toCp932)) {
         io.path = dir.file("quelp.dat");
     }
-    bool run(std::int32_t rankValue) { return updateRanking(rankValue, io); }
+    RankingOutcome run(std::int32_t rankValue) { return updateRanking(rankValue, io); }
     std::string shown() const { return console::cp932ToUtf8(out.str()); }
     std::optional<std::string> file() const { return readWholeFile(io.path); }
 
@@ -60,7 +61,7 @@ struct Phase {
 
 TEST(RankingPhaseTest, AMissingFileAndPay100GiveTheNewEntryPlace1) {
     Phase phase("abc\nrest");
-    EXPECT_TRUE(phase.run(100));
+    EXPECT_EQ(phase.run(100), RankingOutcome::Kept);
     const std::string beforeTable = OPENING_LINE + rankedAt(1) + ENTER_DATA;
     EXPECT_EQ(phase.shown(), beforeTable + PROMPT + TABLE_HEAD + "   1|               abc|   100\n" +
                                  EMPTY_ROWS_FROM_2 + TABLE_RULE);
@@ -71,12 +72,12 @@ TEST(RankingPhaseTest, AMissingFileAndPay100GiveTheNewEntryPlace1) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(phase.in), {}), "\nrest");
 }
 
-TEST(RankingPhaseTest, AMissingFileAndPay99RankNothingAndSaveZeros) {
+TEST(RankingPhaseTest, AMissingFileAndPay99RankNothingAndLeaveTheNewFileEmpty) {
     Phase phase("abc\n");
-    EXPECT_TRUE(phase.run(99));
+    EXPECT_EQ(phase.run(99), RankingOutcome::Kept);
     EXPECT_EQ(phase.shown(), OPENING_LINE + NOT_RANKED + TABLE_HEAD + "   1|                  |     0\n" +
                                  EMPTY_ROWS_FROM_2 + TABLE_RULE);
-    EXPECT_EQ(phase.file(), zeros(RANKING_FILE_SIZE));
+    EXPECT_EQ(phase.file(), "") << "five empty records are what an empty file holds";
     EXPECT_TRUE(phase.switches.empty()) << "the terminal stays in key mode";
     EXPECT_EQ(phase.in.peek(), 'a') << "nothing read";
 }
@@ -88,7 +89,7 @@ TEST(RankingPhaseTest, TheRankedMessageNamesPlaces1To5) {
     for (int place = 1; place <= 5; ++place) {
         Phase phase("new\n");
         writeWholeFile(phase.io.path, five);
-        EXPECT_TRUE(phase.run(results[place - 1]));
+        EXPECT_EQ(phase.run(results[place - 1]), RankingOutcome::Kept);
         EXPECT_EQ(phase.shown().substr(0, OPENING_LINE.size() + rankedAt(place).size()),
                   OPENING_LINE + rankedAt(place));
         const std::string saved = phase.file().value_or("");
@@ -100,7 +101,7 @@ TEST(RankingPhaseTest, TheRankedMessageNamesPlaces1To5) {
 TEST(RankingPhaseTest, ANameTypedInUtf8IsStoredInCodePage932) {
     Phase phase("あいうえおかきく\nあいうえおかき\n", console::utf8ToCp932);
     writeWholeFile(phase.io.path, recordBytes("top", 900) + recordBytes("two", 800));
-    EXPECT_TRUE(phase.run(700));
+    EXPECT_EQ(phase.run(700), RankingOutcome::Kept);
     EXPECT_EQ(phase.shown(), OPENING_LINE + rankedAt(3) + ENTER_DATA + PROMPT + "半角15字以内で入力して下さい。\n" +
                                  PROMPT + TABLE_HEAD +
                                  "   1|               top|   900\n"
@@ -117,7 +118,7 @@ TEST(RankingPhaseTest, EndOfInputLeavesTheNewEntryNamelessOverAFieldWithoutNul) 
     Phase phase("");
     const std::string longName(NAME_FIELD_SIZE, 'X');
     writeWholeFile(phase.io.path, recordBytes(longName, 500));
-    EXPECT_TRUE(phase.run(600));
+    EXPECT_EQ(phase.run(600), RankingOutcome::Kept);
     EXPECT_EQ(phase.shown(), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + TABLE_HEAD +
                                  "   1|                  |   600\n"
                                  "   2|XXXXXXXXXXXXXXXXXXXX|   500\n"
@@ -133,20 +134,20 @@ TEST(RankingPhaseTest, ANameStoredOverAnEarlierOneKeepsTheEarlierTailInTheFile) 
     Phase phase("xy\n");
     const std::string oldField("abc\0TAILBYTES", 13);
     writeWholeFile(phase.io.path, recordBytes(oldField, 500));
-    EXPECT_TRUE(phase.run(600));
+    EXPECT_EQ(phase.run(600), RankingOutcome::Kept);
     EXPECT_EQ(phase.file(), recordBytes(std::string("xy\0\0TAILBYTES", 13), 600) + recordBytes(oldField, 500) +
                                 zeros(RECORD_SIZE * 3));
 }
 
 TEST(RankingPhaseTest, AFileTheGameWroteComesBackByteForByteWhenNothingRanks) {
     Phase first("abc\n");
-    ASSERT_TRUE(first.run(300));
+    ASSERT_EQ(first.run(300), RankingOutcome::Kept);
     first.in.clear();
     first.in.str("de\n");
-    ASSERT_TRUE(first.run(200));
+    ASSERT_EQ(first.run(200), RankingOutcome::Kept);
     const std::optional<std::string> written = first.file();
     ASSERT_EQ(written.value_or("").size(), RANKING_FILE_SIZE);
-    EXPECT_TRUE(first.run(99));
+    EXPECT_EQ(first.run(99), RankingOutcome::Kept);
     EXPECT_EQ(first.file(), written);
 }
 
@@ -154,7 +155,7 @@ TEST(RankingPhaseTest, BytesFromOffset120OnSurviveThePhase) {
     Phase phase("abc\n");
     const std::string tail(80, '\xEE');
     writeWholeFile(phase.io.path, zeros(RANKING_FILE_SIZE) + tail);
-    EXPECT_TRUE(phase.run(100));
+    EXPECT_EQ(phase.run(100), RankingOutcome::Kept);
     EXPECT_EQ(phase.file(), recordBytes("abc", 100) + zeros(RECORD_SIZE * 4) + tail);
 }
 
@@ -162,7 +163,7 @@ TEST(RankingPhaseTest, ControlBytesInStoredNamesArePrintedAsQuestionMarksAndKept
     Phase phase("");
     const std::string contents = recordBytes("\x1b]0;pwned\x07", 1000) + zeros(RECORD_SIZE * 4);
     writeWholeFile(phase.io.path, contents);
-    EXPECT_TRUE(phase.run(99));
+    EXPECT_EQ(phase.run(99), RankingOutcome::Kept);
     EXPECT_NE(phase.shown().find("   1|        ?]0;pwned?|  1000\n"), std::string::npos) << phase.shown();
     EXPECT_EQ(phase.out.str().find_first_of(std::string("\x1b\x07")), std::string::npos);
     EXPECT_EQ(phase.file(), contents);
@@ -171,7 +172,7 @@ TEST(RankingPhaseTest, ControlBytesInStoredNamesArePrintedAsQuestionMarksAndKept
 TEST(RankingPhaseTest, ADirectoryNamedQuelpDatStopsThePhaseAfterTheMessage) {
     Phase phase("abc\n");
     ASSERT_TRUE(std::filesystem::create_directory(phase.io.path));
-    EXPECT_FALSE(phase.run(100));
+    EXPECT_EQ(phase.run(100), RankingOutcome::CannotOpen);
     EXPECT_EQ(phase.shown(), OPENING_LINE);
     EXPECT_EQ(console::cp932ToUtf8(phase.err.str()), "ファイルを開けないぞ．\n");
     EXPECT_TRUE(phase.switches.empty());
@@ -191,17 +192,87 @@ TEST(RankingPhaseTest, TheOpeningLineIsOnTheConsoleBeforeTheMessage) {
     StreamNameInput names{in};
     RankingIo io{out, err, names};
     io.path = dir.file("quelp.dat");
-    EXPECT_FALSE(updateRanking(100, io));
+    EXPECT_EQ(updateRanking(100, io), RankingOutcome::CannotOpen);
     EXPECT_EQ(console::cp932ToUtf8(console.str()), OPENING_LINE + "ファイルを開けないぞ．\n");
 }
 
-TEST(RankingPhaseTest, WritesThatFailOnAFullDeviceAreAbsorbed) {
-    Phase phase("abc\n");
-    std::filesystem::create_symlink("/dev/full", phase.io.path);
-    EXPECT_TRUE(phase.run(100));
-    EXPECT_EQ(phase.shown(), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + TABLE_HEAD +
-                                 "   1|               abc|   100\n" + EMPTY_ROWS_FROM_2 + TABLE_RULE);
-    EXPECT_EQ(phase.err.str(), "");
+TEST(RankingPhaseTest, AFileThatIsNoRegularFileStopsThePhaseAfterTheMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0666); }},
+        {"a link to /dev/full", [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path); }},
+    };
+    for (const Case& c : cases) {
+        Phase phase("abc\n");
+        c.make(phase.io.path);
+        EXPECT_EQ(phase.run(100), RankingOutcome::CannotOpen) << c.what;
+        EXPECT_EQ(phase.shown(), OPENING_LINE) << c.what;
+        EXPECT_EQ(console::cp932ToUtf8(phase.err.str()), "ファイルを開けないぞ．\n") << c.what;
+        EXPECT_EQ(phase.in.peek(), 'a') << "no name asked for: " << c.what;
+    }
+}
+
+// What the player sees of a phase, standard output and standard error in the order they reach
+// the console.
+struct SeenPhase {
+    explicit SeenPhase(const std::string& typed) : in(typed) { io.path = dir.file("quelp.dat"); }
+    std::string seen() const { return console::cp932ToUtf8(console.str()); }
+
+    TempDirectory dir;
+    std::stringbuf console;
+    testing::FlushOnlyBuffer outBuffer{console};
+    testing::FlushOnlyBuffer errBuffer{console};
+    std::ostream out{&outBuffer};
+    std::ostream err{&errBuffer};
+    std::istringstream in;
+    StreamNameInput names{in};
+    RankingIo io{out, err, names};
+};
+
+TEST(RankingPhaseTest, ATableTheFileCannotTakeIsPrintedThenSaidNotKeptOnce) {
+    SeenPhase phase("abc\n");
+    RankingOutcome outcome = RankingOutcome::Kept;
+    {
+        testing::FileSizeCap cap(RECORD_SIZE * 2);  // the table's first two records go in, then the disk is full
+        ASSERT_TRUE(cap.capped());
+        outcome = updateRanking(100, phase.io);
+    }
+    EXPECT_EQ(outcome, RankingOutcome::CannotKeep);
+    EXPECT_EQ(phase.seen(), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + TABLE_HEAD +
+                                "   1|               abc|   100\n" + EMPTY_ROWS_FROM_2 + TABLE_RULE +
+                                "ランキングを保存できないぞ．\n");
+}
+
+TEST(RankingPhaseTest, ATableThatDoesNotChangeIsNotWritten) {
+    const std::string five = recordBytes("A", 900) + recordBytes("B", 800) + recordBytes("C", 700) +
+                             recordBytes("D", 600) + recordBytes("E", 500);
+    const std::string sameFive = recordBytes("me", 500) + recordBytes("me", 500) + recordBytes("me", 500) +
+                                 recordBytes("me", 500) + recordBytes("me", 500);
+    struct Case {
+        const char* what;
+        std::string contents;
+        std::int32_t rankValue;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"a result under 100", recordBytes("A", 900), 99, ""},
+        {"a result under place 5", five, 499, ""},
+        {"a short file and a result that does not rank", five.substr(0, 50), 99, ""},
+        {"an empty file and a result that does not rank", "", 50, ""},
+        {"a ranked result that leaves the table as it was", sameFive, 500, "me\n"},
+    };
+    for (const Case& c : cases) {
+        Phase phase(c.typed);
+        writeWholeFile(phase.io.path, c.contents);
+        testing::backdate(phase.io.path);
+        const std::optional<timespec> before = testing::modificationTime(phase.io.path);
+        EXPECT_EQ(phase.run(c.rankValue), RankingOutcome::Kept) << c.what;
+        EXPECT_EQ(phase.file(), c.contents) << c.what;
+        EXPECT_TRUE(testing::sameTime(testing::modificationTime(phase.io.path), before)) << "not written: " << c.what;
+    }
 }
 
 TEST(RankingPhaseTest, TheDefaultFileIsQuelpDatInTheCurrentDirectory) {
@@ -213,7 +284,7 @@ TEST(RankingPhaseTest, TheDefaultFileIsQuelpDatInTheCurrentDirectory) {
         std::istringstream in("abc\n");
         StreamNameInput names{in};
     RankingIo io{out, err, names};
-        return updateRanking(100, io) ? 0 : 11;
+        return updateRanking(100, io) == RankingOutcome::Kept ? 0 : 11;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readWholeFile(dir.file("quelp.dat")), recordBytes("abc", 100) + zeros(RECORD_SIZE * 4));
@@ -230,7 +301,7 @@ int refusedRunAsNobody(const std::string& path) {
     StreamNameInput names{in};
     RankingIo io{out, err, names};
     io.path = path;
-    if (updateRanking(100, io)) return Opened;
+    if (updateRanking(100, io) != RankingOutcome::CannotOpen) return Opened;
     if (console::cp932ToUtf8(out.str()) != OPENING_LINE) return WrongOutput;
     if (console::cp932ToUtf8(err.str()) != "ファイルを開けないぞ．\n") return WrongMessage;
     return Refused;

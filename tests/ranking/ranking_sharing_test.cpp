@@ -98,7 +98,7 @@ TEST(RankingSharingTest, TheNamedResultGoesIntoTheTableAsItStandsOnceTheNameIsTy
         std::ostringstream err;
         RankingIo io{out, err, names, names.path, PATIENT};
 
-        EXPECT_TRUE(updateRanking(c.rankValue, io)) << c.what;
+        EXPECT_EQ(updateRanking(c.rankValue, io), RankingOutcome::Kept) << c.what;
         EXPECT_EQ(readWholeFile(names.path), c.written + tail) << c.what;
         EXPECT_EQ(console::cp932ToUtf8(out.str()),
                   OPENING_LINE + rankedAt(c.firstPlace) + ENTER_DATA + PROMPT + printedFrom(names.path))
@@ -133,7 +133,7 @@ int playTogether(const Player& player, const std::string& path, const Pipe& arri
     std::ostringstream err;
     TypedTogether names(arrived, go, player.name);
     RankingIo io{out, err, names, path, PATIENT};
-    if (!updateRanking(player.result, io)) return 1;
+    if (updateRanking(player.result, io) != RankingOutcome::Kept) return 1;
     const std::string expected = OPENING_LINE + rankedAt(player.firstPlace) + ENTER_DATA + PROMPT;
     return console::cp932ToUtf8(out.str()).starts_with(expected) ? 0 : 2;
 }
@@ -185,7 +185,7 @@ TEST(RankingSharingTest, ThePhaseGoesOnUnlockedWhileAnotherRunKeepsTheLock) {
     StreamNameInput names{typed};
     RankingIo io{out, err, names, path, 100ms};
 
-    EXPECT_TRUE(updateRanking(600, io));
+    EXPECT_EQ(updateRanking(600, io), RankingOutcome::Kept);
     EXPECT_EQ(readWholeFile(path), recordBytes("abc", 600) + recordBytes("old", 500) + zeros(RECORD_SIZE * 3));
     EXPECT_EQ(console::cp932ToUtf8(out.str()), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + printedFrom(path));
     EXPECT_TRUE(lockedByAnother(path)) << "the holder kept the lock throughout";
@@ -264,7 +264,7 @@ TEST(RankingSharingTest, AWriterKilledRightAfterItsWriteLeavesAWholeTable) {
         std::istringstream typed("me\n");
         StreamNameInput names{typed};
         RankingIo io{out, err, names, path, PATIENT};
-        return updateRanking(1000, io) ? 0 : 1;
+        return updateRanking(1000, io) == RankingOutcome::Kept ? 0 : 1;
     });
     if (!killed.traced) GTEST_SKIP() << "this system does not let a test trace its child";
     ASSERT_TRUE(killed.wrote);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +20,11 @@
 #include <string_view>
 
 #include "ranking/ranking_record.h"
+#include "support/file_size_cap.h"
 
 namespace tsubahaki::ranking::testing {
+
+using tsubahaki::testing::FileSizeCap;
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class TempDirectory {
@@ -92,6 +97,24 @@ struct FlushOnlyBuffer : std::streambuf {
     std::stringbuf& to;
     std::string pending;
 };
+
+// When a file was last changed, to the nanosecond; nothing when it is missing.
+inline std::optional<timespec> modificationTime(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return status.st_mtim;
+}
+
+// Dates a file back to a moment long past, so that any later write shows in its time stamp
+// however coarse the file system's clock.
+inline void backdate(const std::string& path) {
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), longAgo, 0);
+}
+
+inline bool sameTime(const std::optional<timespec>& a, const std::optional<timespec>& b) {
+    return a && b && a->tv_sec == b->tv_sec && a->tv_nsec == b->tv_nsec;
+}
 
 // Runs body in a forked child that exits with body's result; the child's id, or -1.
 inline pid_t startChild(const std::function<int()>& body) {

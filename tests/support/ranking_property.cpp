@@ -51,12 +51,20 @@ std::string checkRankingPhase(std::string_view input, const std::string& path) {
     std::istringstream typed{std::string(input)};
     ranking::StreamNameInput names{typed};
     ranking::RankingIo io{out, err, names, path};
-    if (!ranking::updateRanking(rankValue, io)) return "the file could not be opened";
+    if (ranking::updateRanking(rankValue, io) != ranking::RankingOutcome::Kept) {
+        return "the file did not keep the table";
+    }
 
     const std::string after = readFile(path);
-    if (after.size() != std::max(original.size(), RANKING_BYTES)) return "the file's length changed wrongly";
-    if (original.size() > RANKING_BYTES && after.substr(RANKING_BYTES) != original.substr(RANKING_BYTES)) {
-        return "a byte at offset 120 or beyond changed";
+    if (after != original) {
+        // Written: the whole table, with a change in it, and nothing past it touched.
+        std::string before = original.substr(0, std::min(original.size(), RANKING_BYTES));
+        before.resize(RANKING_BYTES, '\0');
+        if (after.size() != std::max(original.size(), RANKING_BYTES)) return "the file's length changed wrongly";
+        if (after.substr(0, RANKING_BYTES) == before) return "the file was written with the table it held";
+        if (original.size() > RANKING_BYTES && after.substr(RANKING_BYTES) != original.substr(RANKING_BYTES)) {
+            return "a byte at offset 120 or beyond changed";
+        }
     }
     if (hasControlByte(out.str())) return "a control byte reached the console";
     return {};
