@@ -92,6 +92,13 @@ void RankingFile::writeAt(off_t offset, std::span<const unsigned char> bytes) {
     }
 }
 
+void RankingFile::reserve(off_t length) {
+    if (!usable()) return;
+    int error = EINTR;
+    while (error == EINTR) error = ::posix_fallocate(fd_, 0, length);
+    if (error != 0 && error != EOPNOTSUPP && error != EINVAL) failed_ = true;
+}
+
 void RankingFile::sync() {
     if (usable() && ::fdatasync(fd_) != 0) failed_ = true;
 }

@@ -41,6 +41,10 @@ public:
     void writeAt(off_t offset, std::span<const unsigned char> bytes);
     // Puts what was written on the disk; failing here fails the file.
     void sync();
+    // Takes room on the disk for the file's first length bytes (those it has keep their
+    // contents), so that writing them later cannot run out of space halfway; failing here
+    // fails the file. A file system that cannot tell in advance is written as before.
+    void reserve(off_t length);
 
 private:
     bool usable() const { return isOpen() && !failed_; }

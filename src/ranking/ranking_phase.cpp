@@ -49,18 +49,17 @@ void enterResult(RankingTable& table, std::int32_t rankValue, const std::string&
 }
 
 // Under the lock, reads the table afresh, since other players may have saved theirs while this
-// one typed, puts the named result in again, and writes the table whole when that changed it:
-// the table written, or that the file holds already. When nothing can be read, the table as it
-// stood at first takes its place, as before sharing, and nothing is written.
+// one typed, puts the named result in again, and writes the table whole unless the file holds
+// exactly it already: the table written, or that the file holds. When nothing can be read, the
+// table as it stood at first takes its place, as before sharing, and nothing is written.
 RankingTable saveResult(RankingFile& file, const FirstLook& look, std::int32_t rankValue,
                         const std::optional<std::string>& name, const RankingIo& io) {
     reopenRankingFile(file);
     const RankingLock lock(file.descriptor(), io.lockWait);
     RankingTable table = loadRanking(file);
     if (file.failed()) table = look.table;
-    const RankingTable stored = table;
     if (name) enterResult(table, rankValue, *name);
-    if (table != stored) saveRanking(file, table);
+    if (!file.failed() && !rankingHolds(file, table)) saveRanking(file, table);
     return table;
 }
 

@@ -43,13 +43,28 @@ RankingTable loadRanking(RankingFile& file) {
     return table;
 }
 
-void saveRanking(RankingFile& file, const RankingTable& table) {
+namespace {
+
+TableBytes tableBytes(const RankingTable& table) {
     TableBytes bytes{};
     for (std::size_t place = 0; place < RANK_COUNT; ++place) {
         const RecordBytes record = encodeRecord(table[place]);
         std::copy(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(recordOffset(place)));
     }
-    file.writeAt(0, bytes);
+    return bytes;
+}
+
+}  // namespace
+
+bool rankingHolds(RankingFile& file, const RankingTable& table) {
+    TableBytes stored{};
+    return file.readAt(0, stored) == stored.size() && stored == tableBytes(table);
+}
+
+void saveRanking(RankingFile& file, const RankingTable& table) {
+    // Room first: a full disk then fails here, before any byte of the old table is overwritten.
+    file.reserve(RANKING_FILE_SIZE);
+    file.writeAt(0, tableBytes(table));
     file.sync();
 }
 

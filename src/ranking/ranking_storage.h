@@ -21,9 +21,15 @@ void reopenRankingFile(RankingFile& file);
 // count as zero. Nothing is checked, sorted or repaired.
 RankingTable loadRanking(RankingFile& file);
 
+// Whether the file's first 120 bytes are the table's already, byte for byte: then writing it
+// would change nothing. A short file is not: saving makes it whole.
+bool rankingHolds(RankingFile& file, const RankingTable& table);
+
 // Writes the five records as one block of 120 bytes at the start of the file and puts them on
 // the disk, so that a crash leaves the old table or the new one, never a mix. Bytes from offset
-// 120 on are left alone; a failed write or sync fails the file, for the caller to tell.
+// 120 on are left alone; a failed write or sync fails the file, for the caller to tell. Room
+// for the 120 bytes is taken on the disk first: a full disk fails before the old table is
+// touched.
 void saveRanking(RankingFile& file, const RankingTable& table);
 
 void closeRankingFile(RankingFile& file);

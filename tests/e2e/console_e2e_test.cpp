@@ -67,8 +67,7 @@ TEST(ConsoleE2eTest, APlayerWalksSpitsCollapsesAndLeavesTheTerminalAsFound) {
     EXPECT_NE(unwrapped.find("うわああ！！兄ちゃんもうだめだーーー！！！"), std::string::npos) << "the cry drawn in the picture";
     EXPECT_NE(game.output().find("[工場長]ﾟ３ﾟ)最期につばで塗り替えた台数は 0台だった…。"), std::string::npos);
     EXPECT_NE(game.output().find("しかしランク外だ"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_regular_file(game.directory() + "/quelp.dat"));
-    EXPECT_EQ(fileBytes(game.directory() + "/quelp.dat"), "") << "created, and left empty: nothing ranked";
+    EXPECT_EQ(fileBytes(game.directory() + "/quelp.dat"), std::string(120, '\0'));
 }
 
 TEST(ConsoleE2eTest, AFullShiftWithoutKeysEndsNormallyUnpaidAndOutOfRank) {

@@ -72,12 +72,12 @@ TEST(RankingPhaseTest, AMissingFileAndPay100GiveTheNewEntryPlace1) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(phase.in), {}), "\nrest");
 }
 
-TEST(RankingPhaseTest, AMissingFileAndPay99RankNothingAndLeaveTheNewFileEmpty) {
+TEST(RankingPhaseTest, AMissingFileAndPay99RankNothingAndSaveZeros) {
     Phase phase("abc\n");
     EXPECT_EQ(phase.run(99), RankingOutcome::Kept);
     EXPECT_EQ(phase.shown(), OPENING_LINE + NOT_RANKED + TABLE_HEAD + "   1|                  |     0\n" +
                                  EMPTY_ROWS_FROM_2 + TABLE_RULE);
-    EXPECT_EQ(phase.file(), "") << "five empty records are what an empty file holds";
+    EXPECT_EQ(phase.file(), zeros(RANKING_FILE_SIZE)) << "a new file is made whole";
     EXPECT_TRUE(phase.switches.empty()) << "the terminal stays in key mode";
     EXPECT_EQ(phase.in.peek(), 'a') << "nothing read";
 }
@@ -244,9 +244,10 @@ TEST(RankingPhaseTest, ATableTheFileCannotTakeIsPrintedThenSaidNotKeptOnce) {
     EXPECT_EQ(phase.seen(), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + TABLE_HEAD +
                                 "   1|               abc|   100\n" + EMPTY_ROWS_FROM_2 + TABLE_RULE +
                                 "ランキングを保存できないぞ．\n");
+    EXPECT_EQ(readWholeFile(phase.io.path), "") << "no part of a table: the room was asked for first";
 }
 
-TEST(RankingPhaseTest, ATableThatDoesNotChangeIsNotWritten) {
+TEST(RankingPhaseTest, TheFileIsWrittenOnlyWhenItDoesNotHoldTheTableAlready) {
     const std::string five = recordBytes("A", 900) + recordBytes("B", 800) + recordBytes("C", 700) +
                              recordBytes("D", 600) + recordBytes("E", 500);
     const std::string sameFive = recordBytes("me", 500) + recordBytes("me", 500) + recordBytes("me", 500) +
@@ -258,10 +259,10 @@ TEST(RankingPhaseTest, ATableThatDoesNotChangeIsNotWritten) {
         std::string typed;
     };
     const Case cases[] = {
-        {"a result under 100", recordBytes("A", 900), 99, ""},
+        {"a result under 100", recordBytes("A", 900) + zeros(RECORD_SIZE * 4), 99, ""},
         {"a result under place 5", five, 499, ""},
-        {"a short file and a result that does not rank", five.substr(0, 50), 99, ""},
-        {"an empty file and a result that does not rank", "", 50, ""},
+        {"a longer file", five + "tail", 99, ""},
+        {"a short file, written whole", five.substr(0, 50), 99, ""},
         {"a ranked result that leaves the table as it was", sameFive, 500, "me\n"},
     };
     for (const Case& c : cases) {
@@ -270,8 +271,12 @@ TEST(RankingPhaseTest, ATableThatDoesNotChangeIsNotWritten) {
         testing::backdate(phase.io.path);
         const std::optional<timespec> before = testing::modificationTime(phase.io.path);
         EXPECT_EQ(phase.run(c.rankValue), RankingOutcome::Kept) << c.what;
-        EXPECT_EQ(phase.file(), c.contents) << c.what;
-        EXPECT_TRUE(testing::sameTime(testing::modificationTime(phase.io.path), before)) << "not written: " << c.what;
+        const bool isShort = c.contents.size() < RANKING_FILE_SIZE;
+        std::string whole = c.contents;
+        if (isShort) whole.resize(RANKING_FILE_SIZE, '\0');
+        EXPECT_EQ(phase.file(), whole) << c.what;
+        EXPECT_EQ(testing::sameTime(testing::modificationTime(phase.io.path), before), !isShort)
+            << "written only when it does not hold the table already: " << c.what;
     }
 }
 

@@ -56,15 +56,9 @@ std::string checkRankingPhase(std::string_view input, const std::string& path) {
     }
 
     const std::string after = readFile(path);
-    if (after != original) {
-        // Written: the whole table, with a change in it, and nothing past it touched.
-        std::string before = original.substr(0, std::min(original.size(), RANKING_BYTES));
-        before.resize(RANKING_BYTES, '\0');
-        if (after.size() != std::max(original.size(), RANKING_BYTES)) return "the file's length changed wrongly";
-        if (after.substr(0, RANKING_BYTES) == before) return "the file was written with the table it held";
-        if (original.size() > RANKING_BYTES && after.substr(RANKING_BYTES) != original.substr(RANKING_BYTES)) {
-            return "a byte at offset 120 or beyond changed";
-        }
+    if (after.size() != std::max(original.size(), RANKING_BYTES)) return "the file's length changed wrongly";
+    if (original.size() > RANKING_BYTES && after.substr(RANKING_BYTES) != original.substr(RANKING_BYTES)) {
+        return "a byte at offset 120 or beyond changed";
     }
     if (hasControlByte(out.str())) return "a control byte reached the console";
     return {};
