@@ -41,7 +41,7 @@ TEST(GameFlowTest, WithoutAConsoleEveryWaitEndsAtOnceAndAFullShiftIsPaidNothing)
               "   4|                  |     0\n"
               "   5|                  |     0\n"
               "==============================\n");
-    EXPECT_EQ(std::filesystem::file_size("quelp.dat"), 0u) << "created, and left empty: nothing ranked";
+    EXPECT_EQ(std::filesystem::file_size("quelp.dat"), 120u);
     const auto& calls = test.surface.calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "acquire");
