@@ -105,16 +105,6 @@ void onSuspend(int) {
 
 void onResize(int) { resized = 1; }
 
-// SA_RESTART keeps a resize or a suspend from cutting short a read of standard input (the
-// typed name); a key wait still wakes, since poll() is never restarted.
-void install(int sig, void (*handler)(int)) {
-    struct sigaction action{};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(sig, &action, nullptr);
-}
-
 void restoreAtExit() { restore(); }
 
 }  // namespace
@@ -172,15 +162,23 @@ void disarm() noexcept {
     state.fd = -1;
 }
 
+void installRestartingHandler(int sig, void (*handler)(int)) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(sig, &action, nullptr);
+}
+
 void installSignalHandlers() {
     static bool atExitRegistered = false;
     if (!atExitRegistered) {
         std::atexit(restoreAtExit);
         atExitRegistered = true;
     }
-    for (int sig : FATAL_SIGNALS) install(sig, onFatalSignal);
-    install(SIGTSTP, onSuspend);
-    install(SIGWINCH, onResize);
+    for (int sig : FATAL_SIGNALS) installRestartingHandler(sig, onFatalSignal);
+    installRestartingHandler(SIGTSTP, onSuspend);
+    installRestartingHandler(SIGWINCH, onResize);
     // Output to a closed pipe fails quietly instead of killing the game mid-frame.
     signal(SIGPIPE, SIG_IGN);
 }

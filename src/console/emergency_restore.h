@@ -35,6 +35,11 @@ void restore() noexcept;
 // Forgets the terminal after an orderly restore.
 void disarm() noexcept;
 
+// Installs handler for sig with SA_RESTART: a signal does not cut short a read of standard
+// input (the typed name) or a write, while every wait the game makes (poll, ppoll,
+// clock_nanosleep) still wakes, since those are never restarted.
+void installRestartingHandler(int sig, void (*handler)(int));
+
 // Restores on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE (then dies of
 // the signal), handles SIGTSTP (restore, stop, reapply on resume), notes SIGWINCH and ignores
 // SIGPIPE; also restores at exit.

@@ -21,21 +21,11 @@ void onStopSignal(int sig) {
 
 void onGraceOver(int) { dieOf(stopSignal); }
 
-// SA_RESTART keeps a stop from cutting a write or a read short; every wait the game makes
-// (poll, ppoll, clock_nanosleep) still wakes, since those are never restarted.
-void install(int sig, void (*handler)(int)) {
-    struct sigaction action{};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(sig, &action, nullptr);
-}
-
 }  // namespace
 
 void install() {
-    for (int sig : STOP_SIGNALS) install(sig, onStopSignal);
-    install(SIGALRM, onGraceOver);
+    for (int sig : STOP_SIGNALS) emergency::installRestartingHandler(sig, onStopSignal);
+    emergency::installRestartingHandler(SIGALRM, onGraceOver);
 }
 
 int requested() noexcept { return stopSignal; }

@@ -20,8 +20,6 @@ constexpr std::size_t NOT_AN_ANSWER = std::string_view::npos;
 // No number in an answer is larger than this: a pixel count, a cursor position, an attribute.
 // Larger is no answer a terminal means, and no later arithmetic on it may overflow.
 constexpr int LARGEST_NUMBER = 1'000'000;
-constexpr std::size_t LONGEST_ANSWER = TerminalAnswerParser::LONGEST_ANSWER;
-constexpr std::size_t MOST_KEYS = TerminalAnswerParser::MOST_KEYS;
 
 // The numbers of a parameter list ("62;4;" is 62, 4, 0); empty when a parameter is no number
 // or is larger than any an answer holds.

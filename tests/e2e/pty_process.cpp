@@ -184,30 +184,28 @@ termios PtyProcess::mode() const {
 }
 
 std::optional<int> PtyProcess::wait(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!exited_) {
-        if (waitpid(pid_, &status_, WNOHANG) == pid_) {
-            exited_ = true;
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        pump(std::chrono::milliseconds(10));
-    }
+    if (!waitForExit(limit, true)) return std::nullopt;
     pump(std::chrono::milliseconds(50));
     return status_;
 }
 
 std::optional<int> PtyProcess::waitWithoutReading(std::chrono::milliseconds limit) {
+    if (!waitForExit(limit, false)) return std::nullopt;
+    return status_;
+}
+
+bool PtyProcess::waitForExit(std::chrono::milliseconds limit, bool reading) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!exited_) {
         if (waitpid(pid_, &status_, WNOHANG) == pid_) {
             exited_ = true;
             break;
         }
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (reading) pump(std::chrono::milliseconds(10));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return status_;
+    return true;
 }
 
 void PtyProcess::resize(unsigned short columns, unsigned short rows) {

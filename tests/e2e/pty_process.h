@@ -72,6 +72,8 @@ public:
 
 private:
     void pump(std::chrono::milliseconds limit);
+    // Until the program ends, reading its output meanwhile or not; false when it does not end in time.
+    bool waitForExit(std::chrono::milliseconds limit, bool reading);
 
     std::string directory_;
     bool ownsDirectory_ = false;
