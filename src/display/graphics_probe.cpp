@@ -122,9 +122,12 @@ void TerminalAnswerParser::sortPending() {
         keepKeys(text.substr(at, escape - at));
         at = escape;
         if (at == text.size()) break;
-        std::size_t used = takeAnswer(text.substr(at), std::exchange(checked_, 0));
-        if (used == 0 && text.size() - at < LONGEST_ANSWER) {
-            checked_ = text.size() - at;  // the rest of it is still on its way
+        // An answer is looked for within its longest length only, so that whether bytes make
+        // one never depends on how much of what follows has come by then.
+        const std::string_view window = text.substr(at, LONGEST_ANSWER);
+        std::size_t used = takeAnswer(window, std::exchange(checked_, 0));
+        if (used == 0 && window.size() < LONGEST_ANSWER) {
+            checked_ = window.size();  // the rest of it is still on its way
             break;
         }
         if (used == 0 || used == NOT_AN_ANSWER) {

@@ -218,6 +218,28 @@ TEST(GraphicsProbeTest, AMegabyteOfJunkFedInPiecesHoldsLittleAndTheAnswersAfterI
     }
 }
 
+// A terminal's answers come in whatever pieces its writes and our reads make: an answer longer
+// than any awaited is keys however it is cut, and one that fits is an answer however it is cut.
+TEST(GraphicsProbeTest, WhatIsAnAnswerDoesNotDependOnHowTheBytesAreCut) {
+    const std::string overlong = "\x1b_Gi=31;" + std::string(TerminalAnswerParser::LONGEST_ANSWER, 'O') + "\x1b\\";
+    const std::string bytes = overlong + std::string(KITTY_OK) + "x" + overlong + "\x1b[6;20;10t" +
+                              std::string(XTERM_VT340_DA1);
+    std::optional<std::string> firstKeys;
+    for (const std::size_t piece : std::vector<std::size_t>{1, 7, 64, 200, 255, 256, 300, bytes.size()}) {
+        TerminalAnswerParser parser;
+        for (std::size_t at = 0; at < bytes.size(); at += piece) parser.feed(std::string_view(bytes).substr(at, piece));
+        parser.finish();
+        const TerminalAnswers& answers = parser.answers();
+        EXPECT_TRUE(answers.kitty && answers.fenced) << "pieces of " << piece;
+        EXPECT_EQ(answers.cellWidth, 10) << "pieces of " << piece;
+        if (!firstKeys) firstKeys = answers.keys;
+        EXPECT_EQ(answers.keys, *firstKeys) << "pieces of " << piece;
+    }
+    EXPECT_EQ(firstKeys->find("\x1b_Gi=31;OK"), std::string::npos) << "the answer that fits is no key";
+    EXPECT_EQ(firstKeys->find('x'), 1u + std::string("_Gi=31;").size() + TerminalAnswerParser::LONGEST_ANSWER + 2)
+        << "the overlong one is keys, from its ESC on";
+}
+
 constexpr std::string_view KITTY_QUERY = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 
 TEST(GraphicsProbeTest, TheQuestionsAskedAreAnsweredInOrderBeforeTheFenceAndTheirTracesErased) {
