@@ -35,10 +35,12 @@ bool terminalCanShowPictures() {
     return isatty(STDOUT_FILENO) && !(term && std::string_view(term) == "dumb");
 }
 
-std::unique_ptr<console::TerminalSession> openTerminal() {
+// The emergency's handlers come with the terminal they restore, kept where they outlive it, so
+// they are still there while it is put back.
+std::unique_ptr<console::TerminalSession> openTerminal(std::optional<console::emergency::Handlers>& handlers) {
     std::unique_ptr<console::TerminalSession> terminal = console::TerminalSession::open();
     if (terminal) {
-        console::emergency::installSignalHandlers();
+        handlers.emplace();
         terminal->enterGameMode();
     }
     return terminal;
@@ -152,7 +154,7 @@ int replayEndStatus(const console::ReplayEnded& ended, std::ostream& err) {
 
 TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
     : encoding_(console::terminalEncodingFromLocale()),
-      terminal_(openTerminal()),
+      terminal_(openTerminal(emergencyHandlers_)),
       pictureOutput_(openPictureOutput(options.display, terminal_.get())),
       terminalDisplay_(chooseDisplay(options.display, terminal_.get(), pictureOutput_.get(), raster_, encoding_,
                                      early_)),
@@ -183,8 +185,6 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
     const auto showPictureFirst = [this] { display_.beforeConsoleText(); };
     outBuffer_.setBeforeWrite(showPictureFirst);
     errBuffer_.setBeforeWrite(showPictureFirst);
-    // From here on a stop unwinds the run to where its files are kept.
-    console::stop::install();
 }
 
 // Standard input outlives this platform's stream: give it back its own.

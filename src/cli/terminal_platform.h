@@ -12,8 +12,10 @@
 #include "cli/wait_presenter.h"
 #include "console/clock.h"
 #include "console/console_stream.h"
+#include "console/emergency_restore.h"
 #include "console/keyboard.h"
 #include "console/random.h"
+#include "console/stop_request.h"
 #include "console/terminal_session.h"
 #include "console/text_codec.h"
 #include "console/tty_console_input.h"
@@ -52,6 +54,9 @@ private:
     void keepPicturesAsTheyStand();
 
     console::TerminalEncoding encoding_;
+    // Before the terminal and gone after it, so that a signal while the terminal is put back still
+    // restores it; the actions found at the start are back when the platform is gone.
+    std::optional<console::emergency::Handlers> emergencyHandlers_;
     std::unique_ptr<console::TerminalSession> terminal_;
     // The display's own way to the terminal, closed after the display is gone.
     std::unique_ptr<console::TtyOutput> pictureOutput_;
@@ -77,6 +82,9 @@ private:
     console::GameClock clock_;
     console::Random random_;
     game::Platform platform_;
+    // Made last: from here on a stop unwinds the run to where its files are kept. Gone first,
+    // handing the stop signals back to the emergency's handlers.
+    console::stop::Handlers stopHandlers_;
 };
 
 }  // namespace tsubahaki::cli

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +21,14 @@ struct Sequence {
     std::size_t length;
 };
 
+// Flags the handlers set and the game takes: each is taken with one exchange, so a signal that
+// lands while it is taken is never cleared unseen. Lock-free, so a handler may touch them.
+using SignalFlag = std::atomic<int>;
+static_assert(SignalFlag::is_always_lock_free);
+
 // Process-wide by nature: the terminal and its signals belong to the whole process.
 struct State {
-    volatile sig_atomic_t armed = 0;
+    SignalFlag armed{0};
     int fd = -1;
     termios original{};
     termios current{};
@@ -30,9 +36,10 @@ struct State {
     Sequence undo{};
 };
 State state;
-volatile sig_atomic_t resumed = 0;
-volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t resumes = 0;
+SignalFlag resumed{0};
+SignalFlag resized{0};
+std::atomic<unsigned> resumes{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 // The ones another process or the terminal sends; the others come from the game's own faults.
@@ -83,27 +90,42 @@ void unblock(int sig) noexcept {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+struct sigaction defaultAction() noexcept {
+    struct sigaction fallBack{};
+    fallBack.sa_handler = SIG_DFL;
+    sigemptyset(&fallBack.sa_mask);
+    return fallBack;
+}
+
 void onFatalSignal(int sig) { dieOfSignal(sig); }
 
-void onSuspend(int) {
+// Stops as if no handler were installed, then puts back the handler's own action as it was,
+// flags and mask included.
+void stopAsUnhandled(int sig) noexcept {
+    const struct sigaction fallBack = defaultAction();
+    struct sigaction own{};
+    sigaction(sig, &fallBack, &own);
+    unblock(sig);
+    raise(sig);
+    sigaction(sig, &own, nullptr);
+}
+
+void onSuspend(int sig) {
     const int savedErrno = errno;
     restore();
-    signal(SIGTSTP, SIG_DFL);
-    unblock(SIGTSTP);
-    raise(SIGTSTP);
+    stopAsUnhandled(sig);
     // Running again: take the terminal back.
-    signal(SIGTSTP, onSuspend);
     if (state.fd >= 0) {
         tcsetattr(state.fd, TCSANOW, &state.current);
         writeSequence(state.apply);
-        state.armed = 1;
+        state.armed.store(1);
     }
-    resumes = resumes + 1;
-    resumed = 1;
+    resumes.fetch_add(1);
+    resumed.store(1);
     errno = savedErrno;
 }
 
-void onResize(int) { resized = 1; }
+void onResize(int) { resized.store(1); }
 
 void restoreAtExit() { restore(); }
 
@@ -116,7 +138,7 @@ void arm(int fd, const termios& original) {
     state.current = original;
     state.apply.length = 0;
     state.undo.length = 0;
-    state.armed = 1;
+    state.armed.store(1);
 }
 
 void setCurrentMode(const termios& mode) {
@@ -131,8 +153,7 @@ void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes
 }
 
 void restore() noexcept {
-    if (!state.armed || state.fd < 0) return;
-    state.armed = 0;
+    if (state.fd < 0 || state.armed.exchange(0) == 0) return;
     const int savedErrno = errno;
     const WriteDeadline deadline = WriteDeadline::in(RESTORE_WRITE_MS);
     if (state.undo.length > 0) writeBytes(CUT_FRAME_RESET, sizeof CUT_FRAME_RESET - 1, deadline);
@@ -147,9 +168,7 @@ void restore() noexcept {
 
 void dieOfSignal(int sig) noexcept {
     restore();
-    struct sigaction fallBack{};
-    fallBack.sa_handler = SIG_DFL;
-    sigemptyset(&fallBack.sa_mask);
+    const struct sigaction fallBack = defaultAction();
     sigaction(sig, &fallBack, nullptr);
     unblock(sig);
     raise(sig);
@@ -158,38 +177,36 @@ void dieOfSignal(int sig) noexcept {
 
 void disarm() noexcept {
     SignalBlock block;
-    state.armed = 0;
+    state.armed.store(0);
     state.fd = -1;
 }
 
-void installRestartingHandler(int sig, void (*handler)(int)) {
+struct sigaction restartingAction(void (*handler)(int)) noexcept {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(sig, &action, nullptr);
+    return action;
 }
 
-void installSignalHandlers() {
+Handlers::Handlers() {
     static bool atExitRegistered = false;
     if (!atExitRegistered) {
         std::atexit(restoreAtExit);
         atExitRegistered = true;
     }
-    for (int sig : FATAL_SIGNALS) installRestartingHandler(sig, onFatalSignal);
-    installRestartingHandler(SIGTSTP, onSuspend);
-    installRestartingHandler(SIGWINCH, onResize);
+    for (int sig : FATAL_SIGNALS) actions_.install(sig, restartingAction(onFatalSignal));
+    actions_.install(SIGTSTP, restartingAction(onSuspend));
+    actions_.install(SIGWINCH, restartingAction(onResize));
     // Output to a closed pipe fails quietly instead of killing the game mid-frame.
-    signal(SIGPIPE, SIG_IGN);
+    struct sigaction ignore = defaultAction();
+    ignore.sa_handler = SIG_IGN;
+    actions_.install(SIGPIPE, ignore);
 }
 
-bool takeResumed() noexcept {
-    const bool was = resumed != 0;
-    resumed = 0;
-    return was;
-}
+bool takeResumed() noexcept { return resumed.exchange(0) != 0; }
 
-unsigned resumeCount() noexcept { return static_cast<unsigned>(resumes); }
+unsigned resumeCount() noexcept { return resumes.load(); }
 
 HeldSignals::HeldSignals() noexcept {
     sigset_t held;
@@ -200,12 +217,8 @@ HeldSignals::HeldSignals() noexcept {
 
 HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
-bool terminalEventsPending() noexcept { return resumed != 0 || resized != 0; }
+bool terminalEventsPending() noexcept { return resumed.load() != 0 || resized.load() != 0; }
 
-bool takeResized() noexcept {
-    const bool was = resized != 0;
-    resized = 0;
-    return was;
-}
+bool takeResized() noexcept { return resized.exchange(0) != 0; }
 
 }  // namespace tsubahaki::console::emergency

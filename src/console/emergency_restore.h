@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "console/signal_actions.h"
+
 namespace tsubahaki::console::emergency {
 
 // The process-wide record of how to put the terminal back, kept where a signal handler can
@@ -35,15 +37,21 @@ void restore() noexcept;
 // Forgets the terminal after an orderly restore.
 void disarm() noexcept;
 
-// Installs handler for sig with SA_RESTART: a signal does not cut short a read of standard
-// input (the typed name) or a write, while every wait the game makes (poll, ppoll,
-// clock_nanosleep) still wakes, since those are never restarted.
-void installRestartingHandler(int sig, void (*handler)(int));
+// The action of a handler with SA_RESTART: a signal does not cut short a read of standard input
+// (the typed name) or a write, while every wait the game makes (poll, ppoll, clock_nanosleep)
+// still wakes, since those are never restarted.
+struct sigaction restartingAction(void (*handler)(int)) noexcept;
 
-// Restores on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE (then dies of
-// the signal), handles SIGTSTP (restore, stop, reapply on resume), notes SIGWINCH and ignores
-// SIGPIPE; also restores at exit.
-void installSignalHandlers();
+// While it lives: restores on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE
+// (then dies of the signal), handles SIGTSTP (restore, stop, reapply on resume), notes SIGWINCH
+// and ignores SIGPIPE; also restores at exit. When it ends, the actions it found are put back.
+class Handlers {
+public:
+    Handlers();
+
+private:
+    InstalledSignalActions actions_;
+};
 
 // True once after the game came back from a suspend, and after each terminal resize.
 bool takeResumed() noexcept;

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "console/emergency_restore.h"
 
 namespace tsubahaki::console::stop {
@@ -10,28 +12,38 @@ namespace {
 
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Process-wide by nature: signals belong to the whole process.
-volatile sig_atomic_t stopSignal = 0;
+// Process-wide by nature: signals belong to the whole process. Lock-free, so the handlers may
+// touch it.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
+// One exchange decides which stop came first: another stop signal landing inside this handler
+// cannot make both look like the first.
 void onStopSignal(int sig) {
-    if (stopSignal != 0) dieOf(sig);  // asked twice: the player will not wait
-    stopSignal = sig;
+    int none = 0;
+    if (!stopSignal.compare_exchange_strong(none, sig)) dieOf(sig);  // asked twice: the player will not wait
     alarm(GRACE_SECONDS);
 }
 
-void onGraceOver(int) { dieOf(stopSignal); }
+void onGraceOver(int) { dieOf(stopSignal.load()); }
 
 }  // namespace
 
-void install() {
-    for (int sig : STOP_SIGNALS) emergency::installRestartingHandler(sig, onStopSignal);
-    emergency::installRestartingHandler(SIGALRM, onGraceOver);
+Handlers::Handlers() {
+    for (int sig : STOP_SIGNALS) actions_.install(sig, emergency::restartingAction(onStopSignal));
+    actions_.install(SIGALRM, emergency::restartingAction(onGraceOver));
 }
 
-int requested() noexcept { return stopSignal; }
+// A stop that came after the last look is not lost with its handlers: it ends the process now,
+// as the grace would a moment later.
+Handlers::~Handlers() {
+    if (const int sig = stopSignal.load(); sig != 0) dieOf(sig);
+}
+
+int requested() noexcept { return stopSignal.load(); }
 
 void throwIfRequested() {
-    if (const int sig = stopSignal; sig != 0) throw StopRequested{sig};
+    if (const int sig = stopSignal.load(); sig != 0) throw StopRequested{sig};
 }
 
 void dieOf(int signal) noexcept {

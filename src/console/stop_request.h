@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/signal_actions.h"
+
 namespace tsubahaki::console {
 
 // SIGINT, SIGTERM or SIGHUP arrived: the game is to stop. Thrown at the next wait (a pause, a
@@ -15,9 +17,18 @@ namespace stop {
 // game blocked where it cannot look (a read of a pipe that never delivers) still ends.
 inline constexpr unsigned GRACE_SECONDS = 2;
 
-// Takes SIGINT, SIGTERM and SIGHUP as requests to stop. A second one, or the grace running out,
-// ends the process at once as an unhandled fatal signal would, after the emergency restore.
-void install();
+// While it lives, takes SIGINT, SIGTERM and SIGHUP as requests to stop. A second one, or the
+// grace running out, ends the process at once as an unhandled fatal signal would, after the
+// emergency restore. When it ends, the actions it found are put back; a stop asked for and not
+// yet taken then ends the process.
+class Handlers {
+public:
+    Handlers();
+    ~Handlers();
+
+private:
+    InstalledSignalActions actions_;
+};
 
 // Throws StopRequested when a stop has been asked for.
 void throwIfRequested();

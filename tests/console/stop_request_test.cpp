@@ -5,40 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
+#include "support/child_process.h"
 
 namespace tsubahaki::console {
 namespace {
 
-// Runs body in a child, since signal handlers belong to the whole process; the child's wait
-// status, or -1 when it has not ended within the limit (then it is killed).
-int childStatus(const std::function<void()>& body, std::chrono::seconds limit = std::chrono::seconds(10)) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        body();
-        _exit(0);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return status;
-}
-
-bool diedOf(int status, int sig) { return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+using testing::childStatus;
+using testing::diedOf;
+using testing::exitedWith;
 
 TEST(StopRequestTest, EachStopSignalIsTakenAtTheNextLookAndThenDiedOf) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         const int status = childStatus([sig] {
-            stop::install();
+            const stop::Handlers handlers;
             raise(sig);
             if (stop::requested() != sig) _exit(10);
             try {
@@ -54,11 +33,11 @@ TEST(StopRequestTest, EachStopSignalIsTakenAtTheNextLookAndThenDiedOf) {
 
 TEST(StopRequestTest, NothingIsThrownWithoutAStop) {
     const int status = childStatus([] {
-        stop::install();
+        const stop::Handlers handlers;
         stop::throwIfRequested();
         _exit(stop::requested() == 0 ? 0 : 10);
     });
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
 }
 
 // Blocked where it never looks (a read of a pipe that never delivers), the game still ends of
@@ -71,7 +50,7 @@ TEST(StopRequestTest, AStopThatIsNeverTakenEndsTheProcessAfterTheGraceOrASecondS
         const int status = childStatus([signals, &told] {
             int never[2];
             if (pipe(never) != 0) _exit(10);
-            stop::install();
+            const stop::Handlers handlers;
             for (int i = 0; i < signals; ++i) raise(SIGTERM);
             if (write(told[1], "r", 1) != 1) _exit(11);
             char byte;
@@ -86,6 +65,19 @@ TEST(StopRequestTest, AStopThatIsNeverTakenEndsTheProcessAfterTheGraceOrASecondS
         EXPECT_TRUE(diedOf(status, SIGTERM)) << signals << ": " << status;
         EXPECT_EQ(blocked, signals == 1) << signals;
     }
+}
+
+// A stop that came after the game's last look is not lost when its handlers go: the process dies
+// of it there, as the grace would have ended it.
+TEST(StopRequestTest, AStopNotYetTakenWhenTheHandlersGoEndsTheProcess) {
+    const int status = childStatus([] {
+        {
+            const stop::Handlers handlers;
+            raise(SIGHUP);
+        }
+        _exit(10);
+    });
+    EXPECT_TRUE(diedOf(status, SIGHUP)) << status;
 }
 
 }  // namespace
