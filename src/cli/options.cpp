@@ -1,13 +1,15 @@
 #include "cli/options.h"
 
+#include <getopt.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace tsubahaki::cli {
 namespace {
 
-constexpr std::string_view DISPLAY_PREFIX = "--display=";
 constexpr double FASTEST_SPEED = 1000.0;
 // The slowest pace: a shift of 25 minutes. Slower ones would stretch a tick's sleep past what a
 // clock can count.
@@ -32,47 +34,63 @@ std::optional<double> speedValue(std::string_view text) {
     return speed;
 }
 
-// The options that take a value, given as "--name VALUE" or "--name=VALUE".
-enum class Valued { Snapshot, Record, Replay, Animation, Speed };
-struct ValuedOption {
-    std::string_view name;
-    Valued which;
-};
-constexpr std::array<ValuedOption, 5> VALUED_OPTIONS{{{"--snapshot", Valued::Snapshot},
-                                                      {"--record", Valued::Record},
-                                                      {"--replay", Valued::Replay},
-                                                      {"--animation", Valued::Animation},
-                                                      {"--speed", Valued::Speed}}};
+// Every option, as getopt_long knows it: a value past any character, so that getopt's optopt
+// names a long option unmistakably.
+enum Code : int { HELP = 'h', VERSION = 256, DISPLAY, SNAPSHOT, RECORD, REPLAY, ANIMATION, SPEED };
+constexpr std::array<option, 9> LONG_OPTIONS{{{"help", no_argument, nullptr, HELP},
+                                             {"version", no_argument, nullptr, VERSION},
+                                             {"display", required_argument, nullptr, DISPLAY},
+                                             {"snapshot", required_argument, nullptr, SNAPSHOT},
+                                             {"record", required_argument, nullptr, RECORD},
+                                             {"replay", required_argument, nullptr, REPLAY},
+                                             {"animation", required_argument, nullptr, ANIMATION},
+                                             {"speed", required_argument, nullptr, SPEED},
+                                             {nullptr, 0, nullptr, 0}}};
+// '+': the options end at the first operand, as they do at "--"; ':': a missing value is told
+// apart from an unknown option.
+constexpr const char* SHORT_OPTIONS = "+:h";
 
-// Stores value for the option; an error text when it does not fit.
-std::string take(Options& options, Valued which, std::string_view value) {
-    switch (which) {
-        case Valued::Snapshot: options.snapshotPath = std::string(value); break;
-        case Valued::Record: options.recordPath = std::string(value); break;
-        case Valued::Replay: options.replayPath = std::string(value); break;
-        case Valued::Animation: options.animationPath = std::string(value); break;
-        case Valued::Speed: {
+// The option's name as the player writes it, "--name" or "-h".
+std::string nameOf(int code) {
+    for (const option& known : LONG_OPTIONS) {
+        if (known.name && known.val == code) return std::string("--") + known.name;
+    }
+    return std::string("-") + static_cast<char>(code);
+}
+
+// Stores the option's value; an error text when it does not fit.
+std::string take(Options& options, int code, std::string_view value) {
+    if (value.empty()) return nameOf(code) + " needs a value";
+    switch (code) {
+        case DISPLAY: {
+            const auto choice = displayChoice(value);
+            if (!choice) return "unknown display: " + std::string(value);
+            options.display = *choice;
+            break;
+        }
+        case SNAPSHOT: options.snapshotPath = std::string(value); break;
+        case RECORD: options.recordPath = std::string(value); break;
+        case REPLAY: options.replayPath = std::string(value); break;
+        case ANIMATION: options.animationPath = std::string(value); break;
+        case SPEED: {
             const auto speed = speedValue(value);
             if (!speed) return "--speed needs 0 or a number from 0.01 to 1000, not " + std::string(value);
             options.speed = *speed;
             break;
         }
+        default: break;
     }
     return {};
 }
 
-// Reads a valued option at arguments[i], moving i past its value. Nothing when arguments[i] is
-// none of them; an error text when its value is missing or wrong.
-std::optional<std::string> takeValued(std::span<const std::string_view> arguments, std::size_t& i, Options& options) {
-    const std::string_view argument = arguments[i];
-    for (const ValuedOption& option : VALUED_OPTIONS) {
-        if (!argument.starts_with(option.name)) continue;
-        const std::string_view rest = argument.substr(option.name.size());
-        if (rest.empty() && i + 1 < arguments.size()) return take(options, option.which, arguments[++i]);
-        if (rest.size() > 1 && rest.front() == '=') return take(options, option.which, rest.substr(1));
-        if (rest.empty() || rest == "=") return std::string(option.name) + " needs a value";
-    }
-    return std::nullopt;
+// What getopt_long refused, in words: `given` is the argument it stopped at when that was long
+// (an unknown long option, or one given a value it does not take); `code` is getopt's optopt.
+std::string refusal(int found, int code, std::string_view given) {
+    if (found == ':') return nameOf(code) + " needs a value";
+    if (code == 0) return "unknown option: " + std::string(given.substr(0, given.find('=')));
+    // Only "--help=..." or "--version=..." refuse a known option: -h takes no value to refuse.
+    if (code == HELP || code == VERSION) return nameOf(code) + " takes no value";
+    return "unknown option: -" + std::string(1, static_cast<char>(code));
 }
 
 // Options that only make sense together, or not at all together.
@@ -82,33 +100,51 @@ std::string checkCombination(const Options& options, bool speedGiven) {
     return {};
 }
 
+// The arguments as getopt_long takes them: a program name first, writable, ending in null.
+class ArgumentVector {
+public:
+    explicit ArgumentVector(std::span<const std::string_view> arguments) {
+        strings_.emplace_back("tsubahaki");
+        for (const std::string_view argument : arguments) strings_.emplace_back(argument);
+        for (std::string& text : strings_) pointers_.push_back(text.data());
+        pointers_.push_back(nullptr);
+    }
+    int count() const { return static_cast<int>(strings_.size()); }
+    char** values() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+};
+
 }  // namespace
 
 ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     ParsedOptions parsed;
     Options& options = parsed.options;
+    ArgumentVector argv(arguments);
     bool speedGiven = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        speedGiven = speedGiven || argument.starts_with("--speed");
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else if (argument.starts_with(DISPLAY_PREFIX)) {
-            const auto choice = displayChoice(argument.substr(DISPLAY_PREFIX.size()));
-            if (!choice) {
-                parsed.error = "unknown display: " + std::string(argument.substr(DISPLAY_PREFIX.size()));
-                return parsed;
-            }
-            options.display = *choice;
-        } else if (const auto valued = takeValued(arguments, i, options)) {
-            parsed.error = *valued;
-            if (!parsed.error.empty()) return parsed;
-        } else {
-            parsed.error = "unknown option: " + std::string(argument);
+    // getopt keeps its place in globals: start afresh (0 also resets glibc's own state), and
+    // let nothing be printed but this program's own one-line message.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int found = getopt_long(argv.count(), argv.values(), SHORT_OPTIONS, LONG_OPTIONS.data(), nullptr);
+        if (found == -1) break;
+        if (found == '?' || found == ':') {
+            parsed.error = refusal(found, optopt, argv.values()[optind - 1]);
             return parsed;
         }
+        if (found == HELP) options.help = true;
+        else if (found == VERSION) options.version = true;
+        else parsed.error = take(options, found, optarg);
+        if (!parsed.error.empty()) return parsed;
+        speedGiven = speedGiven || found == SPEED;
+    }
+    // The game takes no operands: whatever is left after the options (or after "--") is refused.
+    if (optind < argv.count()) {
+        parsed.error = "unexpected argument: " + std::string(argv.values()[optind]);
+        return parsed;
     }
     parsed.error = checkCombination(options, speedGiven);
     return parsed;
@@ -133,8 +169,11 @@ std::string usageText() {
            "                                to 1000 (0: as fast as possible)\n"
            "  --animation FILE.png          keep every picture of the run in FILE.png, an\n"
            "                                animated PNG\n"
-           "  --help                        show this help and exit\n"
+           "  -h, --help                    show this help and exit\n"
            "  --version                     show the version and exit\n"
+           "\n"
+           "A value follows its option as the next argument or after '=' (--speed 4, --speed=4);\n"
+           "-- ends the options.\n"
            "\n"
            "The top five are kept in quelp.dat in the current directory.\n"
            "Exit status: 0 after a run, 1 when the ranking file cannot be opened or cannot keep\n"

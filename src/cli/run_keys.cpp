@@ -16,6 +16,7 @@ public:
         clock_->sleepUntil(tick);
         console::stop::throwIfRequested();
     }
+    console::MonotonicInstant instantOf(std::uint32_t tick) override { return clock_->instantOf(tick); }
 
 private:
     std::unique_ptr<console::Clock> clock_;
@@ -40,7 +41,7 @@ std::optional<console::ReplayKeyboard> replayingFor(const RunFiles& files, conso
                                                     console::WaitListener& presenter) {
     if (!files.replay) return std::nullopt;
     return std::optional<console::ReplayKeyboard>(std::in_place, console::AnswerReader(files.replay->answers), pace,
-                                                  REPLAY_KEY_WAIT_MS, &presenter);
+                                                  REPLAY_KEY_WAIT_MS, presenter);
 }
 
 console::KeySource& chosen(std::optional<console::ReplayKeyboard>& replaying,

@@ -22,9 +22,9 @@ public:
         console::stop::throwIfRequested();
         display_.presentAgain(wait, takeTerminalEvents());
     }
-    void whilePausing(std::uint32_t endTick) override {
+    void whilePausing(console::MonotonicInstant end) override {
         console::stop::throwIfRequested();
-        display_.keepWritingUntil(endTick);
+        display_.keepWritingUntil(end);
     }
 
 private:

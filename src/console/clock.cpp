@@ -4,28 +4,20 @@ namespace tsubahaki::console {
 namespace {
 
 constexpr std::int64_t NS_PER_MS = 1000000;
-constexpr std::int64_t NS_PER_S = 1000000000;
-
-std::int64_t monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * NS_PER_S + now.tv_nsec;
-}
 
 std::int32_t ticksFrom(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
 
 }  // namespace
 
-std::uint32_t SystemClock::tickCount() { return static_cast<std::uint32_t>(monotonicNs() / NS_PER_MS); }
+std::uint32_t SystemClock::tickCount() { return static_cast<std::uint32_t>(MonotonicInstant::now().ns / NS_PER_MS); }
 
-timespec SystemClock::instantOf(std::uint32_t tick) {
-    const std::int64_t nowMs = monotonicNs() / NS_PER_MS;
-    const std::int64_t targetNs = (nowMs + ticksFrom(static_cast<std::uint32_t>(nowMs), tick)) * NS_PER_MS;
-    return timespec{static_cast<time_t>(targetNs / NS_PER_S), static_cast<long>(targetNs % NS_PER_S)};
+MonotonicInstant SystemClock::instantOf(std::uint32_t tick) {
+    const std::int64_t nowMs = MonotonicInstant::now().ns / NS_PER_MS;
+    return {(nowMs + ticksFrom(static_cast<std::uint32_t>(nowMs), tick)) * NS_PER_MS};
 }
 
 void SystemClock::sleepUntil(std::uint32_t tick) {
-    const timespec instant = instantOf(tick);
+    const timespec instant = instantOf(tick).asTimespec();
     // Interrupted by a signal, it returns early; the caller's fresh reading decides.
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &instant, nullptr);
 }
@@ -40,7 +32,7 @@ void GameClock::pauseMs(std::int32_t n) {
     const std::uint32_t end = start + static_cast<std::uint32_t>(n) + 1;  // the first reading that ends it
     if (listener_) {
         listener_->aboutToWait(Wait::Pause);
-        listener_->whilePausing(end);
+        listener_->whilePausing(clock_.instantOf(end));
     }
     while (ticksFrom(start, clock_.tickCount()) <= n) clock_.sleepUntil(end);
 }

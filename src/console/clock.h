@@ -1,9 +1,8 @@
 #pragma once
 
-#include <time.h>
-
 #include <cstdint>
 
+#include "console/monotonic_instant.h"
 #include "console/wait_listener.h"
 
 namespace tsubahaki::console {
@@ -16,6 +15,9 @@ public:
     // Sleeps until the instant at which tickCount() first reads tick, and returns at once when
     // that instant has passed. May wake early (a signal): callers read the clock again.
     virtual void sleepUntil(std::uint32_t tick) = 0;
+    // The real instant at which tickCount() first reads tick (within 2^31 ticks of now, in
+    // either direction): how long a pause on this clock lasts for whoever waits beside it.
+    virtual MonotonicInstant instantOf(std::uint32_t tick) = 0;
 };
 
 // The system's monotonic clock, in whole milliseconds.
@@ -23,10 +25,7 @@ class SystemClock final : public Clock {
 public:
     std::uint32_t tickCount() override;
     void sleepUntil(std::uint32_t tick) override;
-
-    // The instant on CLOCK_MONOTONIC at which tickCount() first reads tick (within 2^31 ms of
-    // now, in either direction).
-    static timespec instantOf(std::uint32_t tick);
+    MonotonicInstant instantOf(std::uint32_t tick) override;
 };
 
 // The game's clock: milliseconds since start and the pause built on them.
@@ -39,7 +38,8 @@ public:
 
     // Returns at the first reading more than n ms after the call's own first reading. The
     // listener presents in between, and the sleep goes to an absolute instant, so presenting
-    // and waking late do not lengthen the pause.
+    // and waking late do not lengthen the pause. The listener hears of the pause's end as the
+    // real instant this clock reaches it.
     void pauseMs(std::int32_t n);
 
     void setWaitListener(WaitListener* listener) { listener_ = listener; }

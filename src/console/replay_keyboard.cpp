@@ -19,7 +19,7 @@ int ReplayKeyboard::readKey() {
     keyAnnounced_ = false;
     if (waits) {
         // A key wait stands on a finished picture: show it, and end there when no key is left.
-        if (listener_) listener_->aboutToWait(Wait::Key);
+        ForwardingWaitListener::aboutToWait(Wait::Key);
         const auto code = answer(Question::ReadKey);
         if (!code) throw ranOut();
         pace_.sleepUntil(pace_.tickCount() + static_cast<std::uint32_t>(keyWaitMs_));
@@ -30,7 +30,7 @@ int ReplayKeyboard::readKey() {
 
 void ReplayKeyboard::aboutToWait(Wait wait) {
     if (ranOut_) throw ranOut();
-    if (listener_) listener_->aboutToWait(wait);
+    ForwardingWaitListener::aboutToWait(wait);
 }
 
 std::optional<int> ReplayKeyboard::answer(Question question) {

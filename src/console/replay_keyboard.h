@@ -8,7 +8,7 @@
 #include "console/clock.h"
 #include "console/key_source.h"
 #include "console/replay_format.h"
-#include "console/wait_listener.h"
+#include "console/forwarding_wait_listener.h"
 
 namespace tsubahaki::console {
 
@@ -36,13 +36,14 @@ private:
 // It also stands in front of the platform's wait listener, so that a replay that runs out in
 // the middle of a tick ends at the tick's pause, before that picture is shown: the game is never
 // left half-drawn. The question that found no answer gets "no key" meanwhile.
-class ReplayKeyboard final : public KeySource, public WaitListener {
+class ReplayKeyboard final : public KeySource, public ForwardingWaitListener {
 public:
-    ReplayKeyboard(AnswerReader answers, Clock& pace, std::int32_t keyWaitMs, WaitListener* listener = nullptr)
-        : answers_(answers), pace_(pace), keyWaitMs_(keyWaitMs), listener_(listener) {}
+    ReplayKeyboard(AnswerReader answers, Clock& pace, std::int32_t keyWaitMs, WaitListener& listener)
+        : ForwardingWaitListener(listener), answers_(answers), pace_(pace), keyWaitMs_(keyWaitMs) {}
 
     int keyPressed() override;
     int readKey() override;
+    // Ends the replay here when it ran out; every wait goes on to the listener behind it.
     void aboutToWait(Wait wait) override;
 
 private:
@@ -53,7 +54,6 @@ private:
     AnswerReader answers_;
     Clock& pace_;
     std::int32_t keyWaitMs_;
-    WaitListener* listener_;
     bool keyAnnounced_ = false;  // the last answer was keyPressed 1
     bool ranOut_ = false;
 };

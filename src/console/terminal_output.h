@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "console/monotonic_instant.h"
 
 namespace tsubahaki::console {
 
@@ -19,9 +20,9 @@ public:
     virtual ~TerminalOutput() = default;
     // Hands over what the terminal takes now, without waiting.
     virtual Taken writeSome(std::string_view bytes) = 0;
-    // Waits until the terminal can take more, or until the clock's tick count reads endTick
-    // (no limit when empty). False when the time is up.
-    virtual bool waitForRoom(std::optional<std::uint32_t> endTick) = 0;
+    // Waits until the terminal can take more, or until the instant comes (no limit when empty).
+    // False when the time is up.
+    virtual bool waitForRoom(std::optional<MonotonicInstant> end) = 0;
     // Changes each time the game comes back from a suspend: output begun before is void.
     virtual unsigned resumeCount() const { return 0; }
 };

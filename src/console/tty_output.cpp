@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
-#include "console/clock.h"
 #include "console/emergency_restore.h"
 #include "console/stop_request.h"
 
@@ -37,15 +35,6 @@ int openStandardOutputDevice() {
         return -1;
     }
     return fd;
-}
-
-timespec timeUntil(std::uint32_t endTick) {
-    const timespec end = SystemClock::instantOf(endTick);
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::int64_t ns = (static_cast<std::int64_t>(end.tv_sec) - now.tv_sec) * 1000000000 + (end.tv_nsec - now.tv_nsec);
-    if (ns < 0) ns = 0;
-    return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
 }
 
 }  // namespace
@@ -78,11 +67,10 @@ Taken TtyOutput::writeSome(std::string_view bytes) {
     return taken;
 }
 
-bool TtyOutput::waitForRoom(std::optional<std::uint32_t> endTick) {
+bool TtyOutput::waitForRoom(std::optional<MonotonicInstant> end) {
     pollfd ready{fd_, POLLOUT, 0};
-    timespec left{};
-    if (endTick) left = timeUntil(*endTick);
-    const int polled = ::ppoll(&ready, 1, endTick ? &left : nullptr, nullptr);
+    const timespec left = end ? end->left() : timespec{};
+    const int polled = ::ppoll(&ready, 1, end ? &left : nullptr, nullptr);
     // A terminal that takes nothing must not keep a stop from keeping the run's files.
     stop::throwIfRequested();
     // Interrupted by a signal: the caller looks again, and at the clock.

@@ -21,7 +21,7 @@ public:
     int fd() const { return fd_; }
 
     Taken writeSome(std::string_view bytes) override;
-    bool waitForRoom(std::optional<std::uint32_t> endTick) override;
+    bool waitForRoom(std::optional<MonotonicInstant> end) override;
     unsigned resumeCount() const override;
 
 private:

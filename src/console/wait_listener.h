@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "console/monotonic_instant.h"
 
 namespace tsubahaki::console {
 
@@ -17,9 +17,10 @@ public:
     // bytes that make no key) and goes on. The picture may need showing again, but the wait is
     // the same one. Told as a new wait unless the listener tells the two apart.
     virtual void stillWaiting(Wait wait) { aboutToWait(wait); }
-    // Inside a pause, after aboutToWait: the time until the clock's tick count reads endTick is
-    // free for unfinished work (output the terminal has not taken yet). Returns by then.
-    virtual void whilePausing(std::uint32_t endTick) { (void)endTick; }
+    // Inside a pause, after aboutToWait: the time until the pause ends (the real instant at which
+    // the game's clock reaches the end) is free for unfinished work (output the terminal has not
+    // taken yet). Returns by then.
+    virtual void whilePausing(MonotonicInstant end) { (void)end; }
 };
 
 }  // namespace tsubahaki::console

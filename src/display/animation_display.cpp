@@ -7,20 +7,20 @@ namespace tsubahaki::display {
 
 AnimationDisplay::AnimationDisplay(const draw::RasterSurface& raster, console::OutputFile file, Display& shown,
                                    AnimationPace pace)
-    : raster_(raster),
+    : ForwardingDisplay(shown),
+      raster_(raster),
       file_(std::move(file)),
-      shown_(shown),
       pace_(pace),
       encoder_(PICTURE_REGION.width(), PICTURE_REGION.height(), pace.frameMs) {}
 
 void AnimationDisplay::present(console::Wait wait, TerminalEvents events) {
-    shown_.present(wait, events);
+    ForwardingDisplay::present(wait, events);
     film(wait == console::Wait::Pause ? pace_.pauseMs : pace_.keyWaitMs);
     lastPictureHeld_ = wait == console::Wait::Key;
 }
 
 bool AnimationDisplay::finish(TerminalEvents events) {
-    const bool shown = shown_.finish(events);
+    const bool shown = ForwardingDisplay::finish(events);
     return save() && shown;
 }
 

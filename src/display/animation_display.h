@@ -5,7 +5,7 @@
 
 #include "console/output_file.h"
 #include "display/apng_encoder.h"
-#include "display/display.h"
+#include "display/forwarding_display.h"
 #include "draw/raster_surface.h"
 
 namespace tsubahaki::display {
@@ -21,19 +21,14 @@ struct AnimationPace {
 // picture stands, so the animation shows each finished picture for as long as the game waits
 // on it, once for each wait however often it wakes. The file, opened before the game starts,
 // is written when the run finishes and only then takes the place of what its path held.
-class AnimationDisplay final : public Display {
+class AnimationDisplay final : public ForwardingDisplay {
 public:
     AnimationDisplay(const draw::RasterSurface& raster, console::OutputFile file, Display& shown,
                      AnimationPace pace = AnimationPace{});
 
+    // Every other call goes on to the display in front untouched. The picture already stands for
+    // a wait woken up again (presentAgain): that redraws the terminal, not the film.
     void present(console::Wait wait, TerminalEvents events) override;
-    // The picture already stands for this wait: a wake-up redraws the terminal, not the film.
-    void presentAgain(console::Wait wait, TerminalEvents events) override { shown_.presentAgain(wait, events); }
-    void keepWritingUntil(std::uint32_t endTick) override { shown_.keepWritingUntil(endTick); }
-    void beforeConsoleText() override { shown_.beforeConsoleText(); }
-    void consoleTextWritten(std::string_view bytes) override { shown_.consoleTextWritten(bytes); }
-    void beginTyping() override { shown_.beginTyping(); }
-    void endTyping() override { shown_.endTyping(); }
     // False when the animation could not be written.
     bool finish(TerminalEvents events) override;
     // Closes the animation with the picture as it stands and puts the file in place, without a
@@ -49,7 +44,6 @@ private:
 
     const draw::RasterSurface& raster_;
     console::OutputFile file_;
-    Display& shown_;
     AnimationPace pace_;
     ApngEncoder encoder_;
     std::vector<std::uint8_t> picture_;

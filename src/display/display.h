@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
+#include "console/monotonic_instant.h"
 #include "console/wait_listener.h"
 
 namespace tsubahaki::display {
@@ -27,8 +27,9 @@ public:
     // The wait of the last present goes on after a wake-up (a resize, a resume, bytes that made
     // no key): the picture is shown again as present shows it, but for the same wait.
     virtual void presentAgain(console::Wait wait, TerminalEvents events) { present(wait, events); }
-    // Inside a pause, after present: output may go on until the clock's tick count reads endTick.
-    virtual void keepWritingUntil(std::uint32_t endTick) { (void)endTick; }
+    // Inside a pause, after present: output may go on until the pause ends, at the real instant
+    // the game's clock reaches it.
+    virtual void keepWritingUntil(console::MonotonicInstant end) { (void)end; }
     // Console text is about to go out below the picture: first any picture drawn since the last
     // frame, then word that the text follows.
     virtual void beforeConsoleText() {}

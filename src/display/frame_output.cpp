@@ -16,7 +16,7 @@ FrameOutput::Progress FrameOutput::drop() {
     return Progress::Lost;
 }
 
-FrameOutput::Progress FrameOutput::write(bool wait, std::optional<std::uint32_t> endTick) {
+FrameOutput::Progress FrameOutput::write(bool wait, std::optional<console::MonotonicInstant> end) {
     while (busy()) {
         // After a suspend the restore has cancelled what was cut, and the shell wrote below it.
         if (terminal_.resumeCount() != resumeCount_) return drop();
@@ -24,7 +24,7 @@ FrameOutput::Progress FrameOutput::write(bool wait, std::optional<std::uint32_t>
         sent_ += taken.bytes;
         if (taken.failed) return drop();
         if (!busy()) break;
-        if (!wait || !terminal_.waitForRoom(endTick)) return Progress::Pending;
+        if (!wait || !terminal_.waitForRoom(end)) return Progress::Pending;
     }
     return Progress::Out;
 }

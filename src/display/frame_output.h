@@ -26,13 +26,13 @@ public:
 
     // Writes what the terminal takes now.
     Progress writeNow() { return write(false, std::nullopt); }
-    // Writes until everything is out or the clock's tick count reads endTick.
-    Progress writeUntil(std::uint32_t endTick) { return write(true, endTick); }
+    // Writes until everything is out or the instant comes.
+    Progress writeUntil(console::MonotonicInstant end) { return write(true, end); }
     // Writes everything, waiting as long as the terminal takes.
     Progress writeAll() { return write(true, std::nullopt); }
 
 private:
-    Progress write(bool wait, std::optional<std::uint32_t> endTick);
+    Progress write(bool wait, std::optional<console::MonotonicInstant> end);
     Progress drop();
 
     console::TerminalOutput& terminal_;

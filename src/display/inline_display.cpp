@@ -55,8 +55,8 @@ void InlineDisplay::settle(FrameOutput::Progress progress) {
     inFlightPaintCount_.reset();
 }
 
-void InlineDisplay::keepWritingUntil(std::uint32_t endTick) {
-    if (output_.busy()) settle(output_.writeUntil(endTick));
+void InlineDisplay::keepWritingUntil(console::MonotonicInstant end) {
+    if (output_.busy()) settle(output_.writeUntil(end));
 }
 
 void InlineDisplay::finishWriting() {

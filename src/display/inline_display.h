@@ -24,7 +24,7 @@ namespace tsubahaki::display {
 class InlineDisplay : public Display {
 public:
     void present(console::Wait wait, TerminalEvents events) final;
-    void keepWritingUntil(std::uint32_t endTick) final;
+    void keepWritingUntil(console::MonotonicInstant end) final;
     // A picture drawn since the last frame shown goes up before the text that follows it, as it
     // would on a window that shows every drawing at once: a wait answered by a key already
     // queued shows nothing of its own.

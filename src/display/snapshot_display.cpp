@@ -6,13 +6,13 @@
 namespace tsubahaki::display {
 
 void SnapshotDisplay::present(console::Wait wait, TerminalEvents events) {
-    shown_.present(wait, events);
+    ForwardingDisplay::present(wait, events);
     // Before the first drawing there is no picture yet; pauses come a hundred times a second.
     if (wait == console::Wait::Key && raster_.paintCount() > 0) save();
 }
 
 bool SnapshotDisplay::finish(TerminalEvents events) {
-    const bool shown = shown_.finish(events);
+    const bool shown = ForwardingDisplay::finish(events);
     return save() && shown;
 }
 

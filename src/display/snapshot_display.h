@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/display.h"
+#include "display/forwarding_display.h"
 #include "draw/raster_surface.h"
 
 namespace tsubahaki::display {
@@ -12,17 +12,13 @@ namespace tsubahaki::display {
 // at every key wait whose picture is new, and once more at the end, so the file holds the last
 // picture however the program ends. Pauses are passed on untouched. The path's links are
 // already followed; each picture replaces the file whole.
-class SnapshotDisplay final : public Display {
+class SnapshotDisplay final : public ForwardingDisplay {
 public:
     SnapshotDisplay(const draw::RasterSurface& raster, std::string path, Display& shown)
-        : raster_(raster), path_(std::move(path)), shown_(shown) {}
+        : ForwardingDisplay(shown), raster_(raster), path_(std::move(path)) {}
 
+    // Every other call goes on to the display in front untouched.
     void present(console::Wait wait, TerminalEvents events) override;
-    void beforeConsoleText() override { shown_.beforeConsoleText(); }
-    void keepWritingUntil(std::uint32_t endTick) override { shown_.keepWritingUntil(endTick); }
-    void consoleTextWritten(std::string_view bytes) override { shown_.consoleTextWritten(bytes); }
-    void beginTyping() override { shown_.beginTyping(); }
-    void endTyping() override { shown_.endTyping(); }
     // False when the picture could not be written.
     bool finish(TerminalEvents events) override;
     // Writes the picture as it stands unless the file already holds it, without a word to the
@@ -32,10 +28,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-
     const draw::RasterSurface& raster_;
     std::string path_;
-    Display& shown_;
     std::uint64_t writtenPaintCount_ = 0;
     bool written_ = false;
 };

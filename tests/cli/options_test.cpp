@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace tsubahaki::cli {
@@ -65,6 +67,98 @@ TEST(OptionsTest, UnknownOrIncompleteOptionsAreErrors) {
              {"--replay", "r", "--speed", "0.000000000000000000001"}, {"--replay", "r", "--speed", "0.009"},
              {"--replay", "r", "--speed", "2x"}}) {
         EXPECT_FALSE(parse(bad).error.empty()) << bad.front();
+    }
+}
+
+std::string joined(const std::vector<std::string_view>& arguments) {
+    std::string text;
+    for (const std::string_view argument : arguments) text += std::string(text.empty() ? "" : " ") + std::string(argument);
+    return text;
+}
+
+// Every option with a value takes it as "--opt=V" or as "--opt V", and "--" ends the options.
+TEST(OptionsTest, EachValueIsTakenEitherWayAndTheOptionsEndAtTheDoubleDash) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::function<bool(const Options&)> holds;
+    };
+    const Case cases[] = {
+        {{"--display", "cells"}, [](const Options& o) { return o.display == DisplayChoice::Cells; }},
+        {{"--display=cells"}, [](const Options& o) { return o.display == DisplayChoice::Cells; }},
+        {{"--display", "none", "--display", "kitty"}, [](const Options& o) { return o.display == DisplayChoice::Kitty; }},
+        {{"--snapshot", "a.png"}, [](const Options& o) { return o.snapshotPath == "a.png"; }},
+        {{"--snapshot=a.png"}, [](const Options& o) { return o.snapshotPath == "a.png"; }},
+        {{"--record", "r.rep"}, [](const Options& o) { return o.recordPath == "r.rep"; }},
+        {{"--record=r.rep"}, [](const Options& o) { return o.recordPath == "r.rep"; }},
+        {{"--replay", "r.rep"}, [](const Options& o) { return o.replayPath == "r.rep"; }},
+        {{"--replay=r.rep"}, [](const Options& o) { return o.replayPath == "r.rep"; }},
+        {{"--animation", "-a.png"}, [](const Options& o) { return o.animationPath == "-a.png"; }},
+        {{"--animation=--"}, [](const Options& o) { return o.animationPath == "--"; }},
+        {{"--replay", "r", "--speed", "3"}, [](const Options& o) { return o.speed == 3.0; }},
+        {{"--replay", "r", "--speed=0"}, [](const Options& o) { return o.speed == 0.0; }},
+        {{"--snapshot", "--"}, [](const Options& o) { return o.snapshotPath == "--"; }},
+        {{"-h"}, [](const Options& o) { return o.help; }},
+        {{"--version", "--"}, [](const Options& o) { return o.version && !o.help; }},
+        {{"--"}, [](const Options& o) { return !o.help && o.display == DisplayChoice::Auto; }},
+        {{"--display", "none", "--"}, [](const Options& o) { return o.display == DisplayChoice::None; }},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.error, "") << joined(c.arguments);
+        EXPECT_TRUE(c.holds(parsed.options)) << joined(c.arguments);
+    }
+}
+
+// What is refused, and the line that says why.
+TEST(OptionsTest, EachRefusalSaysWhatWasWrong) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--nope"}, "unknown option: --nope"},
+        {{"--nope=3"}, "unknown option: --nope"},
+        {{"-x"}, "unknown option: -x"},
+        {{"-hx"}, "unknown option: -x"},
+        {{"--recorder=x"}, "unknown option: --recorder"},
+        {{"--help=yes"}, "--help takes no value"},
+        {{"--version=2"}, "--version takes no value"},
+        {{"--display"}, "--display needs a value"},
+        {{"--display="}, "--display needs a value"},
+        {{"--display", "window"}, "unknown display: window"},
+        {{"--display=window"}, "unknown display: window"},
+        {{"--snapshot"}, "--snapshot needs a value"},
+        {{"--snapshot="}, "--snapshot needs a value"},
+        {{"--record", ""}, "--record needs a value"},
+        {{"--replay="}, "--replay needs a value"},
+        {{"--animation"}, "--animation needs a value"},
+        {{"--replay", "r", "--speed"}, "--speed needs a value"},
+        {{"--replay", "r", "--speed", "fast"}, "--speed needs 0 or a number from 0.01 to 1000, not fast"},
+        {{"--replay", "r", "--speed=1001"}, "--speed needs 0 or a number from 0.01 to 1000, not 1001"},
+        {{"play"}, "unexpected argument: play"},
+        {{"--", "play"}, "unexpected argument: play"},
+        {{"--", "--help"}, "unexpected argument: --help"},
+        {{"-"}, "unexpected argument: -"},
+        {{"play", "--help"}, "unexpected argument: play"},
+        {{"--display", "none", "--", "--display=kitty"}, "unexpected argument: --display=kitty"},
+        {{"--help", "--bogus"}, "unknown option: --bogus"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.arguments).error, c.error) << joined(c.arguments);
+}
+
+// getopt keeps its place between calls: each parse must start from the first argument again.
+TEST(OptionsTest, EachParseStartsAfresh) {
+    EXPECT_EQ(parse({"-hx"}).error, "unknown option: -x");
+    EXPECT_EQ(parse({"--display", "cells", "--snapshot", "s.png"}).options.snapshotPath, "s.png");
+    EXPECT_EQ(parse({"-x"}).error, "unknown option: -x");
+    EXPECT_TRUE(parse({"-h"}).options.help);
+}
+
+TEST(OptionsTest, TheUsageListsEveryOptionAndBothWaysToAskForHelp) {
+    const std::string usage = usageText();
+    for (const std::string_view listed : {"-h, --help", "--version", "--display", "--snapshot", "--record", "--replay",
+                                          "--speed", "--animation"}) {
+        EXPECT_NE(usage.find(listed), std::string::npos) << listed;
     }
 }
 

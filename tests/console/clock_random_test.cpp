@@ -11,6 +11,8 @@ namespace {
 
 using testing::FakeClock;
 
+constexpr std::int64_t MS = 1'000'000;  // nanoseconds
+
 TEST(RandomTest, FollowsTheGeneratorExactly) {
     Random random;
     random.seedRandom(1);
@@ -70,12 +72,12 @@ struct RecordingListener : WaitListener {
         sleepsAtPresent = fake.sleepTargets().size();
         fake.advance(presentMs);
     }
-    void whilePausing(std::uint32_t endTick) override { endTicks.push_back(endTick); }
+    void whilePausing(MonotonicInstant end) override { endInstants.push_back(end.ns); }
 
     FakeClock& fake;
     std::uint32_t presentMs;
     std::vector<Wait> waits;
-    std::vector<std::uint32_t> endTicks;
+    std::vector<std::int64_t> endInstants;  // the fake clock's tick N is N ms on its line
     int readingsAtPresent = -1;
     std::size_t sleepsAtPresent = 0;
 };
@@ -102,7 +104,7 @@ TEST(ClockTest, APauseReadsItsStartThenPresentsThenSleepsToAnAbsoluteEnd) {
         EXPECT_EQ(listener.readingsAtPresent - readingsBefore, 1) << "the start is read before presenting";
         EXPECT_EQ(listener.sleepsAtPresent, 0u) << "nothing slept before presenting";
         EXPECT_EQ(listener.waits, std::vector<Wait>{Wait::Pause});
-        EXPECT_EQ(listener.endTicks, std::vector<std::uint32_t>{1010}) << "the listener may use the time until the end";
+        EXPECT_EQ(listener.endInstants, std::vector<std::int64_t>{1010 * MS}) << "the listener may use the time until the end";
         EXPECT_EQ(fake.sleepTargets(), c.sleeps) << c.presentMs;
         EXPECT_EQ(fake.now(), c.endsAt) << c.presentMs;
     }
@@ -125,7 +127,7 @@ TEST(ClockTest, APauseTellsTheListenerBeforeItWaits) {
     clock.pauseMs(9);
     clock.pauseMs(9);
     EXPECT_EQ(listener.waits.size(), 2u);
-    EXPECT_EQ(listener.endTicks, (std::vector<std::uint32_t>{10, 20}));
+    EXPECT_EQ(listener.endInstants, (std::vector<std::int64_t>{10 * MS, 20 * MS}));
 }
 
 TEST(ClockTest, SystemClockPauseLastsMoreThanN) {

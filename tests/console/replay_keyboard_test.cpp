@@ -84,7 +84,7 @@ TEST(ReplayKeyboardTest, AnswersFromTheRecordsAndShowsThePictureAtEachKeyWait) {
                                     {Question::ReadKey, 't'}});
     InstantClock pace;
     CountingListener listener;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 2000, &listener);
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 2000, listener);
     EXPECT_EQ(replay.readKey(), 'x');
     EXPECT_EQ(listener.keyWaits, 1);
     EXPECT_EQ(pace.tickCount(), 2000u) << "a key wait lingers on its picture";
@@ -99,7 +99,7 @@ TEST(ReplayKeyboardTest, RunningOutAtAKeyWaitEndsTheReplayOnItsPicture) {
     const auto bytes = answerBytes({{Question::ReadKey, 'x'}});
     InstantClock pace;
     CountingListener listener;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, &listener);
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
     EXPECT_EQ(replay.readKey(), 'x');
     const auto ended = endOf([&] { replay.readKey(); });
     ASSERT_TRUE(ended) << "no answer left";
@@ -121,7 +121,7 @@ TEST(ReplayKeyboardTest, RunningOutInsideATickEndsTheReplayAtItsPause) {
     {
         const auto bytes = answerBytes({{Question::KeyPressed, 0}});
         CountingListener listener;
-        ReplayKeyboard replay(AnswerReader(bytes), pace, 0, &listener);
+        ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
         EXPECT_EQ(replay.keyPressed(), 0);
         replay.aboutToWait(Wait::Pause);
         EXPECT_EQ(listener.pauses, 1) << "a recorded tick is shown";
@@ -131,7 +131,7 @@ TEST(ReplayKeyboardTest, RunningOutInsideATickEndsTheReplayAtItsPause) {
     }
     const auto bytes = answerBytes({{Question::KeyPressed, 1}});
     CountingListener listener;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, &listener);
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
     EXPECT_EQ(replay.keyPressed(), 1);
     EXPECT_EQ(replay.readKey(), -1) << "the key the recording never got to: a failed read, matching no key";
     expectRanOutAfter(replay, 1);
@@ -141,7 +141,8 @@ TEST(ReplayKeyboardTest, RunningOutInsideATickEndsTheReplayAtItsPause) {
 TEST(ReplayKeyboardTest, AnsweringAnotherQuestionEndsTheReplayAtOnce) {
     const auto bytes = answerBytes({{Question::KeyPressed, 0}, {Question::ReadKey, 'x'}});
     InstantClock pace;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 0);
+    NoWaitListener nobody;
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, nobody);
     const auto ended = endOf([&] { replay.readKey(); });
     ASSERT_TRUE(ended) << "the record answers keyPressed";
     EXPECT_TRUE(ended->mismatched());

@@ -138,10 +138,10 @@ struct CountingDisplay : Display {
         ++presents;
         resizes += events.resized ? 1 : 0;
     }
-    void keepWritingUntil(std::uint32_t endTick) override { writingUntil.push_back(endTick); }
+    void keepWritingUntil(console::MonotonicInstant end) override { writingUntil.push_back(end.ns); }
     int presents = 0;
     int resizes = 0;
-    std::vector<std::uint32_t> writingUntil;
+    std::vector<std::int64_t> writingUntil;
 };
 
 // A pause's time goes on writing what the terminal has not taken yet, behind the film too.
@@ -150,8 +150,8 @@ TEST_F(AnimationDisplayTest, APauseLetsTheDisplayBehindKeepWriting) {
     AnimationDisplay animation(raster, open(dir / "run.png"), shown);
     raster.rectangle(100, 100, 800, 600);
     animation.present(Wait::Pause, {});
-    animation.keepWritingUntil(1234);
-    EXPECT_EQ(shown.writingUntil, std::vector<std::uint32_t>{1234});
+    animation.keepWritingUntil({1234});
+    EXPECT_EQ(shown.writingUntil, std::vector<std::int64_t>{1234});
 }
 
 // Resizes and bytes that make no key wake a key wait many times: the terminal is drawn again

@@ -162,8 +162,8 @@ TEST_F(CellDisplayTest, FramesTheTerminalCannotTakeAreDroppedAndTheNextIsDiffedA
     ASSERT_GT(firstBytes.size(), 1500u) << "the first frame takes several reads";
 
     EXPECT_EQ(presented().size(), 500u) << "what the terminal takes now";
-    display.keepWritingUntil(1234);
-    EXPECT_EQ(output.waitEnds, std::vector<std::uint32_t>{1234}) << "the pause's end bounds the wait";
+    display.keepWritingUntil({1234});
+    EXPECT_EQ(output.waitEnds, std::vector<std::int64_t>{1234}) << "the pause's end bounds the wait";
     raster.ellipse(440, 340, 460, 360);  // never shown: the terminal is still busy with the first
     EXPECT_EQ(presented(), "") << "no newer frame while the first is on its way";
     raster.rectangle(200, 150, 300, 250);

@@ -30,9 +30,9 @@ struct FakeTerminal : console::TerminalOutput {
         room -= n;
         return {n, false};
     }
-    bool waitForRoom(std::optional<std::uint32_t> endTick) override {
-        if (endTick) {
-            waitEnds.push_back(*endTick);
+    bool waitForRoom(std::optional<console::MonotonicInstant> end) override {
+        if (end) {
+            waitEnds.push_back(end->ns);
             return false;
         }
         read();
@@ -47,7 +47,7 @@ struct FakeTerminal : console::TerminalOutput {
     bool failing = false;
     unsigned resumes = 0;
     std::string received;
-    std::vector<std::uint32_t> waitEnds;
+    std::vector<std::int64_t> waitEnds;  // the instants a pause's wait was bounded by
 };
 
 }  // namespace tsubahaki::display

@@ -108,7 +108,7 @@ RunResult replayRun(std::span<const std::uint8_t> answers, std::optional<console
     draw::RasterSurface raster;
     PictureLog log(raster);
     console::InstantClock instant;
-    console::ReplayKeyboard keys(console::AnswerReader(answers), instant, 0, &log);
+    console::ReplayKeyboard keys(console::AnswerReader(answers), instant, 0, log);
     console::GameClock clock(instant, &keys);
     console::Random random;
     std::ostringstream out;

@@ -55,6 +55,8 @@ public:
     explicit FakeClock(std::uint32_t start = 0) : now_(start) {}
     std::uint32_t tickCount() override;
     void sleepUntil(std::uint32_t tick) override;
+    // Each tick a millisecond on a monotonic line that starts at tick 0.
+    console::MonotonicInstant instantOf(std::uint32_t tick) override { return {std::int64_t{tick} * 1'000'000}; }
 
     void advance(std::uint32_t ms) { now_ += ms; }
     // Readings handed out one by one before time moves by itself again.

@@ -1,0 +1,25 @@
+#include "console/monotonic_instant.h"
+
+namespace tsubahaki::console {
+namespace {
+
+constexpr std::int64_t NS_PER_S = 1'000'000'000;
+
+timespec timespecOf(std::int64_t ns) { return timespec{static_cast<time_t>(ns / NS_PER_S), static_cast<long>(ns % NS_PER_S)}; }
+
+}  // namespace
+
+MonotonicInstant MonotonicInstant::now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return {static_cast<std::int64_t>(now.tv_sec) * NS_PER_S + now.tv_nsec};
+}
+
+timespec MonotonicInstant::asTimespec() const { return timespecOf(ns); }
+
+timespec MonotonicInstant::left() const {
+    const std::int64_t remaining = ns - now().ns;
+    return timespecOf(remaining > 0 ? remaining : 0);
+}
+
+}  // namespace tsubahaki::console
