@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 
 namespace tsubahaki::console {
 namespace {
@@ -14,12 +13,6 @@ namespace {
 // The longest single wait for room: the deadline is looked at again after it.
 constexpr int ROOM_WAIT_MS = 10;
 constexpr std::int64_t NS_PER_MS = 1'000'000;
-
-std::int64_t monotonicNs() noexcept {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // The descriptor made non-blocking while it lives, and put back as it was: the file description
 // may be shared with a reader that expects it to block.
@@ -40,8 +33,8 @@ private:
 };
 
 // Waits for room until the deadline, a little at a time; false once it has passed.
-bool waitForRoom(int fd, WriteDeadline deadline) noexcept {
-    const std::int64_t left = deadline.ns - monotonicNs();
+bool waitForRoom(int fd, MonotonicInstant deadline) noexcept {
+    const std::int64_t left = deadline.ns - MonotonicInstant::now().ns;
     if (left <= 0) return false;
     pollfd ready{fd, POLLOUT, 0};
     ::poll(&ready, 1, static_cast<int>(std::min<std::int64_t>(left / NS_PER_MS + 1, ROOM_WAIT_MS)));
@@ -50,9 +43,7 @@ bool waitForRoom(int fd, WriteDeadline deadline) noexcept {
 
 }  // namespace
 
-WriteDeadline WriteDeadline::in(int ms) noexcept { return {monotonicNs() + ms * NS_PER_MS}; }
-
-bool writeBefore(int fd, std::string_view bytes, WriteDeadline deadline) noexcept {
+bool writeBefore(int fd, std::string_view bytes, MonotonicInstant deadline) noexcept {
     const NonBlocking nonBlocking(fd);
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());

@@ -75,11 +75,11 @@ void copySequence(Sequence& target, std::string_view bytes) {
 // mode and the input flush that follow never wait, so the whole restore ends well within 100 ms.
 constexpr int RESTORE_WRITE_MS = 50;
 
-void writeBytes(const char* bytes, std::size_t length, WriteDeadline deadline) noexcept {
+void writeBytes(const char* bytes, std::size_t length, MonotonicInstant deadline) noexcept {
     writeBefore(state.fd, std::string_view(bytes, length), deadline);
 }
 
-void writeSequence(const Sequence& sequence, WriteDeadline deadline = WriteDeadline::in(RESTORE_WRITE_MS)) noexcept {
+void writeSequence(const Sequence& sequence, MonotonicInstant deadline = MonotonicInstant::in(RESTORE_WRITE_MS)) noexcept {
     writeBytes(sequence.bytes, sequence.length, deadline);
 }
 
@@ -155,7 +155,7 @@ void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes
 void restore() noexcept {
     if (state.fd < 0 || state.armed.exchange(0) == 0) return;
     const int savedErrno = errno;
-    const WriteDeadline deadline = WriteDeadline::in(RESTORE_WRITE_MS);
+    const MonotonicInstant deadline = MonotonicInstant::in(RESTORE_WRITE_MS);
     if (state.undo.length > 0) writeBytes(CUT_FRAME_RESET, sizeof CUT_FRAME_RESET - 1, deadline);
     writeSequence(state.undo, deadline);
     // At once, not after the output drains, which a terminal that reads nothing never lets

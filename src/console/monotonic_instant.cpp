@@ -9,11 +9,13 @@ timespec timespecOf(std::int64_t ns) { return timespec{static_cast<time_t>(ns / 
 
 }  // namespace
 
-MonotonicInstant MonotonicInstant::now() {
+MonotonicInstant MonotonicInstant::now() noexcept {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return {static_cast<std::int64_t>(now.tv_sec) * NS_PER_S + now.tv_nsec};
 }
+
+MonotonicInstant MonotonicInstant::in(int ms) noexcept { return {now().ns + std::int64_t{ms} * (NS_PER_S / 1000)}; }
 
 timespec MonotonicInstant::asTimespec() const { return timespecOf(ns); }
 

@@ -34,14 +34,14 @@ constexpr int UNDO_WRITE_MS = 1000;
 // no byte still queued comes out differently.
 TerminalSession::TerminalSession(int fd, const termios& original) : fd_(fd), original_(original) {
     emergency::arm(fd_, original_);
-    registerUndo([this](WriteDeadline) { tcsetattr(fd_, TCSANOW, &original_); });
+    registerUndo([this](MonotonicInstant) { tcsetattr(fd_, TCSANOW, &original_); });
 }
 
 TerminalSession::~TerminalSession() {
     {
         // A suspend between the undos and the disarm would put the game's mode back on resume.
         emergency::HeldSignals held;
-        const WriteDeadline deadline = WriteDeadline::in(UNDO_WRITE_MS);
+        const MonotonicInstant deadline = MonotonicInstant::in(UNDO_WRITE_MS);
         for (auto it = undos_.rbegin(); it != undos_.rend(); ++it) (*it)(deadline);
         // Keys the game never read must not reach the shell: a queued Enter would run them.
         tcflush(fd_, TCIFLUSH);
@@ -84,7 +84,7 @@ void TerminalSession::sendWithUndo(std::string_view applyBytes, std::string_view
     applied_.append(applyBytes);
     undoBytes_.insert(0, undoBytes);
     publishDisplaySequences();
-    registerUndo([this, undo = std::string(undoBytes)](WriteDeadline deadline) { writeBefore(fd_, undo, deadline); });
+    registerUndo([this, undo = std::string(undoBytes)](MonotonicInstant deadline) { writeBefore(fd_, undo, deadline); });
 }
 
 void TerminalSession::sendState(std::string_view bytes) {

@@ -50,7 +50,7 @@ private:
     TerminalSession(int fd, const termios& original);
 
     // Puts back one change; its writes give up at the deadline shared by all the undos.
-    using Undo = std::function<void(WriteDeadline)>;
+    using Undo = std::function<void(MonotonicInstant)>;
     void registerUndo(Undo undo);
     void publishDisplaySequences();
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/emergency_restore.h"
+#include "console/monotonic_instant.h"
 #include "console/stop_request.h"
 #include "console/terminal_session.h"
 
@@ -40,11 +41,7 @@ private:
 // Bytes read from the terminal at one look, at most.
 constexpr std::size_t MOST_READ_AT_ONCE = 64 * 1024;
 
-std::int64_t monotonicMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+std::int64_t monotonicMs() { return MonotonicInstant::now().ns / 1'000'000; }
 
 }  // namespace
 

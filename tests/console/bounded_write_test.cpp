@@ -40,7 +40,7 @@ private:
 
 TEST(BoundedWriteTest, BytesATerminalTakesAllGoOut) {
     UnreadPipe pipe;
-    EXPECT_TRUE(writeBefore(pipe.writeEnd(), "\x1b[?25h\x1b[0m", WriteDeadline::in(50)));
+    EXPECT_TRUE(writeBefore(pipe.writeEnd(), "\x1b[?25h\x1b[0m", MonotonicInstant::in(50)));
     EXPECT_EQ(pipe.read(64), "\x1b[?25h\x1b[0m");
 }
 
@@ -48,13 +48,13 @@ TEST(BoundedWriteTest, ATerminalThatTakesNothingIsGivenUpOnAndItsDescriptorLeftB
     UnreadPipe pipe;
     pipe.fill();
     // A blocking write here would never return: the test would hang, not fail.
-    EXPECT_FALSE(writeBefore(pipe.writeEnd(), "\x18\x1b[?2026l\x1b[0m", WriteDeadline::in(30)));
+    EXPECT_FALSE(writeBefore(pipe.writeEnd(), "\x18\x1b[?2026l\x1b[0m", MonotonicInstant::in(30)));
     EXPECT_EQ(fcntl(pipe.writeEnd(), F_GETFL) & O_NONBLOCK, 0) << "as it was before";
 }
 
 TEST(BoundedWriteTest, ADeadlineAlreadyPastStillWritesWhatFitsAtOnce) {
     UnreadPipe pipe;
-    EXPECT_TRUE(writeBefore(pipe.writeEnd(), "abc", WriteDeadline::in(-1000)));
+    EXPECT_TRUE(writeBefore(pipe.writeEnd(), "abc", MonotonicInstant::in(-1000)));
     EXPECT_EQ(pipe.read(8), "abc");
 }
 

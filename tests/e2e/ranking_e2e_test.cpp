@@ -11,12 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "pty_process.h"
+#include "support/not_regular_files.h"
 
 namespace tsubahaki::e2e {
 namespace {
@@ -229,14 +229,7 @@ TEST(RankingE2eTest, ATableAFullFileSystemCannotKeepIsShownThenToldAndTheGameEnd
 
 // Both played at once: each run waits out a whole shift before the ranking.
 TEST(RankingE2eTest, AFifoOrALinkToDevFullInPlaceOfTheRankingFileIsRefusedWithStatusOne) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::string&)> make;
-    };
-    const Case cases[] = {
-        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0666); }},
-        {"a link to /dev/full", [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path); }},
-    };
+    const std::vector<tsubahaki::testing::NotRegularFile> cases = tsubahaki::testing::notRegularFiles();
     struct Directories {
         ~Directories() {
             std::error_code ignored;
@@ -245,7 +238,7 @@ TEST(RankingE2eTest, AFifoOrALinkToDevFullInPlaceOfTheRankingFileIsRefusedWithSt
         std::vector<std::string> paths;
     } directories;
     std::vector<std::unique_ptr<PtyProcess>> games;
-    for (const Case& c : cases) {
+    for (const tsubahaki::testing::NotRegularFile& c : cases) {
         directories.paths.push_back(makeScratchDirectory());
         c.make(directories.paths.back() + "/quelp.dat");
         RunOptions options;

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sstream>
 #include <vector>
 
 #include "console/text_codec.h"
 #include "ranking_phase_texts.h"
 #include "ranking_test_files.h"
+#include "support/not_regular_files.h"
 
 namespace tsubahaki::ranking {
 namespace {
@@ -197,15 +197,8 @@ TEST(RankingPhaseTest, TheOpeningLineIsOnTheConsoleBeforeTheMessage) {
 }
 
 TEST(RankingPhaseTest, AFileThatIsNoRegularFileStopsThePhaseAfterTheMessage) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::string&)> make;
-    };
-    const Case cases[] = {
-        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0666); }},
-        {"a link to /dev/full", [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path); }},
-    };
-    for (const Case& c : cases) {
+    const std::vector<tsubahaki::testing::NotRegularFile> cases = tsubahaki::testing::notRegularFiles();
+    for (const tsubahaki::testing::NotRegularFile& c : cases) {
         Phase phase("abc\n");
         c.make(phase.io.path);
         EXPECT_EQ(phase.run(100), RankingOutcome::CannotOpen) << c.what;
