@@ -4,42 +4,42 @@
 #include <string_view>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/console_input.h"
-#include "console/keyboard.h"
-#include "console/paced_clock.h"
-#include "console/random.h"
-#include "draw/palette.h"
 #include "draw/raster_surface.h"
+#include "game/palette.h"
 #include "game/platform.h"
+#include "game/random.h"
 #include "game/shift_loop.h"
 #include "game/shift_state.h"
+#include "keys/console_input.h"
+#include "keys/keyboard.h"
+#include "timing/clock.h"
+#include "timing/paced_clock.h"
 
 namespace tsubahaki::bench {
 
 // A console with no keys: every key test says no, every read fails at once.
-class SilentConsole final : public console::ConsoleInput {
+class SilentConsole final : public keys::ConsoleInput {
 public:
     bool peekEvents(const EventVisitor&) override { return true; }
-    bool readEvent(console::KeyEvent&) override { return false; }
+    bool readEvent(keys::KeyEvent&) override { return false; }
     bool enterKeyReadMode() override { return true; }
     bool restoreSavedMode() override { return true; }
 };
 
 // A console whose player presses the keys a script gives, one at a time as the game reads them;
 // with no script it is silent.
-class ScriptedConsole final : public console::ConsoleInput {
+class ScriptedConsole final : public keys::ConsoleInput {
 public:
     void press(char key) {
-        queued_.push_back({console::vk::letter(static_cast<char>(key - 'a' + 'A')), static_cast<std::uint8_t>(key), 0, true});
+        queued_.push_back({keys::vk::letter(static_cast<char>(key - 'a' + 'A')), static_cast<std::uint8_t>(key), 0, true});
     }
     bool peekEvents(const EventVisitor& visit) override {
-        for (const console::KeyEvent& event : queued_) {
+        for (const keys::KeyEvent& event : queued_) {
             if (visit(event)) break;
         }
         return true;
     }
-    bool readEvent(console::KeyEvent& event) override {
+    bool readEvent(keys::KeyEvent& event) override {
         if (queued_.empty()) return false;
         event = queued_.front();
         queued_.erase(queued_.begin());
@@ -49,7 +49,7 @@ public:
     bool restoreSavedMode() override { return true; }
 
 private:
-    std::vector<console::KeyEvent> queued_;
+    std::vector<keys::KeyEvent> queued_;
 };
 
 // The game on the raster, with no keys and no real time: the title drawn, the shift ready.
@@ -71,17 +71,17 @@ struct BenchGame {
     }
 
     ScriptedConsole input;
-    console::Keyboard keyboard{input};
-    console::InstantClock instant;  // moves only when the game sleeps: a shift takes no real time
-    console::GameClock clock{instant};
-    console::Random random;
+    keys::Keyboard keyboard{input};
+    timing::InstantClock instant;  // moves only when the game sleeps: a shift takes no real time
+    timing::GameClock clock{instant};
+    game::Random random;
     draw::RasterSurface raster;
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;
     ranking::StreamNameInput names{in};
     game::Platform platform{raster, keyboard, clock, random, out, err, names, [] { return 1u; }};
-    draw::Palette palette{raster};
+    game::Palette palette{raster};
     game::ShiftState state;
 };
 

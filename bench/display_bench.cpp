@@ -11,14 +11,14 @@
 #include <string>
 
 #include "bench_platform.h"
-#include "display/change_map.h"
-#include "display/apng_encoder.h"
-#include "display/frame_encoder.h"
-#include "display/kitty_encoder.h"
-#include "display/pixel_picture.h"
-#include "display/sixel_encoder.h"
-#include "display/picture_frame.h"
-#include "display/region_rgb.h"
+#include "display/cells/change_map.h"
+#include "display/cells/frame_encoder.h"
+#include "display/cells/picture_frame.h"
+#include "display/files/apng_encoder.h"
+#include "display/pixels/kitty_encoder.h"
+#include "display/pixels/pixel_picture.h"
+#include "display/pixels/region_rgb.h"
+#include "display/pixels/sixel_encoder.h"
 #include "game/shift_loop.h"
 
 namespace {
@@ -32,7 +32,7 @@ display::PictureSize sizeOf(const benchmark::State& state) {
     return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
 }
 
-display::FrameEncoder truecolorEncoder() { return {display::ColourMode::TrueColour, console::TerminalEncoding::Utf8}; }
+display::FrameEncoder truecolorEncoder() { return {display::ColourMode::TrueColour, text::TerminalEncoding::Utf8}; }
 
 void reportBytes(benchmark::State& state, std::size_t bytes, std::int64_t frames) {
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
@@ -110,10 +110,10 @@ BENCHMARK(BM_WorstShiftFrameBytes)->Args({LARGE.columns, LARGE.rows})->Args({SMA
 // for a terminal that draws ambiguous characters two cells wide.
 void BM_ShiftFrameBytes(benchmark::State& state) {
     const display::PictureSize size = sizeOf(state);
-    const auto ambiguous = state.range(2) != 0 ? display::AmbiguousWidth::Wide : display::AmbiguousWidth::Narrow;
+    const auto ambiguous = state.range(2) != 0 ? text::AmbiguousWidth::Wide : text::AmbiguousWidth::Narrow;
     for (auto _ : state) {
         bench::BenchGame game;
-        display::FrameEncoder encoder(display::ColourMode::TrueColour, console::TerminalEncoding::Utf8, ambiguous);
+        display::FrameEncoder encoder(display::ColourMode::TrueColour, text::TerminalEncoding::Utf8, ambiguous);
         display::ChangeTracker tracker(display::PICTURE_REGION);
         display::PictureRenderer renderer;
         display::TerminalColours colours;

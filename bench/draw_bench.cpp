@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_platform.h"
-#include "draw/figures.h"
+#include "game/figures.h"
 
 namespace {
 
@@ -13,16 +13,16 @@ using namespace tsubahaki;
 void BM_DrawOneTick(benchmark::State& state) {
     bench::BenchGame game;
     draw::RasterSurface& raster = game.raster;
-    const draw::Palette& palette = game.palette;
+    const game::Palette& palette = game.palette;
     game.palette.repaintCar(1);
     for (auto _ : state) {
-        draw::drawField(raster, palette);
-        draw::drawRoad(raster, palette);
-        for (int i = 0; i < 4; ++i) draw::drawCar(raster, palette, 125 + 110 * i, palette.carBrush(i));
-        draw::drawPlayer(raster, palette, 200, 350);
-        draw::drawRoadCovers(raster, palette);
-        draw::drawSpit(raster, palette, 400, 350);
-        draw::drawManager(raster, palette, 750, 350);
+        game::drawField(raster, palette);
+        game::drawRoad(raster, palette);
+        for (int i = 0; i < 4; ++i) game::drawCar(raster, palette, 125 + 110 * i, palette.carBrush(i));
+        game::drawPlayer(raster, palette, 200, 350);
+        game::drawRoadCovers(raster, palette);
+        game::drawSpit(raster, palette, 400, 350);
+        game::drawManager(raster, palette, 750, 350);
         benchmark::DoNotOptimize(raster.bitmap().pixels().data());
     }
 }

@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/graphics_probe.h"
-#include "display/pixel_picture.h"
+#include "display/pixels/pixel_picture.h"
+#include "terminal/terminal_questions.h"
 
 namespace {
 
-using tsubahaki::display::TerminalAnswerParser;
-using tsubahaki::display::TerminalAnswers;
-using tsubahaki::display::TerminalQuestions;
+using tsubahaki::terminal::TerminalAnswerParser;
+using tsubahaki::terminal::TerminalAnswers;
+using tsubahaki::terminal::TerminalQuestions;
 
 void require(bool holds, const char* invariant) {
     if (holds) return;

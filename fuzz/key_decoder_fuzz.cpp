@@ -11,16 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "keys/key_decoder.h"
 #include "support/known_key_tokens.h"
 
 namespace {
 
-using tsubahaki::console::KeyDecoder;
-using tsubahaki::console::KeyEvent;
-using tsubahaki::console::LEFT_ALT_PRESSED;
-using tsubahaki::console::LEFT_CTRL_PRESSED;
-using tsubahaki::console::SHIFT_PRESSED;
+using tsubahaki::keys::KeyDecoder;
+using tsubahaki::keys::KeyEvent;
+using tsubahaki::keys::LEFT_ALT_PRESSED;
+using tsubahaki::keys::LEFT_CTRL_PRESSED;
+using tsubahaki::keys::SHIFT_PRESSED;
 
 void require(bool holds, const char* invariant) {
     if (holds) return;

@@ -12,7 +12,7 @@ endif()
 add_executable(make_font_table ${PROJECT_SOURCE_DIR}/tools/make_font_table.cpp)
 target_compile_options(make_font_table PRIVATE ${TSUBAHAKI_WARNINGS})
 # It splits the code page by the game's own rules and converts through the game's iconv owner.
-target_link_libraries(make_font_table PRIVATE tsubahaki_console)
+target_link_libraries(make_font_table PRIVATE tsubahaki_text)
 
 set(TSUBAHAKI_FONT_TABLE ${PROJECT_BINARY_DIR}/generated/font_table.cpp)
 add_custom_command(

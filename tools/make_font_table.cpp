@@ -18,14 +18,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "console/cp932.h"
-#include "console/iconv_descriptor.h"
+#include "text/cp932.h"
+#include "text/iconv_descriptor.h"
 
 namespace {
 
-using tsubahaki::console::Cp932Character;
-using tsubahaki::console::cp932CharacterAt;
-using tsubahaki::console::isCp932HalfWidthKana;
+using tsubahaki::text::Cp932Character;
+using tsubahaki::text::cp932CharacterAt;
+using tsubahaki::text::isCp932HalfWidthKana;
 
 using GlyphRows = std::array<std::uint16_t, 16>;  // leftmost pixel in bit 15
 
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    tsubahaki::console::IconvDescriptor converter_{"UTF-32LE", "CP932"};
+    tsubahaki::text::IconvDescriptor converter_{"UTF-32LE", "CP932"};
 };
 
 std::uint16_t hexWord(const std::string& digits, std::size_t offset, std::size_t length) {

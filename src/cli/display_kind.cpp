@@ -22,7 +22,7 @@ bool mayShowPixels(DisplayChoice choice, const TerminalEnvironment& environment)
     return false;
 }
 
-display::TerminalQuestions questionsFor(DisplayChoice choice, const TerminalEnvironment& environment) {
+terminal::TerminalQuestions questionsFor(DisplayChoice choice, const TerminalEnvironment& environment) {
     const bool pixels = mayShowPixels(choice, environment);
     const bool cells = choice == DisplayChoice::Auto || choice == DisplayChoice::Cells;
     return {choice == DisplayChoice::Auto && pixels, pixels, cells};

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/options.h"
-#include "display/graphics_probe.h"
+#include "terminal/terminal_questions.h"
 
 namespace tsubahaki::cli {
 
@@ -34,7 +34,7 @@ bool mayShowPixels(DisplayChoice choice, const TerminalEnvironment& environment)
 // What to ask the terminal at start-up: the kitty graphics query only when auto-detecting outside
 // a multiplexer, the cell size only where a pixel display may be chosen, and the width of an
 // ambiguous character where the cells may show the picture. Nothing for `none`.
-display::TerminalQuestions questionsFor(DisplayChoice choice, const TerminalEnvironment& environment);
+terminal::TerminalQuestions questionsFor(DisplayChoice choice, const TerminalEnvironment& environment);
 
 // The display of a run: what was asked for, and for auto what the terminal can show, best
 // first. `terminalUsable`: a terminal that can show pictures is on standard output.

@@ -6,7 +6,8 @@
 #include "cli/options.h"
 #include "cli/run_files.h"
 #include "cli/terminal_platform.h"
-#include "console/texts.h"
+#include "game/texts.h"
+#include "ranking/ranking_texts.h"
 
 namespace tsubahaki::cli {
 namespace {
@@ -30,7 +31,7 @@ int runProgram(std::span<const std::string_view> arguments) {
         return 0;
     }
     std::string error;
-    const std::string rankingPath(console::text(console::TextId::RankingFileName));
+    const std::string rankingPath(ranking::rankingText(ranking::RankingText::RankingFileName));
     std::optional<RunFiles> files = openRunFiles(parsed.options, calendarSeconds(), rankingPath, error);
     if (!files) {
         std::cerr << "tsubahaki: " << error << "\n";

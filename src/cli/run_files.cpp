@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "console/output_target.h"
-#include "console/replay_file.h"
+#include "io/output_target.h"
+#include "replay/replay_file.h"
 
 namespace tsubahaki::cli {
 namespace {
@@ -26,12 +26,12 @@ std::vector<Output> outputsOf(const Options& options) {
 // replay being played, or another output of the same run.
 std::optional<std::string> clash(const Output& output, const std::vector<Output>& before, const Options& options,
                                  const std::string& rankingPath) {
-    if (console::sameFile(output.path, rankingPath)) return output.path + " is the ranking file";
-    if (options.replayPath && console::sameFile(output.path, *options.replayPath)) {
+    if (io::sameFile(output.path, rankingPath)) return output.path + " is the ranking file";
+    if (options.replayPath && io::sameFile(output.path, *options.replayPath)) {
         return output.path + " is the replay being played";
     }
     for (const Output& other : before) {
-        if (console::sameFile(output.path, other.path)) return std::string(other.option) + " names it too";
+        if (io::sameFile(output.path, other.path)) return std::string(other.option) + " names it too";
     }
     return std::nullopt;
 }
@@ -43,7 +43,7 @@ bool checkOutputs(const Options& options, const std::string& rankingPath, std::s
         const std::vector<Output> before(outputs.begin(), outputs.begin() + static_cast<std::ptrdiff_t>(i));
         std::string reason;
         const std::optional<std::string> problem =
-            console::outputTarget(outputs[i].path, reason) ? clash(outputs[i], before, options, rankingPath) : reason;
+            io::outputTarget(outputs[i].path, reason) ? clash(outputs[i], before, options, rankingPath) : reason;
         if (problem) {
             error = "cannot write " + outputs[i].path + ": " + *problem;
             return false;
@@ -53,7 +53,7 @@ bool checkOutputs(const Options& options, const std::string& rankingPath, std::s
 }
 
 bool readReplay(const std::string& path, RunFiles& files, std::string& error) {
-    console::ParsedReplay parsed = console::readReplayFile(path);
+    replay::ParsedReplay parsed = replay::readReplayFile(path);
     if (!parsed.replay) {
         error = "cannot replay " + path + ": " + parsed.error;
         return false;
@@ -66,19 +66,19 @@ bool readReplay(const std::string& path, RunFiles& files, std::string& error) {
 // The links of a path already checked, followed.
 std::string targetOf(const std::string& path) {
     std::string ignored;
-    return console::outputTarget(path, ignored).value_or(path);
+    return io::outputTarget(path, ignored).value_or(path);
 }
 
 // A snapshot is written afresh at every key wait; one new file made and dropped now tells
 // whether its directory takes them.
 bool trySnapshotDirectory(const std::string& target, std::string& reason) {
-    return console::OutputFile::create(target, reason).has_value();
+    return io::OutputFile::create(target, reason).has_value();
 }
 
 bool openOutputs(const Options& options, RunFiles& files, std::string& error) {
     std::string reason;
     if (options.recordPath) {
-        files.recorder = console::ReplayRecorder::create(targetOf(*options.recordPath), {TSUBAHAKI_VERSION, files.seed},
+        files.recorder = replay::ReplayRecorder::create(targetOf(*options.recordPath), {TSUBAHAKI_VERSION, files.seed},
                                                          reason);
         if (!files.recorder) {
             error = "cannot record to " + *options.recordPath + ": " + reason;
@@ -86,7 +86,7 @@ bool openOutputs(const Options& options, RunFiles& files, std::string& error) {
         }
     }
     if (options.animationPath) {
-        files.animation = console::OutputFile::create(targetOf(*options.animationPath), reason);
+        files.animation = io::OutputFile::create(targetOf(*options.animationPath), reason);
         if (!files.animation) {
             error = "cannot write " + *options.animationPath + ": " + reason;
             return false;

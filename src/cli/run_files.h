@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cli/options.h"
-#include "console/output_file.h"
-#include "console/replay_format.h"
-#include "console/replay_recorder.h"
+#include "io/output_file.h"
+#include "replay/replay_format.h"
+#include "replay/replay_recorder.h"
 
 namespace tsubahaki::cli {
 
@@ -17,9 +17,9 @@ namespace tsubahaki::cli {
 // at once, and no file is written over another the run uses.
 struct RunFiles {
     std::uint32_t seed = 0;                                // the run's seed: the replay's, or the clock's
-    std::optional<console::Replay> replay;                 // the run to play again
-    std::unique_ptr<console::ReplayRecorder> recorder;     // where this run is recorded
-    std::optional<console::OutputFile> animation;          // where this run's animation goes
+    std::optional<replay::Replay> replay;                 // the run to play again
+    std::unique_ptr<replay::ReplayRecorder> recorder;     // where this run is recorded
+    std::optional<io::OutputFile> animation;          // where this run's animation goes
     std::optional<std::string> snapshotTarget;             // where the last picture goes, links followed
 };
 

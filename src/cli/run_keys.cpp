@@ -1,51 +1,51 @@
 #include "cli/run_keys.h"
 
-#include "console/paced_clock.h"
-#include "console/stop_request.h"
+#include "terminal/stop_request.h"
+#include "timing/paced_clock.h"
 
 namespace tsubahaki::cli {
 namespace {
 
 // A clock whose sleeps end at a stop asked for from outside, so a long pause does not hold
 // the run's files back from being kept.
-class StoppingClock final : public console::Clock {
+class StoppingClock final : public timing::Clock {
 public:
-    explicit StoppingClock(std::unique_ptr<console::Clock> clock) : clock_(std::move(clock)) {}
+    explicit StoppingClock(std::unique_ptr<timing::Clock> clock) : clock_(std::move(clock)) {}
     std::uint32_t tickCount() override { return clock_->tickCount(); }
     void sleepUntil(std::uint32_t tick) override {
         clock_->sleepUntil(tick);
-        console::stop::throwIfRequested();
+        terminal::stop::throwIfRequested();
     }
-    console::MonotonicInstant instantOf(std::uint32_t tick) override { return clock_->instantOf(tick); }
+    timing::MonotonicInstant instantOf(std::uint32_t tick) override { return clock_->instantOf(tick); }
 
 private:
-    std::unique_ptr<console::Clock> clock_;
+    std::unique_ptr<timing::Clock> clock_;
 };
 
-std::unique_ptr<console::Clock> pacedClockFor(const RunFiles& files, double speed) {
-    if (!files.replay) return std::make_unique<console::SystemClock>();
-    if (speed == 0) return std::make_unique<console::InstantClock>();
-    return std::make_unique<console::PacedClock>(speed);
+std::unique_ptr<timing::Clock> pacedClockFor(const RunFiles& files, double speed) {
+    if (!files.replay) return std::make_unique<timing::SystemClock>();
+    if (speed == 0) return std::make_unique<timing::InstantClock>();
+    return std::make_unique<timing::PacedClock>(speed);
 }
 
-std::unique_ptr<console::Clock> clockFor(const RunFiles& files, double speed) {
+std::unique_ptr<timing::Clock> clockFor(const RunFiles& files, double speed) {
     return std::make_unique<StoppingClock>(pacedClockFor(files, speed));
 }
 
-std::optional<console::RecordingKeyboard> recordingFor(RunFiles& files, console::KeySource& keyboard) {
+std::optional<replay::RecordingKeyboard> recordingFor(RunFiles& files, keys::KeySource& keyboard) {
     if (!files.recorder) return std::nullopt;
-    return std::optional<console::RecordingKeyboard>(std::in_place, keyboard, *files.recorder);
+    return std::optional<replay::RecordingKeyboard>(std::in_place, keyboard, *files.recorder);
 }
 
-std::optional<console::ReplayKeyboard> replayingFor(const RunFiles& files, console::Clock& pace,
-                                                    console::WaitListener& presenter) {
+std::optional<replay::ReplayKeyboard> replayingFor(const RunFiles& files, timing::Clock& pace,
+                                                    timing::WaitListener& presenter) {
     if (!files.replay) return std::nullopt;
-    return std::optional<console::ReplayKeyboard>(std::in_place, console::AnswerReader(files.replay->answers), pace,
+    return std::optional<replay::ReplayKeyboard>(std::in_place, replay::AnswerReader(files.replay->answers), pace,
                                                   REPLAY_KEY_WAIT_MS, presenter);
 }
 
-console::KeySource& chosen(std::optional<console::ReplayKeyboard>& replaying,
-                           std::optional<console::RecordingKeyboard>& recording, console::KeySource& keyboard) {
+keys::KeySource& chosen(std::optional<replay::ReplayKeyboard>& replaying,
+                           std::optional<replay::RecordingKeyboard>& recording, keys::KeySource& keyboard) {
     if (replaying) return *replaying;
     if (recording) return *recording;
     return keyboard;
@@ -53,7 +53,7 @@ console::KeySource& chosen(std::optional<console::ReplayKeyboard>& replaying,
 
 }  // namespace
 
-RunKeys::RunKeys(RunFiles& files, double speed, console::KeySource& keyboard, console::WaitListener& presenter)
+RunKeys::RunKeys(RunFiles& files, double speed, keys::KeySource& keyboard, timing::WaitListener& presenter)
     : clock_(clockFor(files, speed)),
       recording_(recordingFor(files, keyboard)),
       replaying_(replayingFor(files, *clock_, presenter)),

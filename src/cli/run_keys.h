@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "cli/run_files.h"
-#include "console/clock.h"
-#include "console/key_source.h"
-#include "console/recording_keyboard.h"
-#include "console/replay_keyboard.h"
-#include "console/wait_listener.h"
 #include "game/game_flow.h"
+#include "keys/key_source.h"
+#include "replay/recording_keyboard.h"
+#include "replay/replay_keyboard.h"
+#include "timing/clock.h"
+#include "timing/wait_listener.h"
 
 namespace tsubahaki::cli {
 
@@ -21,21 +21,21 @@ inline constexpr std::int32_t REPLAY_KEY_WAIT_MS = 2000;
 // the same keyboard with every answer recorded; or a replay's answers at the chosen pace.
 class RunKeys {
 public:
-    RunKeys(RunFiles& files, double speed, console::KeySource& keyboard, console::WaitListener& presenter);
+    RunKeys(RunFiles& files, double speed, keys::KeySource& keyboard, timing::WaitListener& presenter);
 
-    console::KeySource& keys() { return keys_; }
-    console::Clock& clock() { return *clock_; }
+    keys::KeySource& keys() { return keys_; }
+    timing::Clock& clock() { return *clock_; }
     // Who hears of the game's pauses: a replay first, which may end there, then the presenter.
-    console::WaitListener& waits() { return replaying_ ? static_cast<console::WaitListener&>(*replaying_) : presenter_; }
+    timing::WaitListener& waits() { return replaying_ ? static_cast<timing::WaitListener&>(*replaying_) : presenter_; }
     // A replay leaves the ranking file alone.
     game::RankingPhase ranking() const { return replaying_ ? game::RankingPhase::Skipped : game::RankingPhase::Played; }
 
 private:
-    std::unique_ptr<console::Clock> clock_;
-    std::optional<console::RecordingKeyboard> recording_;
-    std::optional<console::ReplayKeyboard> replaying_;
-    console::KeySource& keys_;
-    console::WaitListener& presenter_;
+    std::unique_ptr<timing::Clock> clock_;
+    std::optional<replay::RecordingKeyboard> recording_;
+    std::optional<replay::ReplayKeyboard> replaying_;
+    keys::KeySource& keys_;
+    timing::WaitListener& presenter_;
 };
 
 }  // namespace tsubahaki::cli

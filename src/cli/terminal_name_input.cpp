@@ -8,14 +8,14 @@
 namespace tsubahaki::cli {
 namespace {
 
-ranking::StreamNameInput::Converter converterFor(console::TerminalEncoding encoding) {
-    if (encoding == console::TerminalEncoding::Cp932) return {};
-    return [](std::string_view typed) { return console::utf8ToCp932(typed); };
+ranking::StreamNameInput::Converter converterFor(text::TerminalEncoding encoding) {
+    if (encoding == text::TerminalEncoding::Cp932) return {};
+    return [](std::string_view typed) { return text::utf8ToCp932(typed); };
 }
 
 // Whether standard input is the terminal the game holds, its controlling terminal (not a pipe,
 // a file, or another terminal whose echo would belong there).
-bool standardInputIs(const console::TerminalSession* terminal) {
+bool standardInputIs(const terminal::TerminalSession* terminal) {
     return terminal && isatty(STDIN_FILENO) && tcgetsid(STDIN_FILENO) == getsid(0);
 }
 
@@ -23,18 +23,18 @@ bool standardInputIs(const console::TerminalSession* terminal) {
 // editor takes nothing past it, so a line held on to never outgrows it.
 constexpr std::size_t TYPED_LINE_CAP = 4 * ranking::WORD_CAP;
 
-std::optional<console::TtyLineReader> lineReaderFor(const console::TerminalSession* terminal,
-                                                    console::TerminalEncoding encoding) {
+std::optional<terminal::TtyLineReader> lineReaderFor(const terminal::TerminalSession* terminal,
+                                                    text::TerminalEncoding encoding) {
     if (!standardInputIs(terminal)) return std::nullopt;
-    return std::optional<console::TtyLineReader>(std::in_place, STDIN_FILENO, terminal->fd(), encoding,
+    return std::optional<terminal::TtyLineReader>(std::in_place, STDIN_FILENO, terminal->fd(), encoding,
                                                  TYPED_LINE_CAP);
 }
 
 }  // namespace
 
-TerminalNameInput::TerminalNameInput(std::istream& in, console::TerminalEncoding encoding,
-                                     console::TerminalSession* terminal, console::TtyConsoleInput& keys,
-                                     console::WaitListener& presenter, display::Display& display)
+TerminalNameInput::TerminalNameInput(std::istream& in, text::TerminalEncoding encoding,
+                                     terminal::TerminalSession* terminal, terminal::TtyConsoleInput& keys,
+                                     timing::WaitListener& presenter, display::Display& display)
     : encoding_(encoding),
       terminal_(terminal),
       keys_(keys),
@@ -46,7 +46,7 @@ TerminalNameInput::TerminalNameInput(std::istream& in, console::TerminalEncoding
       typedWords_(typed_, toCp932_) {}
 
 void TerminalNameInput::beginTyping() {
-    presenter_.aboutToWait(console::Wait::Key);
+    presenter_.aboutToWait(timing::Wait::Key);
     keys_.discardQueued();
     if (lines_) {
         lines_->clear();
@@ -65,7 +65,7 @@ void TerminalNameInput::endTyping() {
 }
 
 void TerminalNameInput::promptShown(std::string_view prompt) {
-    if (lines_) lines_->setPrompt(console::cp932ForTerminal(prompt, encoding_));
+    if (lines_) lines_->setPrompt(text::cp932ForTerminal(prompt, encoding_));
 }
 
 // The word rule of a stream: an empty line keeps waiting, the rest of a line waits for the

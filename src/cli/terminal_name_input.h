@@ -4,13 +4,13 @@
 #include <optional>
 #include <sstream>
 
-#include "console/terminal_session.h"
-#include "console/text_codec.h"
-#include "console/tty_console_input.h"
-#include "console/tty_line_reader.h"
-#include "console/wait_listener.h"
-#include "display/display.h"
+#include "display/core/display.h"
 #include "ranking/name_input.h"
+#include "terminal/terminal_session.h"
+#include "terminal/tty_console_input.h"
+#include "terminal/tty_line_reader.h"
+#include "text/text_codec.h"
+#include "timing/wait_listener.h"
 
 namespace tsubahaki::cli {
 
@@ -22,8 +22,8 @@ namespace tsubahaki::cli {
 // name.
 class TerminalNameInput final : public ranking::NameInput {
 public:
-    TerminalNameInput(std::istream& in, console::TerminalEncoding encoding, console::TerminalSession* terminal,
-                      console::TtyConsoleInput& keys, console::WaitListener& presenter, display::Display& display);
+    TerminalNameInput(std::istream& in, text::TerminalEncoding encoding, terminal::TerminalSession* terminal,
+                      terminal::TtyConsoleInput& keys, timing::WaitListener& presenter, display::Display& display);
 
     void beginTyping() override;
     void endTyping() override;
@@ -31,16 +31,16 @@ public:
     std::optional<std::string> nextWord() override;
 
 private:
-    console::TerminalEncoding encoding_;
-    console::TerminalSession* terminal_;
-    console::TtyConsoleInput& keys_;
-    console::WaitListener& presenter_;
+    text::TerminalEncoding encoding_;
+    terminal::TerminalSession* terminal_;
+    terminal::TtyConsoleInput& keys_;
+    timing::WaitListener& presenter_;
     display::Display& display_;
     ranking::StreamNameInput::Converter toCp932_;  // none: the terminal types code page 932
     ranking::StreamNameInput stream_;
     // When standard input is the game's terminal: its lines, what is left of those typed, and
     // the words read from that.
-    std::optional<console::TtyLineReader> lines_;
+    std::optional<terminal::TtyLineReader> lines_;
     std::istringstream typed_;
     ranking::StreamNameInput typedWords_;
 };

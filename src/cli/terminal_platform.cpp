@@ -9,25 +9,25 @@
 #include <string>
 #include <string_view>
 
-#include "console/emergency_restore.h"
-#include "console/stop_request.h"
 #include "cli/display_kind.h"
-#include "display/cell_display.h"
-#include "display/graphics_probe.h"
-#include "display/kitty_encoder.h"
-#include "display/pixel_display.h"
-#include "display/sixel_encoder.h"
+#include "display/cells/cell_display.h"
+#include "display/pixels/kitty_encoder.h"
+#include "display/pixels/pixel_display.h"
+#include "display/pixels/sixel_encoder.h"
 #include "game/game_flow.h"
+#include "terminal/emergency_restore.h"
+#include "terminal/stop_request.h"
+#include "terminal/terminal_questions.h"
 
 namespace tsubahaki::cli {
 namespace {
 
-using console::TerminalEncoding;
+using text::TerminalEncoding;
 
-console::KeyDecoder makeDecoder(TerminalEncoding encoding) {
-    using console::KeyDecoder;
+keys::KeyDecoder makeDecoder(TerminalEncoding encoding) {
+    using keys::KeyDecoder;
     if (encoding == TerminalEncoding::Cp932) return KeyDecoder(KeyDecoder::InputEncoding::Cp932);
-    return KeyDecoder(KeyDecoder::InputEncoding::Utf8, [](std::string_view utf8) { return console::utf8ToCp932(utf8); });
+    return KeyDecoder(KeyDecoder::InputEncoding::Utf8, [](std::string_view utf8) { return text::utf8ToCp932(utf8); });
 }
 
 bool terminalCanShowPictures() {
@@ -37,8 +37,8 @@ bool terminalCanShowPictures() {
 
 // The emergency's handlers come with the terminal they restore, kept where they outlive it, so
 // they are still there while it is put back.
-std::unique_ptr<console::TerminalSession> openTerminal(std::optional<console::emergency::Handlers>& handlers) {
-    std::unique_ptr<console::TerminalSession> terminal = console::TerminalSession::open();
+std::unique_ptr<terminal::TerminalSession> openTerminal(std::optional<terminal::emergency::Handlers>& handlers) {
+    std::unique_ptr<terminal::TerminalSession> terminal = terminal::TerminalSession::open();
     if (terminal) {
         handlers.emplace();
         terminal->enterGameMode();
@@ -59,7 +59,7 @@ constexpr display::CellGeometry ASSUMED_CELL{0, 0, 10, 20};
 struct AskedTerminal {
     TerminalAbilities abilities;
     display::CellGeometry cell;  // the pixels of a cell as the terminal answered (0 when not)
-    display::AmbiguousWidth ambiguous = display::AmbiguousWidth::Narrow;
+    text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow;
     display::ImageLimit sixelLimit;  // the largest sixel image shown whole, when the terminal said
 };
 
@@ -71,34 +71,34 @@ std::optional<std::string> environmentVariable(const char* name) {
 TerminalEnvironment terminalEnvironment() { return {environmentVariable("TMUX"), environmentVariable("TERM")}; }
 
 // What a pixel display needs to know, from the answers: whether it can be shown, and where.
-AskedTerminal pixelAbilities(const display::TerminalAnswers& answers) {
+AskedTerminal pixelAbilities(const terminal::TerminalAnswers& answers) {
     display::CellGeometry cell{0, 0, answers.cellWidth, answers.cellHeight};
     const display::CellGeometry window = display::PixelDisplay::geometryOf(STDOUT_FILENO, cell)();
     if (window.cellWidth <= 0 || window.cellHeight <= 0) cell = ASSUMED_CELL;
     return {{answers.kitty, answers.sixel, window.cellWidth > 0 && window.cellHeight > 0}, cell,
-            display::AmbiguousWidth::Narrow, {answers.sixelMaxWidth, answers.sixelMaxHeight}};
+            text::AmbiguousWidth::Narrow, {answers.sixelMaxWidth, answers.sixelMaxHeight}};
 }
 
 // Asks the terminal what it can show and how it draws; keys typed meanwhile, and the answers
 // still on their way, are told to the key input through early.
-AskedTerminal askTerminal(DisplayChoice choice, const console::TerminalSession& terminal, TerminalEncoding encoding,
+AskedTerminal askTerminal(DisplayChoice choice, const terminal::TerminalSession& terminal, TerminalEncoding encoding,
                           EarlyInput& early) {
     const TerminalEnvironment environment = terminalEnvironment();
-    const display::TerminalQuestions questions = questionsFor(choice, environment);
-    const display::TerminalAnswers answers = display::probeTerminal(terminal.fd(), questions, encoding, ASKING_LIMIT);
+    const terminal::TerminalQuestions questions = questionsFor(choice, environment);
+    const terminal::TerminalAnswers answers = terminal::probeTerminal(terminal.fd(), questions, encoding, ASKING_LIMIT);
     early = {answers.keys, answers.cursorReportsDue(questions)};
     AskedTerminal asked = mayShowPixels(choice, environment) ? pixelAbilities(answers) : AskedTerminal{};
     asked.ambiguous = answers.ambiguous;
     return asked;
 }
 
-std::unique_ptr<console::TtyOutput> openPictureOutput(DisplayChoice choice, const console::TerminalSession* terminal) {
+std::unique_ptr<terminal::TtyOutput> openPictureOutput(DisplayChoice choice, const terminal::TerminalSession* terminal) {
     if (!displayWanted(choice) || !terminal) return nullptr;
-    return console::TtyOutput::openForStandardOutput();
+    return terminal::TtyOutput::openForStandardOutput();
 }
 
-std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, console::TerminalSession* terminal,
-                                                console::TtyOutput* output, const draw::RasterSurface& raster,
+std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, terminal::TerminalSession* terminal,
+                                                terminal::TtyOutput* output, const draw::RasterSurface& raster,
                                                 TerminalEncoding encoding, EarlyInput& early) {
     if (!terminal || !output) return std::make_unique<display::NoDisplay>();
     const AskedTerminal asked = askTerminal(choice, *terminal, encoding, early);
@@ -144,7 +144,7 @@ display::Display& frontOf(std::optional<display::AnimationDisplay>& animation,
 
 // A replay that runs out of answers ends where the recording stopped; one whose answers do not
 // fit the game's questions was not made by this game.
-int replayEndStatus(const console::ReplayEnded& ended, std::ostream& err) {
+int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
     if (!ended.mismatched()) return 0;
     err << "tsubahaki: the replay does not fit this game after " << ended.answersGiven() << " answers\n";
     return 2;
@@ -153,7 +153,7 @@ int replayEndStatus(const console::ReplayEnded& ended, std::ostream& err) {
 }  // namespace
 
 TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
-    : encoding_(console::terminalEncodingFromLocale()),
+    : encoding_(text::terminalEncodingFromLocale()),
       terminal_(openTerminal(emergencyHandlers_)),
       pictureOutput_(openPictureOutput(options.display, terminal_.get())),
       terminalDisplay_(chooseDisplay(options.display, terminal_.get(), pictureOutput_.get(), raster_, encoding_,
@@ -193,9 +193,9 @@ TerminalPlatform::~TerminalPlatform() { std::cin.tie(&std::cout); }
 int TerminalPlatform::play() {
     try {
         return playToTheEnd();
-    } catch (const console::StopRequested& stop) {
+    } catch (const terminal::StopRequested& stop) {
         keepPicturesAsTheyStand();
-        console::stop::dieOf(stop.signal);
+        terminal::stop::dieOf(stop.signal);
     }
 }
 
@@ -205,7 +205,7 @@ int TerminalPlatform::playToTheEnd() {
     int status = 0;
     try {
         status = game::runGame(platform_, runKeys_.ranking());
-    } catch (const console::ReplayEnded& ended) {
+    } catch (const replay::ReplayEnded& ended) {
         status = replayEndStatus(ended, std::cerr);
     }
     if (!display_.finish(takeTerminalEvents()) && !picturePaths_.empty()) {

@@ -10,21 +10,21 @@
 #include "cli/run_keys.h"
 #include "cli/terminal_name_input.h"
 #include "cli/wait_presenter.h"
-#include "console/clock.h"
-#include "console/console_stream.h"
-#include "console/emergency_restore.h"
-#include "console/keyboard.h"
-#include "console/random.h"
-#include "console/stop_request.h"
-#include "console/terminal_session.h"
-#include "console/text_codec.h"
-#include "console/tty_console_input.h"
-#include "console/tty_output.h"
-#include "display/animation_display.h"
-#include "display/display.h"
-#include "display/snapshot_display.h"
+#include "display/core/display.h"
+#include "display/files/animation_display.h"
+#include "display/files/snapshot_display.h"
 #include "draw/raster_surface.h"
 #include "game/platform.h"
+#include "game/random.h"
+#include "keys/keyboard.h"
+#include "terminal/console_stream.h"
+#include "terminal/emergency_restore.h"
+#include "terminal/stop_request.h"
+#include "terminal/terminal_session.h"
+#include "terminal/tty_console_input.h"
+#include "terminal/tty_output.h"
+#include "text/text_codec.h"
+#include "timing/clock.h"
 
 namespace tsubahaki::cli {
 
@@ -53,13 +53,13 @@ private:
     int playToTheEnd();
     void keepPicturesAsTheyStand();
 
-    console::TerminalEncoding encoding_;
+    text::TerminalEncoding encoding_;
     // Before the terminal and gone after it, so that a signal while the terminal is put back still
     // restores it; the actions found at the start are back when the platform is gone.
-    std::optional<console::emergency::Handlers> emergencyHandlers_;
-    std::unique_ptr<console::TerminalSession> terminal_;
+    std::optional<terminal::emergency::Handlers> emergencyHandlers_;
+    std::unique_ptr<terminal::TerminalSession> terminal_;
     // The display's own way to the terminal, closed after the display is gone.
-    std::unique_ptr<console::TtyOutput> pictureOutput_;
+    std::unique_ptr<terminal::TtyOutput> pictureOutput_;
     draw::RasterSurface raster_;
     EarlyInput early_;
     std::unique_ptr<display::Display> terminalDisplay_;
@@ -70,21 +70,21 @@ private:
     display::Display& display_;
     std::string picturePaths_;
     // After the display, so that the streams' last flush still finds it.
-    console::ConsoleStreamBuffer outBuffer_;
-    console::ConsoleStreamBuffer errBuffer_;
+    terminal::ConsoleStreamBuffer outBuffer_;
+    terminal::ConsoleStreamBuffer errBuffer_;
     std::ostream out_;
     std::ostream err_;
     WaitPresenter presenter_;
-    console::TtyConsoleInput input_;
-    console::Keyboard keyboard_;
+    terminal::TtyConsoleInput input_;
+    keys::Keyboard keyboard_;
     TerminalNameInput names_;
     RunKeys runKeys_;
-    console::GameClock clock_;
-    console::Random random_;
+    timing::GameClock clock_;
+    game::Random random_;
     game::Platform platform_;
     // Made last: from here on a stop unwinds the run to where its files are kept. Gone first,
     // handing the stop signals back to the emergency's handlers.
-    console::stop::Handlers stopHandlers_;
+    terminal::stop::Handlers stopHandlers_;
 };
 
 }  // namespace tsubahaki::cli

@@ -1,13 +1,13 @@
 #include "cli/wait_presenter.h"
 
-#include "console/emergency_restore.h"
+#include "terminal/emergency_restore.h"
 
 namespace tsubahaki::cli {
 
 display::TerminalEvents takeTerminalEvents() {
     display::TerminalEvents events;
-    events.resized = console::emergency::takeResized();
-    events.resumed = console::emergency::takeResumed();
+    events.resized = terminal::emergency::takeResized();
+    events.resumed = terminal::emergency::takeResumed();
     return events;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "console/stop_request.h"
-#include "console/wait_listener.h"
-#include "display/display.h"
+#include "display/core/display.h"
+#include "terminal/stop_request.h"
+#include "timing/wait_listener.h"
 
 namespace tsubahaki::cli {
 
@@ -11,19 +11,19 @@ display::TerminalEvents takeTerminalEvents();
 
 // Shows the picture whenever the game is about to wait, with whatever happened to the terminal
 // since the last time; a stop asked for from outside is taken there.
-class WaitPresenter final : public console::WaitListener {
+class WaitPresenter final : public timing::WaitListener {
 public:
     explicit WaitPresenter(display::Display& display) : display_(display) {}
-    void aboutToWait(console::Wait wait) override {
-        console::stop::throwIfRequested();
+    void aboutToWait(timing::Wait wait) override {
+        terminal::stop::throwIfRequested();
         display_.present(wait, takeTerminalEvents());
     }
-    void stillWaiting(console::Wait wait) override {
-        console::stop::throwIfRequested();
+    void stillWaiting(timing::Wait wait) override {
+        terminal::stop::throwIfRequested();
         display_.presentAgain(wait, takeTerminalEvents());
     }
-    void whilePausing(console::MonotonicInstant end) override {
-        console::stop::throwIfRequested();
+    void whilePausing(timing::MonotonicInstant end) override {
+        terminal::stop::throwIfRequested();
         display_.keepWritingUntil(end);
     }
 

@@ -1,7 +1,7 @@
 #include "draw/paint_text.h"
 
-#include "console/cp932.h"
 #include "draw/font.h"
+#include "text/cp932.h"
 
 namespace tsubahaki::draw {
 namespace {
@@ -31,7 +31,7 @@ Box paintText(Bitmap& bitmap, Point at, std::string_view cp932) {
     for (int y = visible.top; y < visible.bottom; ++y) bitmap.fillRow(y, box.left, box.right, BACKGROUND_COLOUR);
     std::int64_t cellLeft = box.left;
     for (std::size_t offset = 0; offset < cp932.size() && cellLeft < visible.right;) {
-        const console::Cp932Character character = console::cp932CharacterAt(cp932, offset);
+        const text::Cp932Character character = text::cp932CharacterAt(cp932, offset);
         const int width = static_cast<int>(character.length) * TEXT_BYTE_WIDTH;
         if (cellLeft + width > visible.left) {
             const std::optional<Glyph> glyph = findGlyph(character.code);

@@ -1,14 +1,14 @@
 #include "game/endings.h"
 
-#include "console/texts.h"
-#include "draw/figures.h"
+#include "game/figures.h"
 #include "game/shift_loop.h"
+#include "game/texts.h"
 
 namespace tsubahaki::game {
 namespace {
 
-using console::text;
-using console::TextId;
+using game::text;
+using game::TextId;
 
 constexpr std::int32_t BEAM_START_DX = 40;   // the beam starts at managerX - 40
 constexpr std::int32_t BEAM_RIGHT_DX = 47;   // its right end stays at managerX - 47
@@ -19,7 +19,7 @@ constexpr std::int32_t BURST_RADIUS = 100;
 constexpr std::int32_t WORDS_DX = 50;
 constexpr std::int32_t SECOND_LINE_DY = 20;
 
-void drawBeam(Platform& platform, draw::Palette& palette, const ShiftState& state) {
+void drawBeam(Platform& platform, game::Palette& palette, const ShiftState& state) {
     for (std::int32_t beamX = state.managerX - BEAM_START_DX; state.playerX < beamX; beamX -= BEAM_STEP) {
         platform.surface.selectObject(palette.blackPen());
         platform.surface.selectObject(palette.spitBrush());
@@ -30,7 +30,7 @@ void drawBeam(Platform& platform, draw::Palette& palette, const ShiftState& stat
 }
 
 // Growing red circles around the worker, drawn with whatever pen the last figure left: black.
-void drawBurst(Platform& platform, draw::Palette& palette, const ShiftState& state) {
+void drawBurst(Platform& platform, game::Palette& palette, const ShiftState& state) {
     platform.surface.selectObject(palette.redBrush());
     for (std::int32_t r = 0; r <= BURST_RADIUS; r += BURST_STEP) {
         platform.surface.ellipse(state.playerX - r, state.playerY - r, state.playerX + r, state.playerY + r);
@@ -46,11 +46,11 @@ void drawWords(Platform& platform, const ShiftState& state, TextId line, std::in
 
 std::int32_t payFor(const ShiftState& state) { return state.repaintCount * PAY_PER_REPAINT / (state.hitCount + 1); }
 
-std::int32_t playCollapseEnding(Platform& platform, draw::Palette& palette, const ShiftState& state) {
+std::int32_t playCollapseEnding(Platform& platform, game::Palette& palette, const ShiftState& state) {
     drawBeam(platform, palette, state);
     drawBurst(platform, palette, state);
     drawWords(platform, state, TextId::CollapseShout, 0);
-    draw::drawZeroRectangle(platform.surface);
+    game::drawZeroRectangle(platform.surface);
     platform.keyboard.readKey();
 
     std::ostream& out = platform.out;
@@ -63,7 +63,7 @@ std::int32_t playCollapseEnding(Platform& platform, draw::Palette& palette, cons
 std::int32_t playNormalEnding(Platform& platform, const ShiftState& state) {
     drawWords(platform, state, TextId::NormalShout1, 0);
     drawWords(platform, state, TextId::NormalShout2, SECOND_LINE_DY);
-    draw::drawZeroRectangle(platform.surface);
+    game::drawZeroRectangle(platform.surface);
     platform.keyboard.readKey();
 
     std::ostream& out = platform.out;

@@ -1,10 +1,10 @@
 #include "game/game_flow.h"
 
-#include "console/texts.h"
-#include "draw/palette.h"
 #include "game/endings.h"
+#include "game/palette.h"
 #include "game/shift_loop.h"
 #include "game/shift_state.h"
+#include "game/texts.h"
 #include "game/title_scene.h"
 #include "ranking/ranking_io.h"
 #include "ranking/ranking_phase.h"
@@ -13,7 +13,7 @@ namespace tsubahaki::game {
 namespace {
 
 // Only the hit count decides: a third hit in the very last tick still ends in the collapse.
-std::int32_t playEnding(Platform& platform, draw::Palette& palette, const ShiftState& state) {
+std::int32_t playEnding(Platform& platform, game::Palette& palette, const ShiftState& state) {
     if (state.hitCount == HIT_LIMIT) return playCollapseEnding(platform, palette, state);
     return playNormalEnding(platform, state);
 }
@@ -24,10 +24,10 @@ int runGame(Platform& platform, RankingPhase ranking) {
     platform.random.seedRandom(platform.calendarSeconds());
     platform.surface.acquire();
     ShiftState state;
-    draw::Palette palette(platform.surface);
+    game::Palette palette(platform.surface);
     palette.createPalette();
 
-    platform.out << console::text(console::TextId::Greeting);
+    platform.out << game::text(game::TextId::Greeting);
     platform.keyboard.readKey();
 
     showTitle(platform, palette, state);

@@ -4,11 +4,11 @@
 #include <functional>
 #include <ostream>
 
-#include "console/clock.h"
-#include "console/key_source.h"
-#include "console/random.h"
 #include "draw/surface.h"
+#include "game/random.h"
+#include "keys/key_source.h"
 #include "ranking/name_input.h"
+#include "timing/clock.h"
 
 namespace tsubahaki::game {
 
@@ -16,9 +16,9 @@ namespace tsubahaki::game {
 // one from fakes (scripted keys, a fake clock, a recording surface, string streams).
 struct Platform {
     draw::Surface& surface;
-    console::KeySource& keyboard;
-    console::GameClock& clock;
-    console::Random& random;
+    keys::KeySource& keyboard;
+    timing::GameClock& clock;
+    game::Random& random;
     std::ostream& out;  // code-page-932 text
     std::ostream& err;
     ranking::NameInput& names;  // the name typed for the ranking

@@ -1,15 +1,15 @@
 #include "game/shift_loop.h"
 
-#include "draw/figures.h"
+#include "game/figures.h"
 
 namespace tsubahaki::game {
 namespace {
 
 // Each car is drawn where it stood, then moves; past the bottom it restarts white at the top.
-void moveCars(Platform& platform, draw::Palette& palette, ShiftState& state) {
+void moveCars(Platform& platform, game::Palette& palette, ShiftState& state) {
     for (int i = 0; i < CAR_COUNT; ++i) {
         auto& y = state.carY[static_cast<std::size_t>(i)];
-        draw::drawCar(platform.surface, palette, y, palette.carBrush(i));
+        game::drawCar(platform.surface, palette, y, palette.carBrush(i));
         y += state.carSpeed;
         if (y >= CAR_WRAP_Y) {
             palette.restartCar(i);
@@ -43,10 +43,10 @@ bool carInReach(std::int32_t carY, std::int32_t playerY) {
 
 // Inside the cars' band a car in reach takes the spit's colour, and the test goes on with the
 // next car in the colour current at its turn; beyond the band the spit may reach the manager.
-void advanceSpit(Platform& platform, draw::Palette& palette, ShiftState& state) {
+void advanceSpit(Platform& platform, game::Palette& palette, ShiftState& state) {
     if (state.spitX == SPIT_IDLE_X) return;
     state.spitX += SPIT_STEP;
-    draw::drawSpit(platform.surface, palette, state.spitX, state.playerY);
+    game::drawSpit(platform.surface, palette, state.spitX, state.playerY);
     if (state.spitX >= BAND_LEFT && state.spitX <= BAND_RIGHT) {
         for (int i = 0; i < CAR_COUNT; ++i) {
             if (!carInReach(state.carY[static_cast<std::size_t>(i)], state.playerY)) continue;
@@ -64,21 +64,21 @@ void advanceSpit(Platform& platform, draw::Palette& palette, ShiftState& state) 
 
 }  // namespace
 
-void runShift(Platform& platform, draw::Palette& palette, ShiftState& state) {
+void runShift(Platform& platform, game::Palette& palette, ShiftState& state) {
     while (state.hitCount < HIT_LIMIT && state.tick < SHIFT_TICKS) playTick(platform, palette, state);
 }
 
-void playTick(Platform& platform, draw::Palette& palette, ShiftState& state) {
+void playTick(Platform& platform, game::Palette& palette, ShiftState& state) {
     draw::Surface& surface = platform.surface;
-    draw::drawField(surface, palette);
-    draw::drawRoad(surface, palette);
+    game::drawField(surface, palette);
+    game::drawRoad(surface, palette);
     if (state.tick % SPEED_PERIOD == 0) state.carSpeed = platform.random.randomNumber() % SPEED_CHOICES;
     moveCars(platform, palette, state);
-    draw::drawPlayer(surface, palette, state.playerX, state.playerY);
-    draw::drawRoadCovers(surface, palette);
+    game::drawPlayer(surface, palette, state.playerX, state.playerY);
+    game::drawRoadCovers(surface, palette);
     applyKey(platform, state);
     advanceSpit(platform, palette, state);
-    draw::drawManager(surface, palette, state.managerX, state.managerY);
+    game::drawManager(surface, palette, state.managerX, state.managerY);
     platform.clock.pauseMs(TICK_PAUSE_MS);
     state.tick += 1;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/palette.h"
+#include "game/palette.h"
 #include "game/platform.h"
 #include "game/shift_state.h"
 
@@ -19,9 +19,9 @@ inline constexpr std::int32_t MANAGER_REACH = 25;
 inline constexpr std::int32_t TICK_PAUSE_MS = 9;
 
 // The shift: ticks until SHIFT_TICKS have been played or the manager has been hit HIT_LIMIT times.
-void runShift(Platform& platform, draw::Palette& palette, ShiftState& state);
+void runShift(Platform& platform, game::Palette& palette, ShiftState& state);
 
 // One tick: the whole picture drawn anew, at most one key, the spit's flight, then the pause.
-void playTick(Platform& platform, draw::Palette& palette, ShiftState& state);
+void playTick(Platform& platform, game::Palette& palette, ShiftState& state);
 
 }  // namespace tsubahaki::game

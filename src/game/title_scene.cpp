@@ -1,12 +1,12 @@
 #include "game/title_scene.h"
 
-#include "console/texts.h"
-#include "draw/figures.h"
+#include "game/figures.h"
+#include "game/texts.h"
 
 namespace tsubahaki::game {
 namespace {
 
-using console::TextId;
+using game::TextId;
 
 constexpr int MONOLOGUE_X = 300;
 constexpr int MONOLOGUE_TOP = 300;
@@ -16,20 +16,20 @@ constexpr TextId MONOLOGUE[] = {TextId::Monologue1, TextId::Monologue2, TextId::
 
 }  // namespace
 
-void showTitle(Platform& platform, draw::Palette& palette, const ShiftState& state) {
+void showTitle(Platform& platform, game::Palette& palette, const ShiftState& state) {
     draw::Surface& surface = platform.surface;
-    draw::drawField(surface, palette);
-    draw::drawPlayer(surface, palette, state.playerX, state.playerY);
+    game::drawField(surface, palette);
+    game::drawPlayer(surface, palette, state.playerX, state.playerY);
     int y = MONOLOGUE_TOP;
     for (const TextId line : MONOLOGUE) {
-        surface.textOutA(MONOLOGUE_X, y, console::text(line));
+        surface.textOutA(MONOLOGUE_X, y, game::text(line));
         y += MONOLOGUE_LINE_HEIGHT;
     }
-    draw::drawZeroRectangle(surface);
+    game::drawZeroRectangle(surface);
     platform.keyboard.readKey();
 
-    surface.textOutA(state.managerX - 30, state.managerY + 30, console::text(TextId::ManagerLabel));
-    draw::drawManager(surface, palette, state.managerX, state.managerY);
+    surface.textOutA(state.managerX - 30, state.managerY + 30, game::text(TextId::ManagerLabel));
+    game::drawManager(surface, palette, state.managerX, state.managerY);
     palette.newSpitBrush(platform.random);
 }
 

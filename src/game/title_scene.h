@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/palette.h"
+#include "game/palette.h"
 #include "game/platform.h"
 #include "game/shift_state.h"
 
@@ -8,6 +8,6 @@ namespace tsubahaki::game {
 
 // The worker thinks aloud in six lines beside the field; after a key the manager appears with
 // his label and the spit takes its first random colour.
-void showTitle(Platform& platform, draw::Palette& palette, const ShiftState& state);
+void showTitle(Platform& platform, game::Palette& palette, const ShiftState& state);
 
 }  // namespace tsubahaki::game

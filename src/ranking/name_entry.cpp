@@ -5,14 +5,12 @@
 namespace tsubahaki::ranking {
 namespace {
 
-using console::text;
-using console::TextId;
 
 constexpr std::size_t SHOWN_LIMIT = NAME_LIMIT - 1;
 
 std::string promptText() {
     std::ostringstream prompt;
-    prompt << text(TextId::NamePromptHead) << SHOWN_LIMIT << text(TextId::NamePromptTail);
+    prompt << rankingText(RankingText::NamePromptHead) << SHOWN_LIMIT << rankingText(RankingText::NamePromptTail);
     return prompt.str();
 }
 
@@ -23,7 +21,7 @@ void prompt(const RankingIo& io) {
     io.names.promptShown(shown);
 }
 
-void refuse(std::ostream& out) { out << text(TextId::NameRefusedHead) << SHOWN_LIMIT << text(TextId::NameRefusedTail); }
+void refuse(std::ostream& out) { out << rankingText(RankingText::NameRefusedHead) << SHOWN_LIMIT << rankingText(RankingText::NameRefusedTail); }
 
 // The first word short enough once in code page 932, or nothing when input ends first.
 std::optional<std::string> readName(const RankingIo& io) {

@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "console/texts.h"
 #include "ranking/name_input.h"
 #include "ranking/ranking_lock.h"
+#include "ranking/ranking_texts.h"
 
 namespace tsubahaki::ranking {
 
@@ -15,7 +15,7 @@ struct RankingIo {
     std::ostream& out;  // code-page-932 text (the stream converts for the terminal)
     std::ostream& err;
     NameInput& names;   // where the player types a name when the result ranks
-    std::string path{console::text(console::TextId::RankingFileName)};  // relative: the current directory
+    std::string path{rankingText(RankingText::RankingFileName)};  // relative: the current directory
     std::chrono::milliseconds lockWait = LOCK_WAIT;  // for another run that holds the table
 };
 

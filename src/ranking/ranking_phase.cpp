@@ -3,18 +3,16 @@
 #include <optional>
 #include <string>
 
-#include "console/texts.h"
 #include "ranking/name_entry.h"
 #include "ranking/placement.h"
 #include "ranking/ranking_lock.h"
 #include "ranking/ranking_storage.h"
+#include "ranking/ranking_texts.h"
 #include "ranking/table_printer.h"
 
 namespace tsubahaki::ranking {
 namespace {
 
-using console::text;
-using console::TextId;
 
 // The table as it stood when the phase began, and where the result went in it then.
 struct FirstLook {
@@ -33,7 +31,7 @@ FirstLook lookAtTable(RankingFile& file, std::int32_t rankValue, const RankingIo
 // Says where the result ranks and asks for its name. No lock is held meanwhile: the player may
 // take as long as they like, and other players may save their results.
 std::string nameTheResult(std::size_t place, RankingIo& io) {
-    io.out << text(TextId::RankedHead) << place + 1 << text(TextId::RankedTail) << text(TextId::EnterData);
+    io.out << rankingText(RankingText::RankedHead) << place + 1 << rankingText(RankingText::RankedTail) << rankingText(RankingText::EnterData);
     io.names.beginTyping();
     std::string name = askName(io);
     io.names.endTyping();
@@ -66,7 +64,7 @@ RankingTable saveResult(RankingFile& file, const FirstLook& look, std::int32_t r
 // Said after the table, so the player sees what was lost and that it was.
 void sayNotKept(const RankingIo& io) {
     io.out.flush();
-    io.err << text(TextId::RankingNotKept);
+    io.err << rankingText(RankingText::RankingNotKept);
     io.err.flush();
 }
 
@@ -80,7 +78,7 @@ RankingOutcome updateRanking(std::int32_t rankValue, RankingIo& io) {
     if (look.place) {
         name = nameTheResult(*look.place, io);
     } else {
-        io.out << text(TextId::NotRanked) << '\n';
+        io.out << rankingText(RankingText::NotRanked) << '\n';
     }
     const RankingTable written = saveResult(*file, look, rankValue, name, io);
     printRankingTable(written, io.out);

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "console/texts.h"
+#include "ranking/ranking_texts.h"
 
 namespace tsubahaki::ranking {
 namespace {
 
-using console::text;
-using console::TextId;
 
 using TableBytes = std::array<unsigned char, RANKING_FILE_SIZE>;
 
@@ -17,11 +15,11 @@ std::size_t recordOffset(std::size_t place) { return place * RECORD_SIZE; }
 }  // namespace
 
 std::optional<RankingFile> openRankingFile(const std::string& path, std::ostream& out, std::ostream& err) {
-    out << text(TextId::FileOpeningHead) << text(TextId::RankingFileName) << text(TextId::FileOpeningTail);
+    out << rankingText(RankingText::FileOpeningHead) << rankingText(RankingText::RankingFileName) << rankingText(RankingText::FileOpeningTail);
     out.flush();  // the opening line stands on the console before any message about it
     RankingFile file(path);
     if (file.open()) return file;
-    err << text(TextId::FileOpenFailed);
+    err << rankingText(RankingText::FileOpenFailed);
     err.flush();
     return std::nullopt;
 }

@@ -2,14 +2,12 @@
 
 #include <string_view>
 
-#include "console/cp932.h"
-#include "console/texts.h"
+#include "ranking/ranking_texts.h"
+#include "text/cp932.h"
 
 namespace tsubahaki::ranking {
 namespace {
 
-using console::text;
-using console::TextId;
 
 constexpr std::size_t PLACE_WIDTH = 4;
 constexpr std::size_t NAME_WIDTH = 18;
@@ -26,10 +24,10 @@ std::string padLeft(std::string_view value, std::size_t width) {
 std::string shownName(const RankingRecord& record) {
     std::string shown(nameOf(record));
     for (std::size_t i = 0; i < shown.size();) {
-        const console::Cp932Character character = console::cp932CharacterAt(shown, i);
+        const text::Cp932Character character = text::cp932CharacterAt(shown, i);
         // A lone lead byte would take the next byte of the row, the bar, as its other half.
         // Control bytes would act on the terminal.
-        if (!console::showsAsItself(character)) shown[i] = SUBSTITUTE;
+        if (!text::showsAsItself(character)) shown[i] = SUBSTITUTE;
         i += character.length;
     }
     return shown;
@@ -41,9 +39,9 @@ std::string rankingRow(std::size_t place, const RankingRecord& record) {
 }
 
 void printRankingTable(const RankingTable& table, std::ostream& out) {
-    out << text(TextId::TableRule) << text(TextId::TableHeader) << text(TextId::TableSeparator);
+    out << rankingText(RankingText::TableRule) << rankingText(RankingText::TableHeader) << rankingText(RankingText::TableSeparator);
     for (std::size_t place = 0; place < RANK_COUNT; ++place) out << rankingRow(place + 1, table[place]);
-    out << text(TextId::TableRule);
+    out << rankingText(RankingText::TableRule);
 }
 
 }  // namespace tsubahaki::ranking

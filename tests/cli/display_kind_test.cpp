@@ -69,12 +69,12 @@ TEST(DisplayKindTest, TmuxAndScreenAreToldByTheirVariables) {
 // The questions for each choice, outside a multiplexer and inside one.
 struct QuestionCase {
     DisplayChoice choice;
-    display::TerminalQuestions outside;
-    display::TerminalQuestions inside;
+    terminal::TerminalQuestions outside;
+    terminal::TerminalQuestions inside;
 };
 
 TEST(DisplayKindTest, TheTerminalIsAskedOnlyWhatCanChangeTheDisplay) {
-    using Q = display::TerminalQuestions;
+    using Q = terminal::TerminalQuestions;
     const std::vector<QuestionCase> cases = {
         // auto: every question; in a multiplexer the picture stays cells, so only the width
         {DisplayChoice::Auto, Q{true, true, true}, Q{false, false, true}},
@@ -88,8 +88,8 @@ TEST(DisplayKindTest, TheTerminalIsAskedOnlyWhatCanChangeTheDisplay) {
     };
     for (const QuestionCase& c : cases) {
         for (const EnvironmentCase& e : environments()) {
-            const display::TerminalQuestions expected = e.multiplexer ? c.inside : c.outside;
-            const display::TerminalQuestions asked = questionsFor(c.choice, e.environment);
+            const terminal::TerminalQuestions expected = e.multiplexer ? c.inside : c.outside;
+            const terminal::TerminalQuestions asked = questionsFor(c.choice, e.environment);
             EXPECT_EQ(asked, expected) << "choice " << static_cast<int>(c.choice) << " in " << e.name << ": asked "
                                        << asked.kittyGraphics << asked.cellSize << asked.ambiguousWidth;
             EXPECT_EQ(mayShowPixels(c.choice, e.environment), expected.cellSize)

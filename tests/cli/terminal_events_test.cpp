@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "cli/wait_presenter.h"
-#include "console/emergency_restore.h"
 #include "support/child_process.h"
+#include "terminal/emergency_restore.h"
 
 namespace tsubahaki::cli {
 namespace {
@@ -15,14 +15,14 @@ using testing::exitedWith;
 // A resize reaches the display at the next wait, once; a wait with nothing new tells nothing.
 TEST(TerminalEventsTest, AResizeIsToldAtTheNextWaitOnce) {
     const int status = childStatus([] {
-        const console::emergency::Handlers handlers;
+        const terminal::emergency::Handlers handlers;
         if (takeTerminalEvents().resized) _exit(10);
         raise(SIGWINCH);
-        if (!console::emergency::terminalEventsPending()) _exit(11);
+        if (!terminal::emergency::terminalEventsPending()) _exit(11);
         const display::TerminalEvents first = takeTerminalEvents();
         if (!first.resized || first.resumed) _exit(12);
         const display::TerminalEvents second = takeTerminalEvents();
-        if (second.resized || second.resumed || console::emergency::terminalEventsPending()) _exit(13);
+        if (second.resized || second.resumed || terminal::emergency::terminalEventsPending()) _exit(13);
         _exit(0);
     });
     EXPECT_TRUE(exitedWith(status, 0)) << status;

@@ -6,13 +6,13 @@
 #include <set>
 #include <string>
 
-#include "console/utf8.h"
-#include "display/change_map.h"
-#include "display/frame_encoder.h"
-#include "display/picture_frame.h"
+#include "display/cells/change_map.h"
+#include "display/cells/frame_encoder.h"
+#include "display/cells/picture_frame.h"
 #include "east_asian_width.h"
 #include "shift_scene.h"
 #include "terminal_screen.h"
+#include "text/utf8.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -32,8 +32,8 @@ std::set<char32_t> charactersIn(std::string_view bytes) {
         } else if (byte < 0x20) {
             ++i;
         } else {
-            const console::Utf8Sequence decoded = console::decodeUtf8(bytes.substr(i));
-            EXPECT_EQ(decoded.status, console::Utf8Status::Valid) << "at byte " << i;
+            const text::Utf8Sequence decoded = text::decodeUtf8(bytes.substr(i));
+            EXPECT_EQ(decoded.status, text::Utf8Status::Valid) << "at byte " << i;
             found.insert(decoded.codePoint);
             i += std::max<std::size_t>(decoded.length, 1);
         }
@@ -42,13 +42,13 @@ std::set<char32_t> charactersIn(std::string_view bytes) {
 }
 
 // Every character the encoder sends for a shift's frames, through the change map, at two sizes.
-std::set<char32_t> charactersOfAShift(AmbiguousWidth ambiguous) {
+std::set<char32_t> charactersOfAShift(text::AmbiguousWidth ambiguous) {
     std::set<char32_t> found;
     for (const PictureSize size : {PictureSize{175, 63}, PictureSize{64, 23}}) {
         ShiftScene scene;
         ChangeTracker tracker(PICTURE_REGION);
         PictureRenderer renderer;
-        FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8, ambiguous);
+        FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8, ambiguous);
         CellFrame shown;
         TerminalColours colours;
         for (int tick = 0; tick < 60; ++tick) {
@@ -62,9 +62,9 @@ std::set<char32_t> charactersOfAShift(AmbiguousWidth ambiguous) {
 }
 
 TEST(AmbiguousWidthTest, WhereAmbiguousCharactersAreWideThePictureUsesNone) {
-    const std::set<char32_t> narrow = charactersOfAShift(AmbiguousWidth::Narrow);
+    const std::set<char32_t> narrow = charactersOfAShift(text::AmbiguousWidth::Narrow);
     ASSERT_TRUE(narrow.contains(U'\u2580') || narrow.contains(U'\u2584')) << "the half blocks are seen as ambiguous";
-    const std::set<char32_t> wide = charactersOfAShift(AmbiguousWidth::Wide);
+    const std::set<char32_t> wide = charactersOfAShift(text::AmbiguousWidth::Wide);
     for (const char32_t c : wide) {
         // The texts' own characters are drawn two wide either way: 「…」 is a text here, not the picture.
         const bool textOfTheScene = c == U'\u2026' || c == U'\u03b1' || c == U'\u2500';
@@ -89,8 +89,8 @@ void putWide(CellFrame& frame, int column, std::uint16_t code) {
 // each mode's terminal must show every cell where the frame has it, with nothing broken.
 TEST(AmbiguousWidthTest, TextsMoveTheCursorAsTheTerminalDoesInBothModes) {
     const Rgb red{255, 0, 0};
-    for (const AmbiguousWidth ambiguous : {AmbiguousWidth::Narrow, AmbiguousWidth::Wide}) {
-        SCOPED_TRACE(ambiguous == AmbiguousWidth::Wide ? "wide" : "narrow");
+    for (const text::AmbiguousWidth ambiguous : {text::AmbiguousWidth::Narrow, text::AmbiguousWidth::Wide}) {
+        SCOPED_TRACE(ambiguous == text::AmbiguousWidth::Wide ? "wide" : "narrow");
         const CellFrame before = whiteFrame(12);
         CellFrame after = before;
         putWide(after, 1, 0x8163);  // …
@@ -99,7 +99,7 @@ TEST(AmbiguousWidthTest, TextsMoveTheCursorAsTheTerminalDoesInBothModes) {
         putWide(after, 6, 0x849F);  // ─
         after.at(8, 0) = Cell{red, red};
         putWide(after, 10, 0x8D48);  // 工, two wide everywhere
-        FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8, ambiguous);
+        FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8, ambiguous);
         TerminalScreen screen(12, 2, 1, ambiguous);
         screen.feed(encoder.encode(nullptr, before));
         const std::string bytes = encoder.encode(&before, after);
@@ -116,7 +116,7 @@ TEST(AmbiguousWidthTest, TextsMoveTheCursorAsTheTerminalDoesInBothModes) {
         EXPECT_EQ(screen.cursorRow(), 1);
         EXPECT_EQ(screen.cursorColumn(), 0);
         // Where the characters are two wide everywhere, there is nothing to clear first.
-        if (ambiguous == AmbiguousWidth::Wide) {
+        if (ambiguous == text::AmbiguousWidth::Wide) {
             EXPECT_EQ(bytes.find("  \x1b[2D"), std::string::npos);
         }
     }

@@ -1,4 +1,4 @@
-#include "display/animation_display.h"
+#include "display/files/animation_display.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -9,15 +9,15 @@
 #include <iterator>
 
 #include "display/apng_reader.h"
-#include "display/picture_frame.h"
-#include "display/region_rgb.h"
-#include "display/snapshot_display.h"
+#include "display/cells/picture_frame.h"
+#include "display/files/snapshot_display.h"
+#include "display/pixels/region_rgb.h"
 
 namespace tsubahaki::display {
 namespace {
 
 namespace fs = std::filesystem;
-using console::Wait;
+using timing::Wait;
 
 std::vector<std::uint8_t> fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -38,9 +38,9 @@ struct AnimationDisplayTest : ::testing::Test {
     AnimationDisplayTest() { fs::create_directories(dir); }
     ~AnimationDisplayTest() override { fs::remove_all(dir); }
 
-    console::OutputFile open(const fs::path& path) {
+    io::OutputFile open(const fs::path& path) {
         std::string error;
-        auto file = console::OutputFile::create(path.string(), error);
+        auto file = io::OutputFile::create(path.string(), error);
         EXPECT_TRUE(file) << error;
         return std::move(*file);
     }
@@ -138,7 +138,7 @@ struct CountingDisplay : Display {
         ++presents;
         resizes += events.resized ? 1 : 0;
     }
-    void keepWritingUntil(console::MonotonicInstant end) override { writingUntil.push_back(end.ns); }
+    void keepWritingUntil(timing::MonotonicInstant end) override { writingUntil.push_back(end.ns); }
     int presents = 0;
     int resizes = 0;
     std::vector<std::int64_t> writingUntil;

@@ -1,4 +1,4 @@
-#include "display/apng_encoder.h"
+#include "display/files/apng_encoder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "display/cell_display.h"
+#include "display/cells/cell_display.h"
 
 #include "display/fake_terminal.h"
 #include "display/game_pictures.h"
@@ -21,7 +21,7 @@ const std::string RESET = "\x1b[0m";
 // A display writing to a fake terminal whose size the test sets.
 class CellDisplayTest : public ::testing::Test {
 protected:
-    std::string presented(TerminalEvents events = {}, console::Wait wait = console::Wait::Pause) {
+    std::string presented(TerminalEvents events = {}, timing::Wait wait = timing::Wait::Pause) {
         const std::size_t before = output.received.size();
         display.present(wait, events);
         return output.received.substr(before);
@@ -43,9 +43,9 @@ protected:
     draw::RasterSurface raster;
     RecordedChanges changes;
     PictureSize terminal{80, 24};
-    CellDisplay display{raster, changes, output, ColourMode::TrueColour, console::TerminalEncoding::Utf8,
-                        AmbiguousWidth::Narrow, [this] { return terminal; }};
-    FrameEncoder encoder{ColourMode::TrueColour, console::TerminalEncoding::Utf8};
+    CellDisplay display{raster, changes, output, ColourMode::TrueColour, text::TerminalEncoding::Utf8,
+                        text::AmbiguousWidth::Narrow, [this] { return terminal; }};
+    FrameEncoder encoder{ColourMode::TrueColour, text::TerminalEncoding::Utf8};
     const std::string reserve = "\r" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B";
 };
 
@@ -173,7 +173,7 @@ TEST_F(CellDisplayTest, FramesTheTerminalCannotTakeAreDroppedAndTheNextIsDiffedA
         output.read();
         presented();
     }
-    display.present(console::Wait::Key, {});
+    display.present(timing::Wait::Key, {});
     const std::string expected = firstBytes + diff(&first, newest);
     EXPECT_EQ(output.received.substr(0, expected.size()), expected)
         << "once the first frame is out, the newest picture follows as its difference from the first";
@@ -185,7 +185,7 @@ TEST_F(CellDisplayTest, AKeyWaitAndConsoleTextWaitUntilTheFrameIsOutWhole) {
     const CellFrame first = frameNow();
     const std::string firstBytes = reserve + diff(nullptr, first);
     slowTerminal(700);
-    EXPECT_EQ(presented({}, console::Wait::Key), firstBytes);
+    EXPECT_EQ(presented({}, timing::Wait::Key), firstBytes);
 
     raster.ellipse(440, 340, 460, 360);
     output.room = 0;
@@ -224,9 +224,9 @@ std::string firstFrameIn(PictureSize window) {
     const testing::GamePicture picture(testing::GamePicture::Scene::CollapseEnding, 680, 300);
     FakeTerminal output;
     RecordedChanges changes;
-    CellDisplay display(picture.raster, changes, output, ColourMode::TrueColour, console::TerminalEncoding::Utf8,
-                        AmbiguousWidth::Narrow, [window] { return window; });
-    display.present(console::Wait::Key, {});
+    CellDisplay display(picture.raster, changes, output, ColourMode::TrueColour, text::TerminalEncoding::Utf8,
+                        text::AmbiguousWidth::Narrow, [window] { return window; });
+    display.present(timing::Wait::Key, {});
     return output.received;
 }
 

@@ -1,12 +1,12 @@
 // How picture cells are written: which glyph, on which paper, as the terminal shows them.
 
-#include "display/cell_form.h"
+#include "display/cells/cell_form.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "display/frame_encoder.h"
+#include "display/cells/frame_encoder.h"
 #include "terminal_screen.h"
 
 namespace tsubahaki::display {
@@ -55,7 +55,7 @@ std::string sgrOf(const TerminalColours& c) {
 
 Written writtenMiddle(const Neighbourhood& n, const TerminalColours& inForce) {
     TerminalScreen screen(3, 4, 3);
-    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
     Neighbourhood before = n;
     before.middle = Cell{{1, 2, 3}, {1, 2, 3}};
     const CellFrame shown = before.frame();

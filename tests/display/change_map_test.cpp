@@ -1,4 +1,4 @@
-#include "display/change_map.h"
+#include "display/cells/change_map.h"
 
 #include <gtest/gtest.h>
 

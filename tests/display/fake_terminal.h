@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "console/terminal_changes.h"
-#include "console/terminal_output.h"
+#include "terminal/terminal_changes.h"
+#include "terminal/terminal_output.h"
 
 namespace tsubahaki::display {
 
-struct RecordedChanges : console::TerminalChanges {
+struct RecordedChanges : terminal::TerminalChanges {
     std::vector<std::pair<std::string, std::string>> sent;
     std::vector<std::string> states;
     void sendWithUndo(std::string_view apply, std::string_view undo) override { sent.emplace_back(apply, undo); }
@@ -22,15 +22,15 @@ struct RecordedChanges : console::TerminalChanges {
 // A terminal that takes at most `capacity` bytes, then takes more only once its reader has
 // read them. The reader catches up when the display waits without a limit (a key wait), never
 // within a pause: the pause's time always runs out first.
-struct FakeTerminal : console::TerminalOutput {
-    console::Taken writeSome(std::string_view bytes) override {
+struct FakeTerminal : terminal::TerminalOutput {
+    terminal::Taken writeSome(std::string_view bytes) override {
         if (failing) return {0, true};
         const std::size_t n = std::min(bytes.size(), room);
         received.append(bytes.substr(0, n));
         room -= n;
         return {n, false};
     }
-    bool waitForRoom(std::optional<console::MonotonicInstant> end) override {
+    bool waitForRoom(std::optional<timing::MonotonicInstant> end) override {
         if (end) {
             waitEnds.push_back(end->ns);
             return false;

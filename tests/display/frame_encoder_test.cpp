@@ -1,4 +1,4 @@
-#include "display/frame_encoder.h"
+#include "display/cells/frame_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ CellFrame whiteFrame(int columns, int rows) {
 std::string bracketed(std::string_view body) { return std::string(BEGIN) + std::string(body) + std::string(END); }
 
 TEST(FrameEncoderTest, AnUnchangedFrameSendsOnlyTheBracket) {
-    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
     const CellFrame frame = whiteFrame(40, 10);
     EXPECT_EQ(encoder.encode(&frame, frame), bracketed(""));
     EXPECT_EQ(FrameEncoder::unchangedFrame(), bracketed(""));
@@ -32,7 +32,7 @@ TEST(FrameEncoderTest, AnUnchangedFrameSendsOnlyTheBracket) {
 }
 
 TEST(FrameEncoderTest, OneChangedCellSendsOnlyThatCellAndParksTheCursorBelow) {
-    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
     const CellFrame before = whiteFrame(4, 2);
     CellFrame after = before;
     after.at(2, 0).top = RED_PIXEL;
@@ -43,7 +43,7 @@ TEST(FrameEncoderTest, OneChangedCellSendsOnlyThatCellAndParksTheCursorBelow) {
 // A font's half block or character may spill a pixel into the cells beside it; when the glyph
 // goes, those cells are written again so that nothing of it stays behind.
 TEST(FrameEncoderTest, AGlyphThatGoesTakesItsSpillIntoTheNeighboursWithIt) {
-    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
     CellFrame before = whiteFrame(8, 2);
     before.at(4, 0).top = RED_PIXEL;  // a half block in the middle of the first row
     before.at(1, 1) = Cell{WHITE_PIXEL, WHITE_PIXEL, CellKind::Text, 'A'};
@@ -58,7 +58,7 @@ TEST(FrameEncoderTest, AGlyphThatGoesTakesItsSpillIntoTheNeighboursWithIt) {
 }
 
 TEST(FrameEncoderTest, AFullFrameSetsEachColourOnceAndDrawsUniformCellsAsSpaces) {
-    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
     CellFrame frame = whiteFrame(3, 2);
     frame.at(0, 1) = Cell{RED_PIXEL, RED_PIXEL};
     // The red cell is a space in reverse video: the white paper stays in force for the next two.
@@ -68,7 +68,7 @@ TEST(FrameEncoderTest, AFullFrameSetsEachColourOnceAndDrawsUniformCellsAsSpaces)
 }
 
 TEST(FrameEncoderTest, TextCellsAreCharactersInBlackOnWhite) {
-    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
     const CellFrame before = whiteFrame(6, 1);
     CellFrame after = before;
     after.at(0, 0) = Cell{{}, {}, CellKind::Text, 'T'};
@@ -82,7 +82,7 @@ TEST(FrameEncoderTest, TextCellsAreCharactersInBlackOnWhite) {
 }
 
 TEST(FrameEncoderTest, ReplacingHalfOfAWideCharacterRedrawsBothCells) {
-    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+    FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
     CellFrame before = whiteFrame(3, 1);
     before.at(0, 0) = Cell{{}, {}, CellKind::WideText, 0x8D48};
     before.at(1, 0) = Cell{{}, {}, CellKind::WideTail, 0};
@@ -117,7 +117,7 @@ TEST(FrameEncoderTest, ColoursInForceEqualFormsAndShortMovesSaveBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Utf8);
+        FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
         const CellFrame before = whiteFrame(8, 1);
         CellFrame after = before;
         for (const auto& [column, cell] : c.changed) after.at(column, 0) = cell;
@@ -128,7 +128,7 @@ TEST(FrameEncoderTest, ColoursInForceEqualFormsAndShortMovesSaveBytes) {
 }
 
 TEST(FrameEncoderTest, Palette256ModeUsesTheNearestXtermColours) {
-    FrameEncoder encoder(ColourMode::Palette256, console::TerminalEncoding::Utf8);
+    FrameEncoder encoder(ColourMode::Palette256, text::TerminalEncoding::Utf8);
     CellFrame frame(1, 1);
     frame.at(0, 0) = Cell{RED_PIXEL, WHITE_PIXEL};
     EXPECT_EQ(encoder.encode(nullptr, frame), bracketed("\x1b[A\x1b[38;5;196;48;5;231m\xe2\x96\x80\n\r\x1b[0m"));
@@ -159,7 +159,7 @@ TEST(FrameEncoderTest, ColourModeFollowsColortermAndTerm) {
 }
 
 TEST(FrameEncoderTest, ShiftJisTerminalsGetFullCellsAndTheirOwnBytes) {
-    FrameEncoder encoder(ColourMode::TrueColour, console::TerminalEncoding::Cp932);
+    FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Cp932);
     CellFrame frame(3, 1);
     frame.at(0, 0) = Cell{RED_PIXEL, WHITE_PIXEL};
     frame.at(1, 0) = Cell{{}, {}, CellKind::WideText, 0x8D48};

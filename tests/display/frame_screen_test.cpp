@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "console/text_codec.h"
-#include "display/cell_form.h"
-#include "display/change_map.h"
-#include "display/frame_encoder.h"
-#include "display/picture_frame.h"
+#include "display/cells/cell_form.h"
+#include "display/cells/change_map.h"
+#include "display/cells/frame_encoder.h"
+#include "display/cells/picture_frame.h"
 #include "shift_scene.h"
 #include "terminal_screen.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -27,14 +27,14 @@ TerminalScreen::Colour shownColour(Rgb c, ColourMode mode) {
 
 // How a cell of the frame must look on the screen: where ambiguous characters are wide, a picture
 // cell is one colour. The tail of a wide character is left out: terminals differ on it.
-std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mode, AmbiguousWidth ambiguous) {
+std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mode, text::AmbiguousWidth ambiguous) {
     const Rgb ink{0, 0, 0}, paper{255, 255, 255};
     std::string cp932;
     if (cell.code > 0xFF) cp932.push_back(static_cast<char>(cell.code >> 8));
     cp932.push_back(static_cast<char>(cell.code & 0xFF));
     switch (cell.kind) {
         case CellKind::Picture:
-            if (ambiguous == AmbiguousWidth::Wide) {
+            if (ambiguous == text::AmbiguousWidth::Wide) {
                 const TerminalScreen::Colour colour = shownColour(oneColourOf(cell.top, cell.bottom), mode);
                 return TerminalScreen::Look{"", colour, colour};
             }
@@ -43,7 +43,7 @@ std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mo
         case CellKind::WideText:
             // A space in a text shows as plain paper.
             if (cell.code == ' ') return TerminalScreen::Look{"", shownColour(paper, mode), shownColour(paper, mode)};
-            return TerminalScreen::Look{console::cp932ForTerminal(cp932, console::TerminalEncoding::Utf8),
+            return TerminalScreen::Look{text::cp932ForTerminal(cp932, text::TerminalEncoding::Utf8),
                                         shownColour(ink, mode), shownColour(paper, mode)};
         case CellKind::WideTail: return std::nullopt;
         case CellKind::Blank: return TerminalScreen::Look{"", std::nullopt, std::nullopt};
@@ -52,7 +52,7 @@ std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mo
 }
 
 // The screen shows the frame and the cursor waits below it, outside any synchronized update.
-void expectShows(const TerminalScreen& screen, const CellFrame& frame, ColourMode mode, AmbiguousWidth ambiguous) {
+void expectShows(const TerminalScreen& screen, const CellFrame& frame, ColourMode mode, text::AmbiguousWidth ambiguous) {
     int wrong = 0;
     for (int r = 0; r < frame.rows(); ++r) {
         for (int c = 0; c < frame.columns(); ++c) {
@@ -81,24 +81,24 @@ TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
         PictureSize first;
         PictureSize second;  // the terminal is resized halfway
         bool forgetOnResize;
-        AmbiguousWidth ambiguous;
+        text::AmbiguousWidth ambiguous;
     };
     const Case cases[] = {
-        {ColourMode::TrueColour, {175, 63}, {64, 23}, true, AmbiguousWidth::Narrow},
-        {ColourMode::Palette256, {64, 23}, {175, 63}, false, AmbiguousWidth::Narrow},
-        {ColourMode::TrueColour, {80, 28}, {80, 28}, false, AmbiguousWidth::Narrow},
-        {ColourMode::TrueColour, {175, 63}, {64, 23}, true, AmbiguousWidth::Wide},
-        {ColourMode::Palette256, {80, 28}, {80, 28}, false, AmbiguousWidth::Wide},
+        {ColourMode::TrueColour, {175, 63}, {64, 23}, true, text::AmbiguousWidth::Narrow},
+        {ColourMode::Palette256, {64, 23}, {175, 63}, false, text::AmbiguousWidth::Narrow},
+        {ColourMode::TrueColour, {80, 28}, {80, 28}, false, text::AmbiguousWidth::Narrow},
+        {ColourMode::TrueColour, {175, 63}, {64, 23}, true, text::AmbiguousWidth::Wide},
+        {ColourMode::Palette256, {80, 28}, {80, 28}, false, text::AmbiguousWidth::Wide},
     };
     constexpr int TICKS = 36;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first.columns) + "x" + std::to_string(c.first.rows) +
-                     (c.ambiguous == AmbiguousWidth::Wide ? ", ambiguous wide" : ""));
+                     (c.ambiguous == text::AmbiguousWidth::Wide ? ", ambiguous wide" : ""));
         ShiftScene scene;
         ChangeTracker tracker(PICTURE_REGION);
         PictureRenderer renderer;
-        FrameEncoder viaMap(c.mode, console::TerminalEncoding::Utf8, c.ambiguous);
-        FrameEncoder whole(c.mode, console::TerminalEncoding::Utf8, c.ambiguous);
+        FrameEncoder viaMap(c.mode, text::TerminalEncoding::Utf8, c.ambiguous);
+        FrameEncoder whole(c.mode, text::TerminalEncoding::Utf8, c.ambiguous);
         PictureSize size = c.first;
         std::optional<TerminalScreen> mapped, drawnWhole;
         CellFrame shown;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "console/texts.h"
-#include "draw/figures.h"
-#include "draw/palette.h"
 #include "draw/raster_surface.h"
+#include "game/figures.h"
+#include "game/palette.h"
+#include "game/texts.h"
 
 namespace tsubahaki::display::testing {
 
@@ -29,28 +29,28 @@ struct GamePicture {
     GamePicture& operator=(const GamePicture&) = delete;
 
     void drawTitle(bool afterKey) {
-        using console::TextId;
-        draw::drawField(raster, palette);
-        draw::drawPlayer(raster, palette, playerX, playerY);
+        using game::TextId;
+        game::drawField(raster, palette);
+        game::drawPlayer(raster, palette, playerX, playerY);
         const TextId lines[] = {TextId::Monologue1, TextId::Monologue2, TextId::Monologue3,
                                 TextId::Monologue4, TextId::Monologue5, TextId::Monologue6};
         for (int i = 0; i < 6; ++i) say(300, 300 + 20 * i, lines[i]);
         workerShows = true;
         if (!afterKey) return;
         say(MANAGER_X - 30, managerY + 30, TextId::ManagerLabel);
-        draw::drawManager(raster, palette, MANAGER_X, managerY);
+        game::drawManager(raster, palette, MANAGER_X, managerY);
         managerShows = true;
     }
 
     // The last tick of a shift (cars, a spit in flight), then the ending's drawing and words.
     void drawEnding(bool collapse) {
-        using console::TextId;
-        draw::drawField(raster, palette);
-        draw::drawRoad(raster, palette);
-        for (int car = 0; car < 4; ++car) draw::drawCar(raster, palette, 160 + car * 110, palette.carBrush(car));
-        draw::drawPlayer(raster, palette, playerX, playerY);
-        draw::drawRoadCovers(raster, palette);
-        draw::drawManager(raster, palette, MANAGER_X, managerY);
+        using game::TextId;
+        game::drawField(raster, palette);
+        game::drawRoad(raster, palette);
+        for (int car = 0; car < 4; ++car) game::drawCar(raster, palette, 160 + car * 110, palette.carBrush(car));
+        game::drawPlayer(raster, palette, playerX, playerY);
+        game::drawRoadCovers(raster, palette);
+        game::drawManager(raster, palette, MANAGER_X, managerY);
         managerShows = true;
         if (!collapse) {
             workerShows = true;
@@ -68,9 +68,9 @@ struct GamePicture {
         say(playerX + 50, playerY, TextId::CollapseShout);
     }
 
-    void say(int x, int y, console::TextId id) {
-        raster.textOutA(x, y, console::text(id));
-        texts.emplace_back(console::text(id));
+    void say(int x, int y, game::TextId id) {
+        raster.textOutA(x, y, game::text(id));
+        texts.emplace_back(game::text(id));
     }
 
     // The boxes the figures' outlines take (right and bottom excluded), from the figures' shapes.
@@ -85,7 +85,7 @@ struct GamePicture {
     bool managerShows = false;
     std::vector<std::string> texts;  // code-page-932, in the order drawn
     draw::RasterSurface raster;
-    draw::Palette palette{raster};
+    game::Palette palette{raster};
 };
 
 }  // namespace tsubahaki::display::testing

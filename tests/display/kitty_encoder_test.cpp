@@ -1,4 +1,4 @@
-#include "display/kitty_encoder.h"
+#include "display/pixels/kitty_encoder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

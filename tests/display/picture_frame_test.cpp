@@ -1,4 +1,4 @@
-#include "display/picture_frame.h"
+#include "display/cells/picture_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/texts.h"
+#include "game/texts.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -74,11 +74,11 @@ TEST(PictureFrameTest, ThinBlackLinesStayVisibleAsDarkerCells) {
 
 TEST(PictureFrameTest, TextsBecomeCharactersAtTheirPlaceWithoutHidingEachOther) {
     draw::RasterSurface raster;
-    using console::TextId;
+    using game::TextId;
     const TextId lines[] = {TextId::Monologue1, TextId::Monologue2, TextId::Monologue3,
                             TextId::Monologue4, TextId::Monologue5, TextId::Monologue6};
-    for (int i = 0; i < 6; ++i) raster.textOutA(300, 300 + 20 * i, console::text(lines[i]));
-    raster.textOutA(720, 380, console::text(TextId::ManagerLabel));
+    for (int i = 0; i < 6; ++i) raster.textOutA(300, 300 + 20 * i, game::text(lines[i]));
+    raster.textOutA(720, 380, game::text(TextId::ManagerLabel));
     const CellFrame frame = renderPicture(raster, pictureSizeFor(80, 24));  // 64 x 23
 
     std::vector<int> rows;

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "console/random.h"
-#include "console/texts.h"
-#include "display/picture_frame.h"
-#include "draw/figures.h"
-#include "draw/palette.h"
+#include "display/cells/picture_frame.h"
+#include "game/figures.h"
+#include "game/palette.h"
+#include "game/random.h"
+#include "game/texts.h"
 
 namespace tsubahaki::display {
 namespace {
 
-using console::TextId;
+using game::TextId;
 
 constexpr TextId MONOLOGUE[] = {TextId::Monologue1, TextId::Monologue2, TextId::Monologue3,
                                 TextId::Monologue4, TextId::Monologue5, TextId::Monologue6};
@@ -27,14 +27,14 @@ constexpr int PLAYER_Y = 350;
 struct TitlePicture {
     TitlePicture() {
         palette.createPalette();
-        draw::drawField(raster, palette);
-        draw::drawPlayer(raster, palette, PLAYER_X, PLAYER_Y);
-        for (int i = 0; i < 6; ++i) raster.textOutA(300, 300 + 20 * i, console::text(MONOLOGUE[i]));
+        game::drawField(raster, palette);
+        game::drawPlayer(raster, palette, PLAYER_X, PLAYER_Y);
+        for (int i = 0; i < 6; ++i) raster.textOutA(300, 300 + 20 * i, game::text(MONOLOGUE[i]));
     }
     ~TitlePicture() { palette.releasePalette(); }
 
     draw::RasterSurface raster;
-    draw::Palette palette{raster};
+    game::Palette palette{raster};
 };
 
 const PictureSize SIZES[] = {pictureSizeFor(175, 64), pictureSizeFor(80, 24)};
@@ -119,15 +119,15 @@ TEST(PictureLookTest, TwoLinesBelowThePictureKeepTheirOrderAtItsBottom) {
     for (const PictureSize size : SIZES) {
         SCOPED_TRACE(sizeName(size));
         draw::RasterSurface raster;
-        raster.textOutA(250, 660, console::text(TextId::NormalShout1));
-        raster.textOutA(250, 680, console::text(TextId::NormalShout2));
+        raster.textOutA(250, 660, game::text(TextId::NormalShout1));
+        raster.textOutA(250, 680, game::text(TextId::NormalShout2));
         const CellFrame frame = renderPicture(raster, size);
         const auto starts = textRowStarts(frame);
         ASSERT_EQ(starts.size(), 2u);
         EXPECT_EQ(starts[1].first, frame.rows() - 1) << "the second line on the last row";
         EXPECT_LT(starts[0].first, starts[1].first) << "the first line above it";
         EXPECT_GE(starts[0].first, frame.rows() - 4) << "the block moved up as a whole, its gap kept";
-        const std::string first(console::text(TextId::NormalShout1).substr(0, 2));
+        const std::string first(game::text(TextId::NormalShout1).substr(0, 2));
         EXPECT_EQ(frame.at(starts[0].second, starts[0].first).code,
                   static_cast<unsigned char>(first[0]) << 8 | static_cast<unsigned char>(first[1]));
     }
@@ -166,10 +166,10 @@ TEST(PictureLookTest, TheWorkersRingStaysClearlyVisibleAgainstTheField) {
     for (const PictureSize size : SIZES) {
         SCOPED_TRACE(sizeName(size));
         draw::RasterSurface raster;
-        draw::Palette palette(raster);
+        game::Palette palette(raster);
         palette.createPalette();
-        draw::drawField(raster, palette);
-        draw::drawPlayer(raster, palette, PLAYER_X, PLAYER_Y);
+        game::drawField(raster, palette);
+        game::drawPlayer(raster, palette, PLAYER_X, PLAYER_Y);
         palette.releasePalette();
         const CellFrame frame = renderPicture(raster, size);
         // Every picture pixel whose box holds a black pixel of the head's ring (left half: the
@@ -184,7 +184,7 @@ TEST(PictureLookTest, TheWorkersRingStaysClearlyVisibleAgainstTheField) {
                 if (right <= PLAYER_X - 40 || left >= PLAYER_X - 5 || bottom <= PLAYER_Y - 40 || top >= PLAYER_Y + 40) continue;
                 bool ring = false;
                 for (int y = top; y < bottom && !ring; ++y) {
-                    for (int x = left; x < right && !ring; ++x) ring = raster.bitmap().pixel(x, y) == draw::BLACK;
+                    for (int x = left; x < right && !ring; ++x) ring = raster.bitmap().pixel(x, y) == game::BLACK;
                 }
                 if (!ring) continue;
                 const Cell& cell = frame.at(c, py / 2);
@@ -199,10 +199,10 @@ TEST(PictureLookTest, TheWorkersRingStaysClearlyVisibleAgainstTheField) {
 
 TEST(PictureLookTest, FlatAreasKeepTheirExactColours) {
     draw::RasterSurface raster;
-    draw::Palette palette(raster);
+    game::Palette palette(raster);
     palette.createPalette();
-    draw::drawField(raster, palette);
-    draw::drawRoad(raster, palette);
+    game::drawField(raster, palette);
+    game::drawRoad(raster, palette);
     palette.releasePalette();
     for (const PictureSize size : SIZES) {
         SCOPED_TRACE(sizeName(size));

@@ -1,4 +1,4 @@
-#include "display/pixel_display.h"
+#include "display/pixels/pixel_display.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "display/cells/picture_frame.h"
 #include "display/fake_terminal.h"
 #include "display/game_pictures.h"
-#include "display/kitty_encoder.h"
-#include "display/picture_frame.h"
-#include "display/sixel_encoder.h"
+#include "display/pixels/kitty_encoder.h"
+#include "display/pixels/sixel_encoder.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -46,7 +46,7 @@ protected:
                                                  [this] { return geometry; });
     }
 
-    std::string presented(TerminalEvents events = {}, console::Wait wait = console::Wait::Pause) {
+    std::string presented(TerminalEvents events = {}, timing::Wait wait = timing::Wait::Pause) {
         const std::size_t before = output.received.size();
         display->present(wait, events);
         return output.received.substr(before);
@@ -223,7 +223,7 @@ TEST_F(PixelDisplayTest, AFrameTheTerminalCannotTakeInTimeIsFinishedBeforeTheNex
     EXPECT_EQ(drawings.size(), 1u) << "the frame made while one is in flight is dropped";
     output.capacity = std::string::npos;
     output.read();
-    presented({}, console::Wait::Key);
+    presented({}, timing::Wait::Key);
     ASSERT_EQ(drawings.size(), 2u);
     EXPECT_FALSE(drawings[1].whole);
     EXPECT_EQ(drawings[1].area, (draw::Box{264, 152, 272, 160}));
@@ -298,7 +298,7 @@ std::string firstPixelFrameIn(CellGeometry window) {
     FakeTerminal output;
     RecordedChanges changes;
     PixelDisplay display(picture.raster, changes, output, std::make_unique<Encoder>(), [window] { return window; });
-    display.present(console::Wait::Key, {});
+    display.present(timing::Wait::Key, {});
     return output.received;
 }
 

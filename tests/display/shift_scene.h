@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "console/random.h"
-#include "draw/figures.h"
-#include "draw/palette.h"
 #include "draw/raster_surface.h"
+#include "game/figures.h"
+#include "game/palette.h"
+#include "game/random.h"
 
 namespace tsubahaki::display::testing {
 
@@ -23,26 +23,26 @@ struct ShiftScene {
     ShiftScene& operator=(const ShiftScene&) = delete;
 
     void draw(int tick) {
-        draw::drawField(raster, palette);
-        draw::drawRoad(raster, palette);
+        game::drawField(raster, palette);
+        game::drawRoad(raster, palette);
         if (tick % 13 == 5) palette.repaintCar(tick % 4);
         for (int car = 0; car < 4; ++car) {
             const int y = 125 + (car * 110 + tick * 3) % 440;
-            draw::drawCar(raster, palette, y, palette.carBrush(car));
+            game::drawCar(raster, palette, y, palette.carBrush(car));
         }
         const int playerX = 200 + (tick % 24) * 5;
         const int playerY = 340 + (tick / 24 % 3) * 5;
         if ((tick / 6) % 3 != 2) raster.textOutA(300, playerY - 8, "SCORE 12");  // the spit crosses it
-        draw::drawPlayer(raster, palette, playerX, playerY);
-        draw::drawRoadCovers(raster, palette);
-        draw::drawSpit(raster, palette, 245 + (tick % 30) * 14, playerY);
-        draw::drawManager(raster, palette, 750, playerY);
+        game::drawPlayer(raster, palette, playerX, playerY);
+        game::drawRoadCovers(raster, palette);
+        game::drawSpit(raster, palette, 245 + (tick % 30) * 14, playerY);
+        game::drawManager(raster, palette, 750, playerY);
         if (tick % 11 < 5) raster.textOutA(620, 580, "\x8d\x48\x8f\xea \x81\x63\x83\xbf\x84\x9f");  // 工場 …α─
     }
 
-    console::Random random;
+    game::Random random;
     draw::RasterSurface raster;
-    draw::Palette palette{raster};
+    game::Palette palette{raster};
 };
 
 }  // namespace tsubahaki::display::testing

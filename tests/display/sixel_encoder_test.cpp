@@ -1,4 +1,4 @@
-#include "display/sixel_encoder.h"
+#include "display/pixels/sixel_encoder.h"
 
 #include <gtest/gtest.h>
 

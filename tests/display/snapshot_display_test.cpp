@@ -1,4 +1,4 @@
-#include "display/snapshot_display.h"
+#include "display/files/snapshot_display.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace tsubahaki::display {
 namespace {
 
 namespace fs = std::filesystem;
-using console::Wait;
+using timing::Wait;
 
 struct CountingDisplay : Display {
     int presents = 0;

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/utf8.h"
-#include "display/cell_frame.h"
+#include "display/cells/cell_frame.h"
 #include "east_asian_width.h"
+#include "text/utf8.h"
 
 namespace tsubahaki::display::testing {
 
@@ -35,7 +35,7 @@ public:
         friend bool operator==(const Look&, const Look&) = default;
     };
 
-    TerminalScreen(int columns, int rows, int cursorRow, AmbiguousWidth ambiguous = AmbiguousWidth::Narrow)
+    TerminalScreen(int columns, int rows, int cursorRow, text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow)
         : columns_(columns), rows_(rows), row_(cursorRow), ambiguous_(ambiguous),
           cells_(static_cast<std::size_t>(columns * rows)) {}
 
@@ -77,7 +77,7 @@ private:
     const Cell& at(int column, int row) const { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
 
     bool wide(char32_t c) const {
-        if (ambiguous_ == AmbiguousWidth::Wide && isAmbiguous(c)) return true;
+        if (ambiguous_ == text::AmbiguousWidth::Wide && isAmbiguous(c)) return true;
         return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
                (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
     }
@@ -187,7 +187,7 @@ private:
         else if (byte == '\n') moveTo(row_ + 1, column_);
         else if (static_cast<unsigned char>(byte) < 0x20) throw std::runtime_error("a control the encoder does not send");
         else {
-            const console::Utf8Sequence decoded = console::decodeUtf8(bytes.substr(i));
+            const text::Utf8Sequence decoded = text::decodeUtf8(bytes.substr(i));
             const std::size_t length = std::max<std::size_t>(decoded.length, 1);
             print(std::string(bytes.substr(i, length)), wide(decoded.codePoint) ? 2 : 1);
             return i + length;
@@ -199,7 +199,7 @@ private:
     int rows_;
     int row_;
     int column_ = 0;
-    AmbiguousWidth ambiguous_;
+    text::AmbiguousWidth ambiguous_;
     bool wrapPending_ = false;
     bool reversed_ = false;
     bool synchronizing_ = false;

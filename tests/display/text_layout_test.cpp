@@ -1,7 +1,7 @@
 // Drawn texts in cells over the game's own pictures at the sizes players use: clear of the
 // worker and the manager, every character there and in order, the monologue's lines evenly
 // spaced at their place, the frame inside the terminal.
-#include "display/text_layout.h"
+#include "display/cells/text_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/picture_frame.h"
+#include "display/cells/picture_frame.h"
 #include "game_pictures.h"
 
 namespace tsubahaki::display {
@@ -195,12 +195,12 @@ TEST(TextLayoutTest, ALineTooLongForTheFrameWrapsAtItsEdgeAndTheNextLineFollows)
 
 TEST(TextLayoutTest, CellsUnderATextsBoxWithoutCharactersShowWhatLiesAroundNotPaper) {
     draw::RasterSurface raster;
-    draw::Palette palette(raster);
+    game::Palette palette(raster);
     palette.createPalette();
-    draw::drawField(raster, palette);
-    draw::drawRoad(raster, palette);
+    game::drawField(raster, palette);
+    game::drawRoad(raster, palette);
     palette.releasePalette();
-    raster.textOutA(250, 300, console::text(console::TextId::NormalShout1));  // 34 bytes: its box reaches x 522
+    raster.textOutA(250, 300, game::text(game::TextId::NormalShout1));  // 34 bytes: its box reaches x 522
     const PictureSize size = pictureSizeFor(175, 63);                      // 5 raster pixels a column
     const CellFrame frame = renderPicture(raster, size);
     const int row = (300 + 9 - PICTURE_REGION.top) * size.rows / PICTURE_REGION.height();

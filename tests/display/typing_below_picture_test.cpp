@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "display/cell_display.h"
+#include "display/cells/cell_display.h"
 #include "display/fake_terminal.h"
 
 namespace tsubahaki::display {
@@ -16,11 +16,11 @@ const std::string HIDE_CURSOR = "\x1b[?25l";
 struct TypingBelowPicture : ::testing::Test {
     TypingBelowPicture() {
         raster.rectangle(100, 100, 800, 600);
-        display.present(console::Wait::Key, {});
+        display.present(timing::Wait::Key, {});
     }
     std::string presented(TerminalEvents events) {
         const std::size_t before = output.received.size();
-        display.present(console::Wait::Key, events);
+        display.present(timing::Wait::Key, events);
         return output.received.substr(before);
     }
     void consoleText(const std::string& text) {
@@ -32,8 +32,8 @@ struct TypingBelowPicture : ::testing::Test {
     FakeTerminal output;
     draw::RasterSurface raster;
     RecordedChanges changes;
-    CellDisplay display{raster, changes, output, ColourMode::TrueColour, console::TerminalEncoding::Utf8,
-                        AmbiguousWidth::Narrow, [] { return PictureSize{80, 24}; }};
+    CellDisplay display{raster, changes, output, ColourMode::TrueColour, text::TerminalEncoding::Utf8,
+                        text::AmbiguousWidth::Narrow, [] { return PictureSize{80, 24}; }};
 };
 
 TEST_F(TypingBelowPicture, TheCursorShowsWhileThePlayerTypesAsTheTerminalsStateForAResume) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "console/texts.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::draw {
 namespace {
@@ -76,7 +76,7 @@ TEST(RasterSurfaceTest, DeletingTheSelectedPenIsRefusedAndRecorded) {
 
 TEST(TextRunsTest, EachTextIsRecordedWithItsPositionBytesAndCellBox) {
     RasterSurface surface;
-    const std::string_view label = console::text(console::TextId::ManagerLabel);
+    const std::string label = text::utf8ToCp932("工場長");
     surface.textOutA(100, 200, label);
     surface.textOutA(-8, 682, "AB");
     surface.textOutA(-100, 300, "AB");  // wholly off the raster: nothing to show
@@ -129,7 +129,7 @@ TEST(TextRunsTest, RunIsDroppedOnlyWhenALaterDrawingReachesItsBox) {
     };
     for (const LaterDrawing& drawing : drawings) {
         RasterSurface surface;
-        surface.textOutA(100, 200, console::text(console::TextId::ManagerLabel));
+        surface.textOutA(100, 200, text::utf8ToCp932("工場長"));
         drawing.draw(surface);
         const auto runs = surface.textRuns();
         const bool kept = std::any_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.x == 100; });

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <memory>
 
-#include "console/texts.h"
 #include "draw/font.h"
 #include "draw/raster_surface.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::draw {
 namespace {
@@ -64,8 +64,8 @@ TEST_F(TextTest, CellBoxIsEightPixelsPerByteByEighteenRowsWhiteWithBlackInk) {
         {"ASCII", "AB", 16},
         {"half-width katakana", "\xB1\xB2\xB3", 24},
         {"kanji", "\x8D\x48", 16},
-        {"manager label", std::string(console::text(console::TextId::ManagerLabel)), 48},
-        {"monologue", std::string(console::text(console::TextId::Monologue1)), 360},
+        {"manager label", std::string(text::utf8ToCp932("工場長")), 48},
+        {"monologue", std::string(text::utf8ToCp932("今日も つばを飛ばして車を変色させるバイトか…")), 360},
     };
     for (const BoxCase& c : cases) {
         paintBlue();

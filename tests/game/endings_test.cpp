@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "console/text_codec.h"
 #include "support/test_platform.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::game {
 namespace {
@@ -13,9 +13,9 @@ namespace {
 using testing::charKey;
 using testing::TestPlatform;
 
-struct PauseCounter : console::WaitListener {
+struct PauseCounter : timing::WaitListener {
     int pauses = 0;
-    void aboutToWait(console::Wait) override { ++pauses; }
+    void aboutToWait(timing::Wait) override { ++pauses; }
 };
 
 class EndingTest : public ::testing::Test {
@@ -24,7 +24,7 @@ protected:
         palette.createPalette();
         test.clock.setWaitListener(&pauses);
         test.input.push(charKey('k'));
-        test.input.onRead = [this] { shownAtKey = console::cp932ToUtf8(test.out.str()); };
+        test.input.onRead = [this] { shownAtKey = text::cp932ToUtf8(test.out.str()); };
     }
     ~EndingTest() override { palette.releasePalette(); }
 
@@ -35,10 +35,10 @@ protected:
         }
         return found;
     }
-    std::string shown() const { return console::cp932ToUtf8(test.out.str()); }
+    std::string shown() const { return text::cp932ToUtf8(test.out.str()); }
 
     TestPlatform test;
-    draw::Palette palette{test.surface};
+    game::Palette palette{test.surface};
     PauseCounter pauses;
     ShiftState state;
     std::string shownAtKey = "(no key wait)";
@@ -76,7 +76,7 @@ TEST_F(EndingTest, TheCollapseCryIsDrawnAndTheManagerSpeaksOnlyAfterTheKey) {
     playCollapseEnding(test.platform, palette, state);
     const auto words = callsStartingWith("TextOutA");
     ASSERT_EQ(words.size(), 1u);
-    EXPECT_EQ(console::cp932ToUtf8(words[0]), "TextOutA(250,350):うわああ！！兄ちゃんもうだめだーーー！！！");
+    EXPECT_EQ(text::cp932ToUtf8(words[0]), "TextOutA(250,350):うわああ！！兄ちゃんもうだめだーーー！！！");
     EXPECT_EQ(shownAtKey, "");
     EXPECT_EQ(shown(),
               "[工場長]ﾟ３ﾟ)妹さん、あいつは…あいつは星になったぜ…。\n"
@@ -90,8 +90,8 @@ TEST_F(EndingTest, TheNormalEndingDrawsTwoLinesThenPaysAfterTheKey) {
     EXPECT_EQ(playNormalEnding(test.platform, state), 666);
     const auto words = callsStartingWith("TextOutA");
     ASSERT_EQ(words.size(), 2u);
-    EXPECT_EQ(console::cp932ToUtf8(words[0]), "TextOutA(250,350):あー終わった！！ゲーセン行こ！！！");
-    EXPECT_EQ(console::cp932ToUtf8(words[1]), "TextOutA(250,370):今日は帰らねぇぞーー！！！");
+    EXPECT_EQ(text::cp932ToUtf8(words[0]), "TextOutA(250,350):あー終わった！！ゲーセン行こ！！！");
+    EXPECT_EQ(text::cp932ToUtf8(words[1]), "TextOutA(250,370):今日は帰らねぇぞーー！！！");
     EXPECT_EQ(test.surface.calls().back(), "Rectangle(0,0,0,0)");
     EXPECT_EQ(shownAtKey, "");
     EXPECT_EQ(shown(),

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "console/text_codec.h"
-#include "console/texts.h"
 #include "game/shift_state.h"
+#include "game/texts.h"
 #include "support/file_size_cap.h"
 #include "support/test_platform.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::game {
 namespace {
@@ -21,7 +21,7 @@ using testing::charKey;
 using testing::FileSizeCap;
 using testing::TestPlatform;
 
-std::string shown(const TestPlatform& test) { return console::cp932ToUtf8(test.out.str()); }
+std::string shown(const TestPlatform& test) { return text::cp932ToUtf8(test.out.str()); }
 
 TEST(GameFlowTest, WithoutAConsoleEveryWaitEndsAtOnceAndAFullShiftIsPaidNothing) {
     TestPlatform test;
@@ -61,14 +61,14 @@ TEST(GameFlowTest, TheGreetingStandsBeforeTheFirstWaitAndNothingIsDrawnYet) {
     };
     test.input.push(charKey('x'));
     runGame(test.platform);
-    EXPECT_EQ(atFirstKey, console::text(console::TextId::Greeting));
+    EXPECT_EQ(atFirstKey, game::text(game::TextId::Greeting));
     EXPECT_EQ(drawnAtFirstKey, 7u) << "acquire and the palette's six tools only";
 }
 
 TEST(GameFlowTest, TheTitlesFirstSpitColourComesFromTheCalendarSeed) {
     TestPlatform test;
     runGame(test.platform);
-    console::Random expected;
+    game::Random expected;
     expected.seedRandom(TestPlatform::SEED_TIME);
     const int red = expected.randomNumber() % 256;
     const int green = expected.randomNumber() % 256;
@@ -81,7 +81,7 @@ TEST(GameFlowTest, TheTitlesFirstSpitColourComesFromTheCalendarSeed) {
 
 TEST(GameFlowTest, ATwoStepKeyAtTheGreetingAlsoEndsTheTitlesWait) {
     TestPlatform test;
-    test.input.push(testing::specialKey(console::vk::UP));
+    test.input.push(testing::specialKey(keys::vk::UP));
     EXPECT_EQ(runGame(test.platform), 0);
     EXPECT_EQ(test.input.reads(), 3) << "greeting, ending and the last wait; the title took the held 72";
 }
@@ -147,7 +147,7 @@ TEST(GameFlowTest, ARankingFileThatCannotBeOpenedEndsTheRunWithStatusOne) {
     int reads = 0;
     test.input.onRead = [&] { ++reads; };
     EXPECT_EQ(runGame(test.platform), 1);
-    EXPECT_EQ(console::cp932ToUtf8(test.err.str()), "ファイルを開けないぞ．\n");
+    EXPECT_EQ(text::cp932ToUtf8(test.err.str()), "ファイルを開けないぞ．\n");
     EXPECT_NE(shown(test).find("ファイル quelp.dat を読み書き用に開きます．\n\n"), std::string::npos);
     EXPECT_EQ(reads, 3) << "greeting, title and ending: no last key wait";
     EXPECT_NE(test.surface.calls().back(), "release");
@@ -171,7 +171,7 @@ TEST(GameFlowTest, ARankingFileThatCannotKeepTheTableEndsTheRunWithStatusOneAfte
     }
     EXPECT_EQ(status, 1);
     EXPECT_NE(shown(test).find("   1|           spitter|"), std::string::npos) << shown(test);
-    EXPECT_EQ(console::cp932ToUtf8(test.err.str()), "ランキングを保存できないぞ．\n");
+    EXPECT_EQ(text::cp932ToUtf8(test.err.str()), "ランキングを保存できないぞ．\n");
     EXPECT_EQ(test.input.queued(), 1u) << "no last key wait";
     EXPECT_NE(test.surface.calls().back(), "release");
 }

@@ -9,19 +9,19 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "console/paced_clock.h"
-#include "console/recording_keyboard.h"
-#include "console/replay_keyboard.h"
 #include "draw/raster_surface.h"
 #include "game/game_flow.h"
+#include "keys/keyboard.h"
+#include "replay/recording_keyboard.h"
+#include "replay/replay_keyboard.h"
 #include "support/fake_console.h"
 #include "support/scratch_directory.h"
+#include "timing/paced_clock.h"
 
 namespace tsubahaki::game {
 namespace {
 
-using console::Answer;
+using replay::Answer;
 using testing::charKey;
 
 constexpr std::uint32_t SEED = 20240607;
@@ -29,10 +29,10 @@ constexpr std::uint16_t VK_RIGHT = 0x27;
 constexpr std::uint32_t LEFT_CTRL = 0x0008;
 
 // A hash of the whole raster at every wait: the pictures the player was shown, in order.
-class PictureLog : public console::WaitListener {
+class PictureLog : public timing::WaitListener {
 public:
     explicit PictureLog(const draw::RasterSurface& raster) : raster_(raster) {}
-    void aboutToWait(console::Wait) override {
+    void aboutToWait(timing::Wait) override {
         const auto& pixels = raster_.bitmap().pixels();
         const std::string_view bytes(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(draw::Colour));
         hashes.push_back(std::hash<std::string_view>{}(bytes));
@@ -45,27 +45,27 @@ private:
 
 // In a live run the picture is shown when a key read waits: at the key waits of the story, not
 // at the reads of the shift that a key test announced.
-class KeyWaitsShown : public console::KeySource {
+class KeyWaitsShown : public keys::KeySource {
 public:
-    KeyWaitsShown(console::KeySource& keys, PictureLog& log) : keys_(keys), log_(log) {}
+    KeyWaitsShown(keys::KeySource& keys, PictureLog& log) : keys_(keys), log_(log) {}
     int keyPressed() override {
         announced_ = keys_.keyPressed() != 0;
         return announced_ ? 1 : 0;
     }
     int readKey() override {
-        if (!announced_) log_.aboutToWait(console::Wait::Key);
+        if (!announced_) log_.aboutToWait(timing::Wait::Key);
         announced_ = false;
         return keys_.readKey();
     }
 
 private:
-    console::KeySource& keys_;
+    keys::KeySource& keys_;
     PictureLog& log_;
     bool announced_ = false;
 };
 
-struct EncodingSink : console::AnswerSink {
-    console::AnswerEncoder encoder;
+struct EncodingSink : replay::AnswerSink {
+    replay::AnswerEncoder encoder;
     std::vector<Answer> answers;
     void record(Answer answer) override {
         encoder.add(answer);
@@ -80,17 +80,17 @@ struct RunResult {
 };
 
 // A live run of scripted keys, recorded into sink.
-RunResult recordRun(const std::vector<console::KeyEvent>& keys, EncodingSink& sink) {
+RunResult recordRun(const std::vector<keys::KeyEvent>& keys, EncodingSink& sink) {
     testing::FakeConsoleInput input;
     for (const auto& key : keys) input.push(key);
-    console::Keyboard keyboard(input);
-    console::RecordingKeyboard recording(keyboard, sink);
+    keys::Keyboard keyboard(input);
+    replay::RecordingKeyboard recording(keyboard, sink);
     draw::RasterSurface raster;
     PictureLog log(raster);
     KeyWaitsShown shownKeys(recording, log);
     testing::FakeClock fakeClock;
-    console::GameClock clock(fakeClock, &log);
-    console::Random random;
+    timing::GameClock clock(fakeClock, &log);
+    game::Random random;
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in("spitter\n");
@@ -104,13 +104,13 @@ RunResult recordRun(const std::vector<console::KeyEvent>& keys, EncodingSink& si
 }
 
 // The run played back from recorded answers, as fast as possible.
-RunResult replayRun(std::span<const std::uint8_t> answers, std::optional<console::ReplayEnded>& ended) {
+RunResult replayRun(std::span<const std::uint8_t> answers, std::optional<replay::ReplayEnded>& ended) {
     draw::RasterSurface raster;
     PictureLog log(raster);
-    console::InstantClock instant;
-    console::ReplayKeyboard keys(console::AnswerReader(answers), instant, 0, log);
-    console::GameClock clock(instant, &keys);
-    console::Random random;
+    timing::InstantClock instant;
+    replay::ReplayKeyboard keys(replay::AnswerReader(answers), instant, 0, log);
+    timing::GameClock clock(instant, &keys);
+    game::Random random;
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;
@@ -119,7 +119,7 @@ RunResult replayRun(std::span<const std::uint8_t> answers, std::optional<console
     RunResult result;
     try {
         result.status = runGame(platform, RankingPhase::Skipped);
-    } catch (const console::ReplayEnded& end) {
+    } catch (const replay::ReplayEnded& end) {
         ended = end;
     }
     result.out = out.str();
@@ -129,8 +129,8 @@ RunResult replayRun(std::span<const std::uint8_t> answers, std::optional<console
 
 // Greeting and title, walk right into reach of the cars, then spit and steer with a two-step
 // key among the presses.
-std::vector<console::KeyEvent> shiftKeys() {
-    std::vector<console::KeyEvent> keys{charKey('g'), charKey('h')};
+std::vector<keys::KeyEvent> shiftKeys() {
+    std::vector<keys::KeyEvent> keys{charKey('g'), charKey('h')};
     for (int i = 0; i < 57; ++i) keys.push_back(charKey('d'));
     for (int i = 0; i < 400; ++i) {
         keys.push_back(charKey(i % 7 == 3 ? 'w' : (i % 11 == 5 ? 's' : 't')));
@@ -146,7 +146,7 @@ TEST(ReplayTest, AReplayedShiftShowsTheSamePicturesTextAndPay) {
     ASSERT_EQ(recorded.status, 0);
     std::filesystem::remove("quelp.dat");
 
-    std::optional<console::ReplayEnded> ended;
+    std::optional<replay::ReplayEnded> ended;
     const RunResult replayed = replayRun(sink.encoder.bytes(), ended);
     EXPECT_FALSE(ended) << "the replay reaches the ending";
     EXPECT_EQ(replayed.status, 0);
@@ -168,9 +168,9 @@ TEST(ReplayTest, AStoppedRecordingReplaysUpToWhereItStopped) {
     EncodingSink sink;
     const RunResult recorded = recordRun(shiftKeys(), sink);
     for (const std::size_t kept : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{300}, sink.answers.size() - 3}) {
-        console::AnswerEncoder cut;
+        replay::AnswerEncoder cut;
         for (std::size_t i = 0; i < kept; ++i) cut.add(sink.answers[i]);
-        std::optional<console::ReplayEnded> ended;
+        std::optional<replay::ReplayEnded> ended;
         const RunResult replayed = replayRun(cut.bytes(), ended);
         ASSERT_TRUE(ended) << kept;
         EXPECT_FALSE(ended->mismatched());

@@ -39,7 +39,7 @@ protected:
     }
 
     TestPlatform test;
-    draw::Palette palette{test.surface};
+    game::Palette palette{test.surface};
     ShiftState state;
     TickKeys keys{test.input, state};
 };
@@ -117,7 +117,7 @@ TEST_F(ShiftTest, OnlyTheFiveLowerCaseKeysAct) {
     const ShiftState before = state;
     int tick = 0;
     for (const char c : {'A', 'D', 'W', 'S', 'T', 'x', '1'}) keys.at(tick++, c);
-    keys.at(tick++, testing::specialKey(console::vk::UP));
+    keys.at(tick++, testing::specialKey(keys::vk::UP));
     playTicks(tick + 1);
     ShiftState expected = before;
     expected.tick = state.tick;
@@ -139,7 +139,7 @@ TEST_F(ShiftTest, MovesAreFiveAndUpOrDownMovesTheManagerToo) {
 
 TEST_F(ShiftTest, ATwoStepKeyTakesTwoTicks) {
     standClearOfTheCars();
-    keys.at(0, testing::specialKey(console::vk::RIGHT, console::LEFT_CTRL_PRESSED));
+    keys.at(0, testing::specialKey(keys::vk::RIGHT, keys::LEFT_CTRL_PRESSED));
     const auto spit = playTicks(2);
     EXPECT_EQ(spit[0], SPIT_IDLE_X) << "the first code, 0, does nothing";
     EXPECT_EQ(spit[1], 249) << "the second, 116, spits";
@@ -224,7 +224,7 @@ TEST_F(ShiftTest, TheThirdHitEndsTheShiftAfterItsTick) {
 TEST_F(ShiftTest, TheSameSeedAndKeysRepeatAShiftExactly) {
     const auto play = [](std::uint32_t seed) {
         TestPlatform t;
-        draw::Palette p(t.surface);
+        game::Palette p(t.surface);
         ShiftState s;
         TickKeys k(t.input, s);
         t.clock.setWaitListener(&k);

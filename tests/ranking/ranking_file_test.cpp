@@ -9,8 +9,8 @@
 #include <functional>
 #include <sstream>
 
-#include "console/text_codec.h"
 #include "ranking_test_files.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::ranking {
 namespace {
@@ -84,7 +84,7 @@ TEST(RankingFileTest, LoadsTheFirst120BytesWithMissingBytesAsZerosAndSavesWithou
         closeRankingFile(*opened.file);
         const std::string after = before.size() < RANKING_FILE_SIZE ? loaded : before;
         EXPECT_EQ(readWholeFile(path), after) << c.what;
-        EXPECT_EQ(console::cp932ToUtf8(opened.out.str()), OPENING_LINE) << c.what;
+        EXPECT_EQ(text::cp932ToUtf8(opened.out.str()), OPENING_LINE) << c.what;
         EXPECT_EQ(opened.err.str(), "") << c.what;
     }
 }
@@ -171,8 +171,8 @@ TEST(RankingFileTest, ADirectoryOfThatNameCannotBeOpened) {
     Opened opened;
     openIn(opened, path);
     EXPECT_FALSE(opened.file);
-    EXPECT_EQ(console::cp932ToUtf8(opened.out.str()), OPENING_LINE);
-    EXPECT_EQ(console::cp932ToUtf8(opened.err.str()), "ファイルを開けないぞ．\n");
+    EXPECT_EQ(text::cp932ToUtf8(opened.out.str()), OPENING_LINE);
+    EXPECT_EQ(text::cp932ToUtf8(opened.err.str()), "ファイルを開けないぞ．\n");
     EXPECT_TRUE(std::filesystem::is_empty(path));
 }
 
@@ -224,8 +224,8 @@ TEST(RankingFileTest, OnlyARegularFileOrALinkToOneIsOpened) {
         Opened opened;
         openIn(opened, path);
         EXPECT_EQ(opened.file.has_value(), c.opens) << c.what;
-        EXPECT_EQ(console::cp932ToUtf8(opened.out.str()), OPENING_LINE) << c.what;
-        EXPECT_EQ(console::cp932ToUtf8(opened.err.str()), c.opens ? "" : "ファイルを開けないぞ．\n") << c.what;
+        EXPECT_EQ(text::cp932ToUtf8(opened.out.str()), OPENING_LINE) << c.what;
+        EXPECT_EQ(text::cp932ToUtf8(opened.err.str()), c.opens ? "" : "ファイルを開けないぞ．\n") << c.what;
         if (!opened.file) continue;
         struct stat status {};
         ASSERT_EQ(::fstat(opened.file->descriptor(), &status), 0) << c.what;

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text_codec.h"
-#include "ranking/placement.h"
 #include "long_input.h"
 #include "ranking/name_word.h"
+#include "ranking/placement.h"
 #include "ranking_test_files.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::ranking {
 namespace {
@@ -26,8 +26,8 @@ enum class Terminal { Cp932, Utf8 };
 // One name entry on string streams, as a terminal of the given encoding would type it.
 struct NameEntry {
     explicit NameEntry(const std::string& typed, Terminal terminal = Terminal::Cp932)
-        : in(typed), names(in, terminal == Terminal::Utf8 ? StreamNameInput::Converter(console::utf8ToCp932) : nullptr) {}
-    std::string shown() const { return console::cp932ToUtf8(out.str()); }
+        : in(typed), names(in, terminal == Terminal::Utf8 ? StreamNameInput::Converter(text::utf8ToCp932) : nullptr) {}
+    std::string shown() const { return text::cp932ToUtf8(out.str()); }
     std::string unread() {
         in.clear();
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -67,11 +67,11 @@ TEST(RankingNameEntryTest, StoresTheFirstWordShortEnoughInCodePage932) {
         {"15 bytes", "ABCDEFGHIJKLMNO\n", Terminal::Cp932, "ABCDEFGHIJKLMNO", 0, "\n"},
         {"16 bytes", "ABCDEFGHIJKLMNOP\nxyz\n", Terminal::Cp932, "xyz", 1, "\n"},
         {"40 bytes", std::string(40, 'q') + "\nok\n", Terminal::Cp932, "ok", 1, "\n"},
-        {"7 kana in UTF-8", sevenKana + "\n", Terminal::Utf8, console::utf8ToCp932(sevenKana), 0, "\n"},
+        {"7 kana in UTF-8", sevenKana + "\n", Terminal::Utf8, text::utf8ToCp932(sevenKana), 0, "\n"},
         {"8 kana in UTF-8", eightKana + "\nok\n", Terminal::Utf8, "ok", 1, "\n"},
-        {"7 kana in CP932", console::utf8ToCp932(sevenKana) + "\n", Terminal::Cp932,
-         console::utf8ToCp932(sevenKana), 0, "\n"},
-        {"8 kana in CP932", console::utf8ToCp932(eightKana) + " ok", Terminal::Cp932, "ok", 1, ""},
+        {"7 kana in CP932", text::utf8ToCp932(sevenKana) + "\n", Terminal::Cp932,
+         text::utf8ToCp932(sevenKana), 0, "\n"},
+        {"8 kana in CP932", text::utf8ToCp932(eightKana) + " ok", Terminal::Cp932, "ok", 1, ""},
         {"no CP932 form", "a\xF0\x9F\x98\x80z\n", Terminal::Utf8, "a?z", 0, "\n"},
         {"two words", "first second\n", Terminal::Cp932, "first", 0, " second\n"},
         {"long then short on one line", "abcdefghijklmnopq ab\n", Terminal::Cp932, "ab", 1, "\n"},
@@ -110,10 +110,10 @@ TEST(RankingNameEntryTest, AHugeWordIsRefusedOnceAndTheNextWordIsTheName) {
         std::istream in(&bytes);
         std::ostringstream out;
         std::ostringstream err;
-        StreamNameInput names(in, console::utf8ToCp932);
+        StreamNameInput names(in, text::utf8ToCp932);
         RankingIo io{out, err, names};
         EXPECT_EQ(askName(io), c.name) << c.what;
-        EXPECT_EQ(console::cp932ToUtf8(out.str()), promptsWithRefusals(1)) << c.what;
+        EXPECT_EQ(text::cp932ToUtf8(out.str()), promptsWithRefusals(1)) << c.what;
     }
 }
 
@@ -175,7 +175,7 @@ TEST(RankingNameEntryTest, ThePromptIsFlushedBeforeInputIsRead) {
     RankingIo io{out, err, names};
     RankingRecord named;
     storeName(named, askName(io));
-    EXPECT_EQ(console::cp932ToUtf8(watched.seenAtFirstRead), PROMPT);
+    EXPECT_EQ(text::cp932ToUtf8(watched.seenAtFirstRead), PROMPT);
     EXPECT_EQ(nameOf(named), "name");
 }
 
@@ -204,8 +204,8 @@ TEST(RankingNameEntryTest, TheInputLearnsEachPromptJustAfterItIsShown) {
     EXPECT_EQ(askName(io), "ok");
     ASSERT_EQ(names.prompts.size(), 2u) << "once, and again after the refusal";
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(console::cp932ToUtf8(names.prompts[i]), PROMPT);
-        EXPECT_EQ(console::cp932ToUtf8(names.shownAtPrompt[i]), promptsWithRefusals(static_cast<int>(i)));
+        EXPECT_EQ(text::cp932ToUtf8(names.prompts[i]), PROMPT);
+        EXPECT_EQ(text::cp932ToUtf8(names.shownAtPrompt[i]), promptsWithRefusals(static_cast<int>(i)));
     }
 }
 

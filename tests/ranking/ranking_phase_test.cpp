@@ -8,10 +8,10 @@
 #include <sstream>
 #include <vector>
 
-#include "console/text_codec.h"
 #include "ranking_phase_texts.h"
 #include "ranking_test_files.h"
 #include "support/not_regular_files.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::ranking {
 namespace {
@@ -41,7 +41,7 @@ struct Phase {
         io.path = dir.file("quelp.dat");
     }
     RankingOutcome run(std::int32_t rankValue) { return updateRanking(rankValue, io); }
-    std::string shown() const { return console::cp932ToUtf8(out.str()); }
+    std::string shown() const { return text::cp932ToUtf8(out.str()); }
     std::optional<std::string> file() const { return readWholeFile(io.path); }
 
     TempDirectory dir;
@@ -99,7 +99,7 @@ TEST(RankingPhaseTest, TheRankedMessageNamesPlaces1To5) {
 }
 
 TEST(RankingPhaseTest, ANameTypedInUtf8IsStoredInCodePage932) {
-    Phase phase("あいうえおかきく\nあいうえおかき\n", console::utf8ToCp932);
+    Phase phase("あいうえおかきく\nあいうえおかき\n", text::utf8ToCp932);
     writeWholeFile(phase.io.path, recordBytes("top", 900) + recordBytes("two", 800));
     EXPECT_EQ(phase.run(700), RankingOutcome::Kept);
     EXPECT_EQ(phase.shown(), OPENING_LINE + rankedAt(3) + ENTER_DATA + PROMPT + "半角15字以内で入力して下さい。\n" +
@@ -111,7 +111,7 @@ TEST(RankingPhaseTest, ANameTypedInUtf8IsStoredInCodePage932) {
                                  "   5|                  |     0\n" +
                                  TABLE_RULE);
     EXPECT_EQ(phase.file(), recordBytes("top", 900) + recordBytes("two", 800) +
-                                recordBytes(console::utf8ToCp932("あいうえおかき"), 700) + zeros(RECORD_SIZE * 2));
+                                recordBytes(text::utf8ToCp932("あいうえおかき"), 700) + zeros(RECORD_SIZE * 2));
 }
 
 TEST(RankingPhaseTest, EndOfInputLeavesTheNewEntryNamelessOverAFieldWithoutNul) {
@@ -174,7 +174,7 @@ TEST(RankingPhaseTest, ADirectoryNamedQuelpDatStopsThePhaseAfterTheMessage) {
     ASSERT_TRUE(std::filesystem::create_directory(phase.io.path));
     EXPECT_EQ(phase.run(100), RankingOutcome::CannotOpen);
     EXPECT_EQ(phase.shown(), OPENING_LINE);
-    EXPECT_EQ(console::cp932ToUtf8(phase.err.str()), "ファイルを開けないぞ．\n");
+    EXPECT_EQ(text::cp932ToUtf8(phase.err.str()), "ファイルを開けないぞ．\n");
     EXPECT_TRUE(phase.switches.empty());
     EXPECT_EQ(phase.in.peek(), 'a');
     EXPECT_TRUE(std::filesystem::is_empty(phase.io.path));
@@ -193,7 +193,7 @@ TEST(RankingPhaseTest, TheOpeningLineIsOnTheConsoleBeforeTheMessage) {
     RankingIo io{out, err, names};
     io.path = dir.file("quelp.dat");
     EXPECT_EQ(updateRanking(100, io), RankingOutcome::CannotOpen);
-    EXPECT_EQ(console::cp932ToUtf8(console.str()), OPENING_LINE + "ファイルを開けないぞ．\n");
+    EXPECT_EQ(text::cp932ToUtf8(console.str()), OPENING_LINE + "ファイルを開けないぞ．\n");
 }
 
 TEST(RankingPhaseTest, AFileThatIsNoRegularFileStopsThePhaseAfterTheMessage) {
@@ -203,7 +203,7 @@ TEST(RankingPhaseTest, AFileThatIsNoRegularFileStopsThePhaseAfterTheMessage) {
         c.make(phase.io.path);
         EXPECT_EQ(phase.run(100), RankingOutcome::CannotOpen) << c.what;
         EXPECT_EQ(phase.shown(), OPENING_LINE) << c.what;
-        EXPECT_EQ(console::cp932ToUtf8(phase.err.str()), "ファイルを開けないぞ．\n") << c.what;
+        EXPECT_EQ(text::cp932ToUtf8(phase.err.str()), "ファイルを開けないぞ．\n") << c.what;
         EXPECT_EQ(phase.in.peek(), 'a') << "no name asked for: " << c.what;
     }
 }
@@ -212,7 +212,7 @@ TEST(RankingPhaseTest, AFileThatIsNoRegularFileStopsThePhaseAfterTheMessage) {
 // the console.
 struct SeenPhase {
     explicit SeenPhase(const std::string& typed) : in(typed) { io.path = dir.file("quelp.dat"); }
-    std::string seen() const { return console::cp932ToUtf8(console.str()); }
+    std::string seen() const { return text::cp932ToUtf8(console.str()); }
 
     TempDirectory dir;
     std::stringbuf console;
@@ -300,8 +300,8 @@ int refusedRunAsNobody(const std::string& path) {
     RankingIo io{out, err, names};
     io.path = path;
     if (updateRanking(100, io) != RankingOutcome::CannotOpen) return Opened;
-    if (console::cp932ToUtf8(out.str()) != OPENING_LINE) return WrongOutput;
-    if (console::cp932ToUtf8(err.str()) != "ファイルを開けないぞ．\n") return WrongMessage;
+    if (text::cp932ToUtf8(out.str()) != OPENING_LINE) return WrongOutput;
+    if (text::cp932ToUtf8(err.str()) != "ファイルを開けないぞ．\n") return WrongMessage;
     return Refused;
 }
 

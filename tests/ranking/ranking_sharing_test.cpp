@@ -12,13 +12,13 @@
 #include <sstream>
 #include <vector>
 
-#include "console/text_codec.h"
 #include "ranking/ranking_phase.h"
 #include "ranking/ranking_storage.h"
 #include "ranking/table_printer.h"
 #include "ranking_lock_holder.h"
 #include "ranking_phase_texts.h"
 #include "ranking_test_files.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::ranking {
 namespace {
@@ -43,7 +43,7 @@ std::string printedFrom(const std::string& path) {
     file.open();
     std::ostringstream printed;
     printRankingTable(loadRanking(file), printed);
-    return console::cp932ToUtf8(printed.str());
+    return text::cp932ToUtf8(printed.str());
 }
 
 // Typing that takes so long that another run saves the given file contents meanwhile.
@@ -100,7 +100,7 @@ TEST(RankingSharingTest, TheNamedResultGoesIntoTheTableAsItStandsOnceTheNameIsTy
 
         EXPECT_EQ(updateRanking(c.rankValue, io), RankingOutcome::Kept) << c.what;
         EXPECT_EQ(readWholeFile(names.path), c.written + tail) << c.what;
-        EXPECT_EQ(console::cp932ToUtf8(out.str()),
+        EXPECT_EQ(text::cp932ToUtf8(out.str()),
                   OPENING_LINE + rankedAt(c.firstPlace) + ENTER_DATA + PROMPT + printedFrom(names.path))
             << "the place as first found, then the table written: " << c.what;
         EXPECT_FALSE(names.lockedWhileTyping) << c.what;
@@ -135,7 +135,7 @@ int playTogether(const Player& player, const std::string& path, const Pipe& arri
     RankingIo io{out, err, names, path, PATIENT};
     if (updateRanking(player.result, io) != RankingOutcome::Kept) return 1;
     const std::string expected = OPENING_LINE + rankedAt(player.firstPlace) + ENTER_DATA + PROMPT;
-    return console::cp932ToUtf8(out.str()).starts_with(expected) ? 0 : 2;
+    return text::cp932ToUtf8(out.str()).starts_with(expected) ? 0 : 2;
 }
 
 TEST(RankingSharingTest, PlayersNamingTheirResultsAtOnceKeepTheBestFiveOfAll) {
@@ -187,7 +187,7 @@ TEST(RankingSharingTest, ThePhaseGoesOnUnlockedWhileAnotherRunKeepsTheLock) {
 
     EXPECT_EQ(updateRanking(600, io), RankingOutcome::Kept);
     EXPECT_EQ(readWholeFile(path), recordBytes("abc", 600) + recordBytes("old", 500) + zeros(RECORD_SIZE * 3));
-    EXPECT_EQ(console::cp932ToUtf8(out.str()), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + printedFrom(path));
+    EXPECT_EQ(text::cp932ToUtf8(out.str()), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + printedFrom(path));
     EXPECT_TRUE(lockedByAnother(path)) << "the holder kept the lock throughout";
 }
 

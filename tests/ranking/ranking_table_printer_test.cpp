@@ -5,15 +5,15 @@
 #include <climits>
 #include <sstream>
 
-#include "console/text_codec.h"
 #include "ranking_test_files.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::ranking {
 namespace {
 
 using testing::record;
 
-std::string cp932(std::string_view utf8) { return console::utf8ToCp932(utf8); }
+std::string cp932(std::string_view utf8) { return text::utf8ToCp932(utf8); }
 
 TEST(RankingTablePrintTest, NineLinesWithRightAlignedFieldsCountedInBytes) {
     const RankingTable table = {
@@ -25,7 +25,7 @@ TEST(RankingTablePrintTest, NineLinesWithRightAlignedFieldsCountedInBytes) {
     };
     std::ostringstream out;
     printRankingTable(table, out);
-    EXPECT_EQ(console::cp932ToUtf8(out.str()),
+    EXPECT_EQ(text::cp932ToUtf8(out.str()),
               "==============================\n"
               "順位|名前　　　　　　　|給料\n"
               "------------------------------\n"
@@ -52,7 +52,7 @@ TEST(RankingTablePrintTest, RowsPadBeforeTheValueAndNeverCut) {
         {5, record(cp932("あいうえおかきく"), INT32_MAX), "   5|  あいうえおかきく|2147483647\n"},
         {5, record(cp932("ｱｲｳ"), 7), "   5|               ｱｲｳ|     7\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(console::cp932ToUtf8(rankingRow(c.place, c.shown)), c.row);
+    for (const Case& c : cases) EXPECT_EQ(text::cp932ToUtf8(rankingRow(c.place, c.shown)), c.row);
 }
 
 TEST(RankingTablePrintTest, NamesFromAFileCannotSendControlBytesOrSwallowTheBar) {

@@ -4,7 +4,8 @@
 
 namespace tsubahaki::testing {
 
-using namespace console;
+using namespace keys;
+using namespace timing;
 
 bool FakeConsoleInput::peekEvents(const EventVisitor& visit) {
     lastPeekShown_ = 0;

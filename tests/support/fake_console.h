@@ -5,21 +5,21 @@
 #include <functional>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/console_input.h"
-#include "console/key_event.h"
+#include "keys/console_input.h"
+#include "keys/key_event.h"
+#include "timing/clock.h"
 
 namespace tsubahaki::testing {
 
 // A console input device with a scripted queue of events. When the script runs out, a read
 // fails as a broken console would, so no test can hang on a wait.
-class FakeConsoleInput : public console::ConsoleInput {
+class FakeConsoleInput : public keys::ConsoleInput {
 public:
-    void push(const console::KeyEvent& event) { queue_.push_back(event); }
-    void push(std::initializer_list<console::KeyEvent> events) { queue_.insert(queue_.end(), events); }
+    void push(const keys::KeyEvent& event) { queue_.push_back(event); }
+    void push(std::initializer_list<keys::KeyEvent> events) { queue_.insert(queue_.end(), events); }
 
     bool peekEvents(const EventVisitor& visit) override;
-    bool readEvent(console::KeyEvent& event) override;
+    bool readEvent(keys::KeyEvent& event) override;
     bool enterKeyReadMode() override;
     bool restoreSavedMode() override;
 
@@ -37,26 +37,26 @@ public:
     bool failRestoreMode = false;
 
 private:
-    std::deque<console::KeyEvent> queue_;
+    std::deque<keys::KeyEvent> queue_;
     bool inKeyReadMode_ = false;
     int reads_ = 0;
     std::size_t lastPeekShown_ = 0;
 };
 
 // Key events as a terminal decoder makes them.
-console::KeyEvent charKey(char c);  // a plain character key, Shift for upper case
-console::KeyEvent specialKey(std::uint16_t virtualKey, std::uint32_t modifiers = 0);
-console::KeyEvent ctrlLetter(char upper);
-console::KeyEvent keyUp(console::KeyEvent down);
+keys::KeyEvent charKey(char c);  // a plain character key, Shift for upper case
+keys::KeyEvent specialKey(std::uint16_t virtualKey, std::uint32_t modifiers = 0);
+keys::KeyEvent ctrlLetter(char upper);
+keys::KeyEvent keyUp(keys::KeyEvent down);
 
 // A clock that only moves when told to, or to the instant a sleep asks for.
-class FakeClock : public console::Clock {
+class FakeClock : public timing::Clock {
 public:
     explicit FakeClock(std::uint32_t start = 0) : now_(start) {}
     std::uint32_t tickCount() override;
     void sleepUntil(std::uint32_t tick) override;
     // Each tick a millisecond on a monotonic line that starts at tick 0.
-    console::MonotonicInstant instantOf(std::uint32_t tick) override { return {std::int64_t{tick} * 1'000'000}; }
+    timing::MonotonicInstant instantOf(std::uint32_t tick) override { return {std::int64_t{tick} * 1'000'000}; }
 
     void advance(std::uint32_t ms) { now_ += ms; }
     // Readings handed out one by one before time moves by itself again.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_event.h"
+#include "keys/key_event.h"
 #include "support/key_events_text.h"
 
 namespace tsubahaki::testing {
@@ -14,11 +14,11 @@ namespace tsubahaki::testing {
 // three-byte character and "?" for a two-byte one.
 struct Token {
     std::string bytes;
-    std::vector<console::KeyEvent> keys;
+    std::vector<keys::KeyEvent> keys;
 };
 
 inline const std::vector<Token>& knownKeyTokens() {
-    using namespace console;
+    using namespace keys;
     static const std::vector<Token> all = {
         {"w", {key('W', 'w')}},
         {"Q", {key('Q', 'Q', SHIFT_PRESSED)}},

@@ -2,17 +2,17 @@
 
 #include <vector>
 
-#include "console/replay_format.h"
+#include "replay/replay_format.h"
 
 namespace tsubahaki::testing {
 namespace {
 
-using console::Answer;
-using console::Question;
+using replay::Answer;
+using replay::Question;
 
-std::vector<Answer> allAnswers(const console::Replay& replay) {
+std::vector<Answer> allAnswers(const replay::Replay& replay) {
     std::vector<Answer> answers;
-    console::AnswerReader reader(replay.answers);
+    replay::AnswerReader reader(replay.answers);
     while (const auto answer = reader.next()) answers.push_back(*answer);
     return answers;
 }
@@ -22,7 +22,7 @@ bool handable(const Answer& answer) {
     return answer.value >= -256 && answer.value <= 255;
 }
 
-std::string checkRefusal(const console::ParsedReplay& parsed) {
+std::string checkRefusal(const replay::ParsedReplay& parsed) {
     if (parsed.error.empty()) return "refused without a reason";
     if (parsed.error.find('\n') != std::string::npos) return "the reason is not one line: " + parsed.error;
     return {};
@@ -31,19 +31,19 @@ std::string checkRefusal(const console::ParsedReplay& parsed) {
 }  // namespace
 
 std::string checkReplayReader(std::span<const std::uint8_t> bytes) {
-    const console::ParsedReplay parsed = console::parseReplay(bytes);
+    const replay::ParsedReplay parsed = replay::parseReplay(bytes);
     if (!parsed.replay) return checkRefusal(parsed);
     if (!parsed.error.empty()) return "taken with an error: " + parsed.error;
     const std::vector<Answer> answers = allAnswers(*parsed.replay);
     for (const Answer& answer : answers) {
         if (!handable(answer)) return "an answer the game cannot be handed: " + std::to_string(answer.value);
     }
-    std::vector<std::uint8_t> again = console::encodeReplayHeader(parsed.replay->header);
-    console::AnswerEncoder encoder;
+    std::vector<std::uint8_t> again = replay::encodeReplayHeader(parsed.replay->header);
+    replay::AnswerEncoder encoder;
     for (const Answer& answer : answers) encoder.add(answer);
     again.insert(again.end(), encoder.bytes().begin(), encoder.bytes().end());
     if (again.size() > bytes.size()) return "written again it grows";
-    const console::ParsedReplay reread = console::parseReplay(again);
+    const replay::ParsedReplay reread = replay::parseReplay(again);
     if (!reread.replay) return "written again it is refused: " + reread.error;
     if (!(reread.replay->header == parsed.replay->header)) return "written again the header changes";
     if (allAnswers(*reread.replay) != answers) return "written again the answers change";

@@ -2,13 +2,13 @@
 
 #include <sstream>
 
-#include "console/clock.h"
-#include "console/keyboard.h"
-#include "console/random.h"
 #include "game/platform.h"
+#include "game/random.h"
+#include "keys/keyboard.h"
 #include "support/checking_surface.h"
 #include "support/fake_console.h"
 #include "support/scratch_directory.h"
+#include "timing/clock.h"
 
 namespace tsubahaki::testing {
 
@@ -19,10 +19,10 @@ struct TestPlatform {
 
     ScratchDirectory directory;
     FakeConsoleInput input;
-    console::Keyboard keyboard{input};
+    keys::Keyboard keyboard{input};
     FakeClock fakeClock;
-    console::GameClock clock{fakeClock};
-    console::Random random;
+    timing::GameClock clock{fakeClock};
+    game::Random random;
     CheckingSurface surface;
     std::ostringstream out;
     std::ostringstream err;

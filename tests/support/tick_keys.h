@@ -3,23 +3,23 @@
 #include <map>
 #include <vector>
 
-#include "console/wait_listener.h"
 #include "game/shift_state.h"
 #include "support/fake_console.h"
+#include "timing/wait_listener.h"
 
 namespace tsubahaki::testing {
 
 // Key presses scripted by tick: the presses of tick t are queued while tick t - 1 pauses, so
 // the shift sees them in tick t as if typed during the previous pause.
-class TickKeys : public console::WaitListener {
+class TickKeys : public timing::WaitListener {
 public:
     TickKeys(FakeConsoleInput& input, const game::ShiftState& state) : input_(input), state_(state) {}
 
-    void at(int tick, console::KeyEvent key) { keys_[tick].push_back(key); }
+    void at(int tick, keys::KeyEvent key) { keys_[tick].push_back(key); }
     void at(int tick, char c) { at(tick, charKey(c)); }
     // Queues the presses of the first tick; call before the shift starts.
     void start() { queue(state_.tick); }
-    void aboutToWait(console::Wait) override { queue(state_.tick + 1); }
+    void aboutToWait(timing::Wait) override { queue(state_.tick + 1); }
 
 private:
     void queue(int tick) {
@@ -31,7 +31,7 @@ private:
 
     FakeConsoleInput& input_;
     const game::ShiftState& state_;
-    std::map<int, std::vector<console::KeyEvent>> keys_;
+    std::map<int, std::vector<keys::KeyEvent>> keys_;
 };
 
 }  // namespace tsubahaki::testing

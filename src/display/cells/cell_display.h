@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "display/cells/change_map.h"
+#include "display/cells/frame_encoder.h"
+#include "display/cells/picture_frame.h"
+#include "display/core/inline_display.h"
+#include "text/terminal_columns.h"
+
+namespace tsubahaki::display {
+
+// The picture drawn in the terminal itself, inline below the text already printed: half-block
+// cells, only the cells that changed, the cursor hidden while the picture is live. A resize
+// redraws it at the new size; console text written after it goes on below it.
+class CellDisplay final : public InlineDisplay {
+public:
+    // The terminal's size in columns and rows.
+    using SizeSource = std::function<PictureSize()>;
+
+    CellDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
+                terminal::TerminalOutput& output, ColourMode colours, text::TerminalEncoding encoding,
+                text::AmbiguousWidth ambiguous, SizeSource terminalSize);
+
+    // The size of the terminal on a descriptor (80 x 24 when it cannot be asked).
+    static SizeSource sizeOf(int fd);
+
+private:
+    // A frame whose bytes are on their way, with the colours in force once it is out.
+    struct FrameInFlight {
+        CellFrame cells;
+        TerminalColours colours;
+    };
+
+    bool fitToTerminal() override;
+    bool showsPicture() const override { return shown_.has_value(); }
+    std::optional<Frame> nextFrame(bool resized, bool resumed) override;
+    void frameOut() override;
+    void frameLost() override;
+    // Console text and typing come in the terminal's own colours, not the picture's.
+    void beforeTerminalText() override;
+
+    // Where the next frame goes: the same place, a fresh place below, or the old place cleared.
+    std::string placePicture(bool resized, bool resumed);
+
+    SizeSource terminalSize_;
+    FrameEncoder encoder_;
+    // The picture's size at the terminal's size when last fitted.
+    PictureSize size_;
+    // Which blocks of the raster changed since the last picture rendered, and the renderer that
+    // redoes only their cells.
+    ChangeTracker changes_{PICTURE_REGION};
+    PictureRenderer renderer_;
+    // The frame the terminal shows: the last one whose bytes all went out.
+    std::optional<CellFrame> shown_;
+    // The colours the terminal has in force after the frame shown; empty when they are its own
+    // or unknown.
+    TerminalColours shownColours_;
+    std::optional<FrameInFlight> inFlight_;
+};
+
+}  // namespace tsubahaki::display

@@ -1,0 +1,134 @@
+#include "display/cells/change_map.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tsubahaki::display {
+namespace {
+
+constexpr draw::Colour OFF_RASTER = 0xFFFFFF;  // the console's white around the raster
+
+int blocksFor(int length, int blockSize) { return length <= 0 ? 0 : (length + blockSize - 1) / blockSize; }
+
+}  // namespace
+
+ChangeMap::ChangeMap(const draw::Box& region, int blockSize)
+    : region_(region),
+      blockSize_(std::max(blockSize, 1)),
+      blockColumns_(blocksFor(region.width(), blockSize_)),
+      blockRows_(blocksFor(region.height(), blockSize_)),
+      flags_(static_cast<std::size_t>(blockColumns_) * static_cast<std::size_t>(blockRows_), 0) {}
+
+void ChangeMap::markAll() { std::fill(flags_.begin(), flags_.end(), 1); }
+
+void ChangeMap::clear() { std::fill(flags_.begin(), flags_.end(), 0); }
+
+bool ChangeMap::any() const { return std::any_of(flags_.begin(), flags_.end(), [](std::uint8_t f) { return f != 0; }); }
+
+bool ChangeMap::all() const { return std::all_of(flags_.begin(), flags_.end(), [](std::uint8_t f) { return f != 0; }); }
+
+draw::Box ChangeMap::blockBox(int blockColumn, int blockRow) const {
+    const int left = region_.left + blockColumn * blockSize_;
+    const int top = region_.top + blockRow * blockSize_;
+    return {left, top, std::min(left + blockSize_, region_.right), std::min(top + blockSize_, region_.bottom)};
+}
+
+bool ChangeMap::changedWithin(const draw::Box& pixels) const {
+    const int left = std::max(pixels.left, region_.left), right = std::min(pixels.right, region_.right);
+    const int top = std::max(pixels.top, region_.top), bottom = std::min(pixels.bottom, region_.bottom);
+    if (left >= right || top >= bottom) return false;
+    const int firstColumn = (left - region_.left) / blockSize_, lastColumn = (right - 1 - region_.left) / blockSize_;
+    const int firstRow = (top - region_.top) / blockSize_, lastRow = (bottom - 1 - region_.top) / blockSize_;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            if (changed(column, row)) return true;
+        }
+    }
+    return false;
+}
+
+draw::Box ChangeMap::bounds() const {
+    draw::Box all;
+    for (const draw::Box& box : rectangles()) all = draw::unite(all, box);
+    return all;
+}
+
+std::vector<draw::Box> ChangeMap::rectangles() const {
+    std::vector<draw::Box> boxes;
+    std::vector<std::size_t> open;  // boxes that end at the row above and may grow downwards
+    for (int row = 0; row < blockRows_; ++row) {
+        std::vector<std::size_t> nowOpen;
+        for (int column = 0; column < blockColumns_;) {
+            if (!changed(column, row)) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < blockColumns_ && changed(end, row)) ++end;
+            const draw::Box first = blockBox(column, row), last = blockBox(end - 1, row);
+            const draw::Box run{first.left, first.top, last.right, last.bottom};
+            const auto same = std::find_if(open.begin(), open.end(), [&](std::size_t i) {
+                return boxes[i].left == run.left && boxes[i].right == run.right;
+            });
+            if (same != open.end()) {
+                boxes[*same].bottom = run.bottom;
+                nowOpen.push_back(*same);
+            } else {
+                boxes.push_back(run);
+                nowOpen.push_back(boxes.size() - 1);
+            }
+            column = end;
+        }
+        open = std::move(nowOpen);
+    }
+    return boxes;
+}
+
+ChangeTracker::ChangeTracker(const draw::Box& region, int blockSize)
+    : map_(region, blockSize),
+      copy_(static_cast<std::size_t>(std::max(region.width(), 0)) * static_cast<std::size_t>(std::max(region.height(), 0)),
+            OFF_RASTER) {}
+
+draw::Colour ChangeTracker::sample(const draw::Bitmap& bitmap, int x, int y) const {
+    return bitmap.contains(x, y) ? bitmap.pixel(x, y) : OFF_RASTER;
+}
+
+// One raster row against the copy: a row that did not change costs one memcmp; in a row that
+// did, each block's stretch is compared and copied over when it differs. Rows that run off the
+// bitmap (only with a region larger than the raster) go pixel by pixel.
+void ChangeTracker::compareRow(const draw::Bitmap& bitmap, int y) {
+    const draw::Box& region = map_.region();
+    const auto width = static_cast<std::size_t>(region.width());
+    draw::Colour* kept = copy_.data() + static_cast<std::size_t>(y - region.top) * width;
+    const int blockRow = (y - region.top) / map_.blockSize();
+    if (bitmap.contains(region.left, y) && bitmap.contains(region.right - 1, y)) {
+        const draw::Colour* now = bitmap.pixels().data() + bitmap.index(region.left, y);
+        if (std::memcmp(kept, now, width * sizeof(draw::Colour)) == 0) return;
+        for (int column = 0; column < map_.blockColumns(); ++column) {
+            const draw::Box box = map_.blockBox(column, blockRow);
+            const auto from = static_cast<std::size_t>(box.left - region.left);
+            const auto bytes = static_cast<std::size_t>(box.width()) * sizeof(draw::Colour);
+            if (std::memcmp(kept + from, now + from, bytes) == 0) continue;
+            std::memcpy(kept + from, now + from, bytes);
+            map_.mark(column, blockRow);
+        }
+        return;
+    }
+    for (int x = region.left; x < region.right; ++x) {
+        const draw::Colour now = sample(bitmap, x, y);
+        draw::Colour& was = kept[x - region.left];
+        if (was == now) continue;
+        was = now;
+        map_.mark((x - region.left) / map_.blockSize(), blockRow);
+    }
+}
+
+const ChangeMap& ChangeTracker::update(const draw::Bitmap& bitmap) {
+    map_.clear();
+    for (int y = map_.region().top; y < map_.region().bottom; ++y) compareRow(bitmap, y);
+    if (!known_) map_.markAll();
+    known_ = true;
+    return map_;
+}
+
+}  // namespace tsubahaki::display

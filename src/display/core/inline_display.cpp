@@ -1,0 +1,101 @@
+#include "display/core/inline_display.h"
+
+namespace tsubahaki::display {
+
+InlineDisplay::InlineDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
+                             terminal::TerminalOutput& output, std::string cursorUndo)
+    : raster_(raster), terminal_(terminal), output_(output), cursorUndo_(std::move(cursorUndo)) {}
+
+void InlineDisplay::present(timing::Wait wait, TerminalEvents events) {
+    pending_.resized |= events.resized;
+    pending_.resumed |= events.resumed;
+    const bool complete = wait == timing::Wait::Key;
+    if (output_.busy()) {
+        settle(complete ? output_.writeAll() : output_.writeNow());
+        if (output_.busy()) return;  // this picture is dropped; a later one is diffed against the shown
+    }
+    if (raster_.paintCount() == 0) return;  // nothing drawn yet: the console text stays as it is
+    const bool resized = pending_.resized;
+    const bool resumed = pending_.resumed;
+    // Console text went out below the picture and nothing was drawn since that text: the text
+    // stays where it is, even when the picture it follows was drawn after the last frame shown
+    // (waits answered by keys already queued show nothing). A resume does not change that: the
+    // text (the ranking table, the name being typed) is what the player reads last, and a
+    // picture drawn below it would push it away.
+    if (textSinceFrame_ && showsPicture() && raster_.paintCount() == paintCountAtText_) return;
+    if (!fitToTerminal()) return;
+    pending_ = {};
+    if (!cursorHidden_) {
+        terminal_.sendWithUndo("\x1b[?25l", cursorUndo_);
+        cursorHidden_ = true;
+    }
+    startFrame(resized, resumed);
+    settle(complete ? output_.writeAll() : output_.writeNow());
+}
+
+void InlineDisplay::startFrame(bool resized, bool resumed) {
+    std::optional<Frame> frame = nextFrame(resized, resumed);
+    textSinceFrame_ = false;
+    if (!frame) return;
+    if (frame->newPicture) inFlightPaintCount_ = raster_.paintCount();
+    output_.start(std::move(frame->bytes));
+}
+
+void InlineDisplay::settle(FrameOutput::Progress progress) {
+    switch (progress) {
+        case FrameOutput::Progress::Pending: return;
+        case FrameOutput::Progress::Out:
+            if (inFlightPaintCount_) shownPaintCount_ = *inFlightPaintCount_;
+            frameOut();
+            break;
+        case FrameOutput::Progress::Lost:
+            frameLost();
+            break;
+    }
+    inFlightPaintCount_.reset();
+}
+
+void InlineDisplay::keepWritingUntil(timing::MonotonicInstant end) {
+    if (output_.busy()) settle(output_.writeUntil(end));
+}
+
+void InlineDisplay::finishWriting() {
+    if (output_.busy()) settle(output_.writeAll());
+}
+
+void InlineDisplay::sendWhole(std::string bytes) {
+    settle(output_.writeAll());
+    output_.start(std::move(bytes));
+    settle(output_.writeAll());
+}
+
+void InlineDisplay::beforeConsoleText() {
+    if (raster_.paintCount() != 0 && raster_.paintCount() != shownPaintCount_) present(timing::Wait::Key, {});
+    beforeTerminalText();
+}
+
+void InlineDisplay::consoleTextWritten(std::string_view bytes) {
+    if (bytes.empty()) return;
+    // The text must not land inside a frame's escape sequences.
+    settle(output_.writeAll());
+    textSinceFrame_ = true;
+    paintCountAtText_ = raster_.paintCount();
+    textEndsLine_ = bytes.back() == '\n';
+}
+
+// The cursor's state goes through the terminal's record, so a resume while the player types
+// brings the cursor back as it was, not hidden as the picture wants it.
+void InlineDisplay::beginTyping() {
+    beforeTerminalText();
+    if (!cursorHidden_) return;
+    finishWriting();
+    terminal_.sendState("\x1b[?25h");
+}
+
+void InlineDisplay::endTyping() {
+    if (!cursorHidden_) return;
+    finishWriting();
+    terminal_.sendState("\x1b[?25l");
+}
+
+}  // namespace tsubahaki::display

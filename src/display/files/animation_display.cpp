@@ -1,0 +1,46 @@
+#include "display/files/animation_display.h"
+
+#include "display/cells/picture_frame.h"
+#include "display/pixels/region_rgb.h"
+
+namespace tsubahaki::display {
+
+AnimationDisplay::AnimationDisplay(const draw::RasterSurface& raster, io::OutputFile file, Display& shown,
+                                   AnimationPace pace)
+    : ForwardingDisplay(shown),
+      raster_(raster),
+      file_(std::move(file)),
+      pace_(pace),
+      encoder_(PICTURE_REGION.width(), PICTURE_REGION.height(), pace.frameMs) {}
+
+void AnimationDisplay::present(timing::Wait wait, TerminalEvents events) {
+    ForwardingDisplay::present(wait, events);
+    film(wait == timing::Wait::Pause ? pace_.pauseMs : pace_.keyWaitMs);
+    lastPictureHeld_ = wait == timing::Wait::Key;
+}
+
+bool AnimationDisplay::finish(TerminalEvents events) {
+    const bool shown = ForwardingDisplay::finish(events);
+    return save() && shown;
+}
+
+bool AnimationDisplay::save() {
+    // The last picture closes the animation, held as at a key wait; one already held there is
+    // not held a second time. One filmed for a tick only (a run stopped in a pause) might
+    // fall between two frames.
+    if (raster_.paintCount() != filmedPaintCount_ || !lastPictureHeld_) film(pace_.keyWaitMs);
+    const std::vector<std::uint8_t> png = encoder_.png();
+    return !png.empty() && file_.writeAt(png, 0) && file_.commit();
+}
+
+void AnimationDisplay::film(int durationMs) {
+    // Before the first drawing there is nothing to film: the greeting stands on the console only.
+    if (raster_.paintCount() == 0) return;
+    if (picture_.empty() || raster_.paintCount() != filmedPaintCount_) {
+        picture_ = regionRgb(raster_.bitmap(), PICTURE_REGION);
+        filmedPaintCount_ = raster_.paintCount();
+    }
+    encoder_.show(picture_, durationMs);
+}
+
+}  // namespace tsubahaki::display

@@ -1,0 +1,152 @@
+#include "display/pixels/kitty_encoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace tsubahaki::display {
+namespace {
+
+constexpr std::string_view APC_G = "\x1b_G";
+constexpr std::string_view ST = "\x1b\\";
+
+std::string boxPixels(const PixelImage& picture, const draw::Box& area) {
+    std::string raw;
+    const auto rowBytes = static_cast<std::size_t>(area.width()) * 3;
+    raw.reserve(rowBytes * static_cast<std::size_t>(area.height()));
+    for (int y = area.top; y < area.bottom; ++y) {
+        const auto* row = reinterpret_cast<const char*>(picture.at(area.left, y));
+        raw.append(row, rowBytes);
+    }
+    return raw;
+}
+
+// How far the enlarged picture's top-left lies inside its first cell, so that its right and
+// bottom edges fall on cell edges.
+int leadX(const PixelLayout& layout) { return layout.scale > 1 ? layout.columns * layout.cellWidth - layout.width : 0; }
+int leadY(const PixelLayout& layout) { return layout.scale > 1 ? layout.rows * layout.cellHeight - layout.height : 0; }
+
+// The first image edge at or after `edge` whose shown edge falls on a cell edge (the image's end
+// always does).
+int edgeOnCell(int edge, int lead, const PixelLayout& layout, int cell, int imageEnd) {
+    while (edge < imageEnd && (lead + edge * layout.scale) % cell != 0) ++edge;
+    return edge;
+}
+
+}  // namespace
+
+draw::Box kittyImageBox(const draw::Box& shown, const PixelLayout& layout, int imageWidth, int imageHeight) {
+    draw::Box box = imageBoxOf(shown, layout.scale);
+    if (layout.scale == 1 || box.isEmpty()) return box;
+    box.right = edgeOnCell(box.right, leadX(layout), layout, layout.cellWidth, imageWidth);
+    box.bottom = edgeOnCell(box.bottom, leadY(layout), layout, layout.cellHeight, imageHeight);
+    return box;
+}
+
+KittyPlacement placeOnScreen(const draw::Box& imageBox, const PixelLayout& layout) {
+    const int left = leadX(layout) + imageBox.left * layout.scale;
+    const int top = leadY(layout) + imageBox.top * layout.scale;
+    KittyPlacement at{left / layout.cellWidth, top / layout.cellHeight, left % layout.cellWidth,
+                      top % layout.cellHeight, 0, 0};
+    if (layout.scale > 1) {
+        at.columns = (leadX(layout) + imageBox.right * layout.scale) / layout.cellWidth - at.column;
+        at.rows = (leadY(layout) + imageBox.bottom * layout.scale) / layout.cellHeight - at.row;
+    }
+    return at;
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const std::uint32_t n = static_cast<std::uint8_t>(bytes[i]) << 16 | static_cast<std::uint8_t>(bytes[i + 1]) << 8 |
+                                static_cast<std::uint8_t>(bytes[i + 2]);
+        out += ALPHABET[n >> 18];
+        out += ALPHABET[(n >> 12) & 63];
+        out += ALPHABET[(n >> 6) & 63];
+        out += ALPHABET[n & 63];
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest == 0) return out;
+    std::uint32_t n = static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])) << 16;
+    if (rest == 2) n |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 1])) << 8;
+    out += ALPHABET[n >> 18];
+    out += ALPHABET[(n >> 12) & 63];
+    out += rest == 2 ? ALPHABET[(n >> 6) & 63] : '=';
+    out += '=';
+    return out;
+}
+
+std::string zlibCompress(std::string_view bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+              static_cast<uLong>(bytes.size()), Z_BEST_SPEED);
+    out.resize(size);
+    return out;
+}
+
+std::string kittyCommand(std::string_view keys, std::string_view payloadBase64, std::size_t chunkSize) {
+    std::string out;
+    std::size_t sent = 0;
+    do {
+        const std::size_t length = std::min(chunkSize, payloadBase64.size() - sent);
+        const bool more = sent + length < payloadBase64.size();
+        out += APC_G;
+        if (sent == 0) {
+            out += keys;
+            out += ',';
+        }
+        out += more ? "m=1" : "m=0";
+        // Every chunk asks for silence: some terminals answer on the last chunk's terms.
+        out += ",q=2;";
+        out += payloadBase64.substr(sent, length);
+        out += ST;
+        sent += length;
+    } while (sent < payloadBase64.size());
+    return out;
+}
+
+std::string KittyEncoder::transmit(const PixelImage& picture, const draw::Box& imageBox, const PixelLayout& layout) {
+    const std::uint32_t id = nextId_++;
+    const KittyPlacement at = placeOnScreen(imageBox, layout);
+    std::string keys = "a=T,f=24,o=z,s=" + std::to_string(imageBox.width()) + ",v=" +
+                       std::to_string(imageBox.height()) + ",i=" + std::to_string(id) + ",X=" +
+                       std::to_string(at.offsetX) + ",Y=" + std::to_string(at.offsetY);
+    if (at.columns > 0) keys += ",c=" + std::to_string(at.columns) + ",r=" + std::to_string(at.rows);
+    keys += ",z=" + std::to_string(nextZ_++) + ",C=1";
+    live_.push_back(id);
+    return moveToPictureCell(layout, at.column * layout.cellWidth, at.row * layout.cellHeight) +
+           kittyCommand(keys, base64(zlibCompress(boxPixels(picture, imageBox))), CHUNK_SIZE) + backToParkedCursor();
+}
+
+std::string deleteImage(std::uint32_t id) {
+    return std::string(APC_G) + "a=d,d=I,i=" + std::to_string(id) + ",q=2" + std::string(ST);
+}
+
+std::string KittyEncoder::draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
+                               bool whole) {
+    if (area.isEmpty() && !whole) return {};
+    if (!whole && !live_.empty() && live_.size() <= PATCH_LIMIT) {
+        return transmit(picture, kittyImageBox(area, layout, picture.width, picture.height), layout);
+    }
+    // The new whole picture goes on top first and the old images go after, so nothing flickers.
+    const std::vector<std::uint32_t> old = std::exchange(live_, {});
+    std::string out = transmit(picture, picture.bounds(), layout);
+    for (const std::uint32_t id : old) out += deleteImage(id);
+    return out;
+}
+
+std::string KittyEncoder::erase() {
+    std::string out;
+    for (const std::uint32_t id : live_) out += deleteImage(id);
+    live_.clear();
+    return out;
+}
+
+void KittyEncoder::startAfresh() { live_.clear(); }
+
+}  // namespace tsubahaki::display

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/pixels/pixel_encoder.h"
+
+namespace tsubahaki::display {
+
+// The kitty graphics protocol. The first drawing sends the whole picture as one image; each
+// later one sends the changed box as a small image placed over it, at the box's cell with a
+// pixel offset and a higher z-index (edit frames sent in several chunks are not shown by every
+// kitty). Once PATCH_LIMIT patches lie on the picture, the next drawing sends the whole picture
+// again under a fresh id and deletes the old images, so the terminal's image memory stays
+// bounded. Every image is RGB, zlib-compressed, base64 in chunks of CHUNK_SIZE bytes, and asks
+// for no answer (the answers would reach the keyboard). A picture shown enlarged is sent at its
+// image's size and enlarged by the terminal (see placeOnScreen), so it costs what 1:1 costs.
+class KittyEncoder final : public PixelEncoder {
+public:
+    static constexpr std::size_t CHUNK_SIZE = 4096;
+    static constexpr std::size_t PATCH_LIMIT = 32;
+    static constexpr std::uint32_t FIRST_ID = 0x74730001;  // away from small ids other programs pick
+
+    std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
+                     bool whole) override;
+    std::string erase() override;
+    void startAfresh() override;
+
+    // The ids of the images that make up the picture now, the whole picture first.
+    const std::vector<std::uint32_t>& liveIds() const { return live_; }
+
+private:
+    std::string transmit(const PixelImage& picture, const draw::Box& imageBox, const PixelLayout& layout);
+
+    std::vector<std::uint32_t> live_;
+    std::uint32_t nextId_ = FIRST_ID;
+    std::uint32_t nextZ_ = 1;
+};
+
+// Where an image of the picture's pixels `box` goes on the screen: its cell (relative to the
+// picture's top-left cell), the pixel offset inside that cell, and, when the picture is enlarged,
+// the columns and rows the terminal stretches it over (0 when shown as it is).
+struct KittyPlacement {
+    int column = 0;
+    int row = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+    int columns = 0;
+    int rows = 0;
+    friend bool operator==(KittyPlacement, KittyPlacement) = default;
+};
+
+// kitty stretches an image placed over c columns and r rows from its pixel offset to the far
+// edges of those cells. So that an enlarged picture is exact, it sits with its right and bottom
+// edges on cell edges (its top-left up to a cell in), and the image box of every later drawing
+// is widened right and down until its edges fall on cell edges too. At 1:1 nothing moves.
+draw::Box kittyImageBox(const draw::Box& shown, const PixelLayout& layout, int imageWidth, int imageHeight);
+KittyPlacement placeOnScreen(const draw::Box& imageBox, const PixelLayout& layout);
+
+// Standard base64 with padding.
+std::string base64(std::string_view bytes);
+// The zlib stream (RFC 1950) of bytes, compressed for speed.
+std::string zlibCompress(std::string_view bytes);
+// One image command: the keys, then the payload in chunks, each but the last marked m=1.
+std::string kittyCommand(std::string_view keys, std::string_view payloadBase64, std::size_t chunkSize);
+// Deletes an image with its data.
+std::string deleteImage(std::uint32_t id);
+
+}  // namespace tsubahaki::display

@@ -1,0 +1,121 @@
+#include "display/pixels/pixel_picture.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tsubahaki::display {
+namespace {
+
+// Below this the picture is too small to play on.
+constexpr int MIN_PICTURE_WIDTH = 84;
+
+int ceilDiv(int a, int b) { return (a + b - 1) / b; }
+
+constexpr draw::Colour WHITE = draw::rgb(255, 255, 255);
+
+// The largest picture with the region's aspect that fits, never larger than the region.
+std::pair<long, long> fittedSize(long availableWidth, long availableHeight, long regionWidth, long regionHeight) {
+    if (regionWidth <= availableWidth && regionHeight <= availableHeight) return {regionWidth, regionHeight};
+    if (availableWidth * regionHeight <= availableHeight * regionWidth) {
+        return {availableWidth, availableWidth * regionHeight / regionWidth};
+    }
+    return {availableHeight * regionWidth / regionHeight, availableHeight};
+}
+
+}  // namespace
+
+PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit) {
+    if (window.cellWidth <= 0 || window.cellHeight <= 0 || window.columns <= 0 || window.rows <= 1) return {};
+    if (window.cellWidth > LARGEST_CELL_PIXELS || window.cellHeight > LARGEST_CELL_PIXELS) return {};
+    // A window larger than one cell per pixel of the region (and the cursor's line) is taken
+    // for one of that size: its top-left holds the picture as it would there.
+    window.columns = std::min(window.columns, region.width());
+    window.rows = std::min(window.rows, region.height() + 1);
+    long availableWidth = static_cast<long>(window.columns) * window.cellWidth;
+    long availableHeight = static_cast<long>(window.rows - 1) * window.cellHeight;
+    if (limit.width > 0) availableWidth = std::min<long>(availableWidth, limit.width);
+    if (limit.height > 0) availableHeight = std::min<long>(availableHeight, limit.height);
+    const long regionWidth = region.width();
+    const long regionHeight = region.height();
+    const long scale = std::max(1L, std::min(availableWidth / regionWidth, availableHeight / regionHeight));
+    auto [width, height] = fittedSize(availableWidth, availableHeight, regionWidth, regionHeight);
+    if (scale > 1) {
+        width = regionWidth * scale;
+        height = regionHeight * scale;
+    }
+    if (width < MIN_PICTURE_WIDTH || height <= 0) return {};
+    PixelLayout layout{static_cast<int>(width), static_cast<int>(height), 0, 0, window.cellWidth, window.cellHeight,
+                       static_cast<int>(scale)};
+    layout.columns = ceilDiv(layout.width, window.cellWidth);
+    layout.rows = ceilDiv(layout.height, window.cellHeight);
+    return layout;
+}
+
+draw::Box imageBoxOf(const draw::Box& shown, int scale) {
+    return {shown.left / scale, shown.top / scale, ceilDiv(shown.right, scale), ceilDiv(shown.bottom, scale)};
+}
+
+ScaledPicture::ScaledPicture(const draw::Box& region, int width, int height, int scale)
+    : region_(region), scale_(scale), image_(width / scale, height / scale) {}
+
+bool ScaledPicture::fits(const PixelLayout& layout) const {
+    return scale_ == layout.scale && image_.width * scale_ == layout.width && image_.height * scale_ == layout.height;
+}
+
+draw::Colour ScaledPicture::sample(const draw::Bitmap& bitmap, int x, int y) const {
+    return bitmap.contains(x, y) ? bitmap.pixel(x, y) : WHITE;
+}
+
+void ScaledPicture::copyPixel(const draw::Bitmap& bitmap, int x, int y) {
+    const draw::Colour c = sample(bitmap, region_.left + x, region_.top + y);
+    std::uint8_t* out = image_.at(x, y);
+    out[0] = static_cast<std::uint8_t>(draw::redOf(c));
+    out[1] = static_cast<std::uint8_t>(draw::greenOf(c));
+    out[2] = static_cast<std::uint8_t>(draw::blueOf(c));
+}
+void ScaledPicture::renderPixel(const draw::Bitmap& bitmap, int x, int y) {
+    const long w = region_.width();
+    const long h = region_.height();
+    const int left = static_cast<int>(x * w / image_.width);
+    const int right = std::max(left + 1, static_cast<int>((x + 1) * w / image_.width));
+    const int top = static_cast<int>(y * h / image_.height);
+    const int bottom = std::max(top + 1, static_cast<int>((y + 1) * h / image_.height));
+    unsigned long red = 0, green = 0, blue = 0;
+    for (int sy = top; sy < bottom; ++sy) {
+        for (int sx = left; sx < right; ++sx) {
+            const draw::Colour c = sample(bitmap, region_.left + sx, region_.top + sy);
+            red += static_cast<unsigned long>(draw::redOf(c));
+            green += static_cast<unsigned long>(draw::greenOf(c));
+            blue += static_cast<unsigned long>(draw::blueOf(c));
+        }
+    }
+    const auto count = static_cast<unsigned long>((right - left) * (bottom - top));
+    std::uint8_t* out = image_.at(x, y);
+    out[0] = static_cast<std::uint8_t>((red + count / 2) / count);
+    out[1] = static_cast<std::uint8_t>((green + count / 2) / count);
+    out[2] = static_cast<std::uint8_t>((blue + count / 2) / count);
+}
+
+draw::Box ScaledPicture::update(const draw::Bitmap& bitmap, const draw::Box& changed) {
+    const long w = region_.width();
+    const long h = region_.height();
+    const long left = std::clamp(changed.left - region_.left, 0, region_.width());
+    const long right = std::clamp(changed.right - region_.left, 0, region_.width());
+    const long top = std::clamp(changed.top - region_.top, 0, region_.height());
+    const long bottom = std::clamp(changed.bottom - region_.top, 0, region_.height());
+    if (left >= right || top >= bottom) return {};
+    const draw::Box target{static_cast<int>(left * image_.width / w),
+                           static_cast<int>(top * image_.height / h),
+                           static_cast<int>((right * image_.width + w - 1) / w),
+                           static_cast<int>((bottom * image_.height + h - 1) / h)};
+    const bool oneToOne = image_.width == region_.width() && image_.height == region_.height();
+    for (int y = target.top; y < target.bottom; ++y) {
+        for (int x = target.left; x < target.right; ++x) {
+            if (oneToOne) copyPixel(bitmap, x, y);
+            else renderPixel(bitmap, x, y);
+        }
+    }
+    return {target.left * scale_, target.top * scale_, target.right * scale_, target.bottom * scale_};
+}
+
+}  // namespace tsubahaki::display

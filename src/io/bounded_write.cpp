@@ -1,0 +1,60 @@
+#include "io/bounded_write.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tsubahaki::io {
+namespace {
+
+// The longest single wait for room: the deadline is looked at again after it.
+constexpr int ROOM_WAIT_MS = 10;
+constexpr std::int64_t NS_PER_MS = 1'000'000;
+
+// The descriptor made non-blocking while it lives, and put back as it was: the file description
+// may be shared with a reader that expects it to block.
+class NonBlocking {
+public:
+    explicit NonBlocking(int fd) noexcept : fd_(fd), flags_(fcntl(fd, F_GETFL)) {
+        if (flags_ >= 0 && (flags_ & O_NONBLOCK) == 0) fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+    }
+    ~NonBlocking() {
+        if (flags_ >= 0 && (flags_ & O_NONBLOCK) == 0) fcntl(fd_, F_SETFL, flags_);
+    }
+    NonBlocking(const NonBlocking&) = delete;
+    NonBlocking& operator=(const NonBlocking&) = delete;
+
+private:
+    int fd_;
+    int flags_;
+};
+
+// Waits for room until the deadline, a little at a time; false once it has passed.
+bool waitForRoom(int fd, timing::MonotonicInstant deadline) noexcept {
+    const std::int64_t left = deadline.ns - timing::MonotonicInstant::now().ns;
+    if (left <= 0) return false;
+    pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, 1, static_cast<int>(std::min<std::int64_t>(left / NS_PER_MS + 1, ROOM_WAIT_MS)));
+    return true;
+}
+
+}  // namespace
+
+bool writeBefore(int fd, std::string_view bytes, timing::MonotonicInstant deadline) noexcept {
+    const NonBlocking nonBlocking(fd);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        const bool mayTakeMore = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        if (!mayTakeMore || !waitForRoom(fd, deadline)) return false;
+    }
+    return true;
+}
+
+}  // namespace tsubahaki::io

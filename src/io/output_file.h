@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace tsubahaki::io {
+
+// A file written beside the path it is for, under a new name nobody can guess, and moved into
+// that path's place when it is whole. Whatever stood at the path stays whole until then; a
+// program stopped before leaves it as it was. The new name is made with O_EXCL, so a file or a
+// link planted under a guessed name is never followed.
+class OutputFile {
+public:
+    // Starts the file for target, a path whose links are already followed (see outputTarget).
+    // Nothing, with the system's reason in error, when its directory cannot take a new file.
+    static std::optional<OutputFile> create(const std::string& target, std::string& error);
+
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    // A file never committed is removed: the target keeps what it held.
+    ~OutputFile();
+
+    // Writes all of bytes at offset, past interruptions and short writes. False when that fails.
+    bool writeAt(std::span<const std::uint8_t> bytes, std::size_t offset);
+    // Puts what was written on the disk and in the target's place. False when that fails; the
+    // target then keeps what it held and the new file is gone. Writes after a commit go on in
+    // the target: a file that grows (a replay) is moved in once it is valid, then kept growing.
+    bool commit();
+
+    const std::string& target() const { return target_; }
+
+private:
+    OutputFile(std::string target, std::string partial, int fd)
+        : target_(std::move(target)), partial_(std::move(partial)), fd_(fd) {}
+    void release() noexcept;
+
+    std::string target_;
+    std::string partial_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+// The whole of bytes as the new contents of target, the same way. False when it cannot be done.
+bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes);
+
+}  // namespace tsubahaki::io

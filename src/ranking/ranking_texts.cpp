@@ -1,0 +1,43 @@
+#include "ranking/ranking_texts.h"
+
+#include <array>
+
+#include "text/text_table.h"
+
+namespace tsubahaki::ranking {
+namespace {
+
+constexpr std::size_t TEXT_COUNT = static_cast<std::size_t>(RankingText::Count);
+
+// The ranking's words, in the order of RankingText.
+constexpr std::array<std::string_view, TEXT_COUNT> SOURCE_TEXTS = {
+    "ファイル ",
+    "quelp.dat",
+    " を読み書き用に開きます．\n\n",
+    "ファイルを開けないぞ．\n",
+    "ランキングを保存できないぞ．\n",
+    "[工場長]ﾟ３ﾟ)しかしランク外だ！！もっと働けよこのつば吐き野郎！！",
+    "あなたは「",
+    "位」にランクインしました。\n",
+    "ランキングに登録するデータを入力して下さい\n",
+    "■名前(半角",
+    "字以内)：",
+    "半角",
+    "字以内で入力して下さい。\n",
+    "==============================\n",
+    "順位|名前　　　　　　　|給料\n",
+    "------------------------------\n",
+};
+
+const text::TextTable<RankingText, TEXT_COUNT>& table() {
+    static const text::TextTable<RankingText, TEXT_COUNT> converted(SOURCE_TEXTS);
+    return converted;
+}
+
+}  // namespace
+
+std::string_view rankingText(RankingText id) { return table().cp932(id); }
+
+std::string_view sourceText(RankingText id) { return table().source(id); }
+
+}  // namespace tsubahaki::ranking

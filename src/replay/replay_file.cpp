@@ -1,0 +1,52 @@
+#include "replay/replay_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace tsubahaki::replay {
+namespace {
+
+// Reads at most limit + 1 bytes, enough to tell a file that is too large. False on a read error.
+bool readUpTo(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+    std::uint8_t buffer[4096];
+    while (bytes.size() <= limit) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return true;
+}
+
+ParsedReplay unreadable() { return ParsedReplay{std::nullopt, std::strerror(errno)}; }
+
+bool isRegularFile(int fd) {
+    struct stat found{};
+    return ::fstat(fd, &found) == 0 && S_ISREG(found.st_mode);
+}
+
+}  // namespace
+
+// Opened without waiting, so a FIFO with no writer cannot hold the game before it starts; a
+// FIFO, a device or a directory is then refused, since a replay is a file read whole.
+ParsedReplay readReplayFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return unreadable();
+    if (!isRegularFile(fd)) {
+        ::close(fd);
+        return ParsedReplay{std::nullopt, "it is not a regular file"};
+    }
+    std::vector<std::uint8_t> bytes;
+    const bool read = readUpTo(fd, MAX_REPLAY_BYTES, bytes);
+    const ParsedReplay failed = read ? ParsedReplay{} : unreadable();
+    ::close(fd);
+    return read ? parseReplay(bytes) : failed;
+}
+
+}  // namespace tsubahaki::replay

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tsubahaki::replay {
+
+// A replay file: a header, then the keyboard's answers in the order the game asked for them.
+//
+//   "TSUBAREP"            8 bytes, the magic
+//   format version        1 byte (REPLAY_FORMAT_VERSION)
+//   game version          1 byte n (at most MAX_GAME_VERSION_BYTES), then n printable ASCII bytes
+//   seed                  4 bytes, little-endian
+//   answers               one record each, until the end of the file:
+//     0x00..0x7F          keyPressed answered 0, (byte + 1) times in a row
+//     0x80                keyPressed answered 1
+//     0x81 b              readKey returned b        (0..255)
+//     0x82 b              readKey returned b - 256  (-256..-1: bytes read as signed chars, -1 failures)
+//
+// Every answer is a whole record, so a file cut after any record is a shorter replay, never a
+// damaged one: a recording that is killed stays playable up to where it stopped.
+inline constexpr std::array<std::uint8_t, 8> REPLAY_MAGIC{'T', 'S', 'U', 'B', 'A', 'R', 'E', 'P'};
+inline constexpr std::uint8_t REPLAY_FORMAT_VERSION = 1;
+inline constexpr std::size_t MAX_GAME_VERSION_BYTES = 32;
+// A shift asks at most a few thousand questions, so a real replay is a few kilobytes.
+inline constexpr std::size_t MAX_REPLAY_BYTES = 1 << 20;
+
+enum class Question { KeyPressed, ReadKey };
+
+struct Answer {
+    Question question = Question::KeyPressed;
+    int value = 0;
+    friend bool operator==(const Answer&, const Answer&) = default;
+};
+
+// The answer as a replay can hold it: keyPressed as 0 or 1, readKey codes in -256..255 (a code
+// outside that range is a failed read, -1). The recorder hands the game this same answer, so
+// the game sees exactly what the file keeps.
+Answer recordable(Answer answer);
+
+struct ReplayHeader {
+    std::string gameVersion;
+    std::uint32_t seed = 0;
+    friend bool operator==(const ReplayHeader&, const ReplayHeader&) = default;
+};
+
+// The header's bytes; a game version too long or not printable ASCII is cut or replaced by '?'.
+std::vector<std::uint8_t> encodeReplayHeader(const ReplayHeader& header);
+
+// Appends answers as records, growing the last run of "no key" in place. Tracks the first byte
+// that changed since the last markWritten, so a file can be brought up to date with one write.
+class AnswerEncoder {
+public:
+    void add(Answer answer);
+
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    std::size_t firstUnwrittenByte() const { return firstUnwritten_; }
+    void markWritten() { firstUnwritten_ = bytes_.size(); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t firstUnwritten_ = 0;
+    bool lastIsOpenRun_ = false;  // the last byte is a run of "no key" that can still grow
+};
+
+// A replay read whole and checked: its header and its answer records, all well formed.
+struct Replay {
+    ReplayHeader header;
+    std::vector<std::uint8_t> answers;
+};
+
+struct ParsedReplay {
+    std::optional<Replay> replay;
+    std::string error;  // one line, why the bytes are not a replay we can play; empty when they are
+};
+
+ParsedReplay parseReplay(std::span<const std::uint8_t> bytes);
+
+// The answers of checked records, one at a time.
+class AnswerReader {
+public:
+    explicit AnswerReader(std::span<const std::uint8_t> answers) : answers_(answers) {}
+
+    // The next answer, or nothing when the records have run out.
+    std::optional<Answer> next();
+
+    // Answers handed out so far.
+    std::size_t count() const { return count_; }
+
+private:
+    std::span<const std::uint8_t> answers_;
+    std::size_t position_ = 0;
+    int runLeft_ = 0;  // "no key" answers still due from the record before position_
+    std::size_t count_ = 0;
+};
+
+}  // namespace tsubahaki::replay

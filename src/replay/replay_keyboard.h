@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "keys/key_source.h"
+#include "replay/replay_format.h"
+#include "timing/clock.h"
+#include "timing/forwarding_wait_listener.h"
+
+namespace tsubahaki::replay {
+
+// Thrown out of the game when a replay has no answer for the game's next question. The program
+// catches it, shows the last picture and ends: the game itself never sees it.
+class ReplayEnded : public std::exception {
+public:
+    // mismatched: the next record answers another question, so the file does not belong to
+    // this game; otherwise the records simply ran out, as in a recording that was stopped.
+    ReplayEnded(bool mismatched, std::size_t answersGiven) : mismatched_(mismatched), answersGiven_(answersGiven) {}
+
+    bool mismatched() const { return mismatched_; }
+    std::size_t answersGiven() const { return answersGiven_; }
+    const char* what() const noexcept override { return "the replay has no further answer"; }
+
+private:
+    bool mismatched_;
+    std::size_t answersGiven_;
+};
+
+// Answers the game's questions from a replay, never touching the console. A key wait shows the
+// picture as a real one does, and lingers on it a while so a viewer can see it. A read that a
+// key test has just announced is no wait: the key was there already.
+//
+// It also stands in front of the platform's wait listener, so that a replay that runs out in
+// the middle of a tick ends at the tick's pause, before that picture is shown: the game is never
+// left half-drawn. The question that found no answer gets "no key" meanwhile.
+class ReplayKeyboard final : public keys::KeySource, public timing::ForwardingWaitListener {
+public:
+    ReplayKeyboard(AnswerReader answers, timing::Clock& pace, std::int32_t keyWaitMs, timing::WaitListener& listener)
+        : ForwardingWaitListener(listener), answers_(answers), pace_(pace), keyWaitMs_(keyWaitMs) {}
+
+    int keyPressed() override;
+    int readKey() override;
+    // Ends the replay here when it ran out; every wait goes on to the listener behind it.
+    void aboutToWait(timing::Wait wait) override;
+
+private:
+    // The recorded answer; nothing when the records ran out (ranOut_ is then set).
+    std::optional<int> answer(Question question);
+    ReplayEnded ranOut() const { return ReplayEnded(false, answers_.count()); }
+
+    AnswerReader answers_;
+    timing::Clock& pace_;
+    std::int32_t keyWaitMs_;
+    bool keyAnnounced_ = false;  // the last answer was keyPressed 1
+    bool ranOut_ = false;
+};
+
+}  // namespace tsubahaki::replay

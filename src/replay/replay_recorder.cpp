@@ -1,0 +1,33 @@
+#include "replay/replay_recorder.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace tsubahaki::replay {
+
+std::unique_ptr<ReplayRecorder> ReplayRecorder::create(const std::string& target, const ReplayHeader& header,
+                                                       std::string& error) {
+    std::optional<io::OutputFile> file = io::OutputFile::create(target, error);
+    if (!file) return nullptr;
+    const std::vector<std::uint8_t> bytes = encodeReplayHeader(header);
+    errno = 0;
+    // A header alone is a whole replay of a run stopped at once: the file takes the target's
+    // place now and grows an answer at a time, so a run killed outright keeps its replay.
+    if (!file->writeAt(bytes, 0) || !file->commit()) {
+        error = errno != 0 ? std::strerror(errno) : "cannot write";
+        return nullptr;
+    }
+    return std::unique_ptr<ReplayRecorder>(new ReplayRecorder(std::move(*file), bytes.size()));
+}
+
+// One write per answer: the run of "no key" being counted is rewritten in place.
+void ReplayRecorder::record(Answer answer) {
+    encoder_.add(answer);
+    if (failed_) return;
+    const std::span<const std::uint8_t> bytes = encoder_.bytes();
+    const std::size_t from = encoder_.firstUnwrittenByte();
+    failed_ = !file_.writeAt(bytes.subspan(from), headerSize_ + from);
+    encoder_.markWritten();
+}
+
+}  // namespace tsubahaki::replay

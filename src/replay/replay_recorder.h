@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "io/output_file.h"
+#include "replay/recording_keyboard.h"
+#include "replay/replay_format.h"
+
+namespace tsubahaki::replay {
+
+// A replay file being written: the header at once, then each answer as soon as it is given, so
+// the file is complete up to the last answer whenever the program is stopped. A replay already
+// at the path is replaced whole by the new one's header, never emptied first.
+class ReplayRecorder final : public AnswerSink {
+public:
+    // Writes the header to a new file and puts it at target (a path whose links are followed).
+    // Nothing, with the reason in error, when the file cannot be written.
+    static std::unique_ptr<ReplayRecorder> create(const std::string& target, const ReplayHeader& header,
+                                                  std::string& error);
+
+    void record(Answer answer) override;
+
+    // True once a write has failed: the file holds the answers up to there only.
+    bool failed() const { return failed_; }
+
+private:
+    ReplayRecorder(io::OutputFile file, std::size_t headerSize) : file_(std::move(file)), headerSize_(headerSize) {}
+
+    io::OutputFile file_;
+    std::size_t headerSize_;
+    AnswerEncoder encoder_;
+    bool failed_ = false;
+};
+
+}  // namespace tsubahaki::replay

@@ -1,0 +1,246 @@
+#include "terminal/terminal_questions.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tsubahaki::terminal {
+namespace {
+
+constexpr std::string_view QUERY_ID = "31";
+constexpr char ESC = '\x1b';
+constexpr std::size_t NOT_AN_ANSWER = std::string_view::npos;
+
+// No number in an answer is larger than this: a pixel count, a cursor position, an attribute.
+// Larger is no answer a terminal means, and no later arithmetic on it may overflow.
+constexpr int LARGEST_NUMBER = 1'000'000;
+
+// The numbers of a parameter list ("62;4;" is 62, 4, 0); empty when a parameter is no number
+// or is larger than any an answer holds.
+std::optional<std::vector<int>> numbers(std::string_view text) {
+    std::vector<int> out;
+    for (;;) {
+        const std::size_t end = std::min(text.find(';'), text.size());
+        int value = 0;
+        if (end > 0) {
+            const auto [stop, error] = std::from_chars(text.data(), text.data() + end, value);
+            if (error != std::errc{} || stop != text.data() + end || value > LARGEST_NUMBER) return std::nullopt;
+        }
+        out.push_back(value);
+        if (end == text.size()) return out;
+        text.remove_prefix(end + 1);
+    }
+}
+
+std::size_t parameterCount(std::string_view text) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ';'));
+}
+
+bool inRange(int value, int least, int most) { return value >= least && value <= most; }
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The answers are in the order asked; the device attributes come last and fence the others.
+constexpr std::string_view DEVICE_ATTRIBUTES_QUESTION = "\x1b[c";
+constexpr std::string_view CELL_SIZE_QUESTION = "\x1b[16t";
+// XTSMGRAPHICS, read the sixel geometry: answered "ESC [ ? 2 ; 0 ; width ; height S".
+constexpr std::string_view SIXEL_GEOMETRY_QUESTION = "\x1b[?2;1S";
+constexpr int SIXEL_GEOMETRY_ITEM = 2;
+constexpr std::string_view CURSOR_POSITION_QUESTION = "\x1b[6n";
+// Back to the line's start, and the line cleared of anything the questions printed.
+constexpr std::string_view LINE_START = "\r";
+constexpr std::string_view ERASE_LINE = "\r\x1b[K";
+// The character measured is the one the cell display draws most: the upper half block in UTF-8.
+// Code page 932 has no half blocks (the cell display draws spaces there); its ambiguous
+// characters are the ones its texts use, such as the ellipsis.
+constexpr std::string_view AMBIGUOUS_UTF8 = "\xe2\x96\x80";   // U+2580 UPPER HALF BLOCK
+constexpr std::string_view AMBIGUOUS_CP932 = "\x81\x63";       // U+2026 HORIZONTAL ELLIPSIS
+constexpr int COLUMN_AFTER_WIDE_CHARACTER = 3;
+
+std::string kittyQuery() { return "\x1b_Gi=" + std::string(QUERY_ID) + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"; }
+
+std::string ambiguousWidthQuestion(text::TerminalEncoding encoding) {
+    const std::string_view character = encoding == text::TerminalEncoding::Cp932 ? AMBIGUOUS_CP932 : AMBIGUOUS_UTF8;
+    return std::string(LINE_START) + std::string(character) + std::string(CURSOR_POSITION_QUESTION);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string questionBytes(const TerminalQuestions& questions, text::TerminalEncoding encoding) {
+    if (!questions.any()) return {};
+    std::string bytes;
+    if (questions.kittyGraphics) bytes += kittyQuery();
+    if (questions.cellSize) bytes += std::string(CELL_SIZE_QUESTION) + std::string(SIXEL_GEOMETRY_QUESTION);
+    if (questions.ambiguousWidth) bytes += ambiguousWidthQuestion(encoding);
+    bytes += DEVICE_ATTRIBUTES_QUESTION;
+    if (questions.kittyGraphics || questions.ambiguousWidth) bytes += ERASE_LINE;
+    return bytes;
+}
+
+text::AmbiguousWidth ambiguousWidthAt(int column) {
+    return column == COLUMN_AFTER_WIDE_CHARACTER ? text::AmbiguousWidth::Wide : text::AmbiguousWidth::Narrow;
+}
+
+// In slices no longer than an answer, so that what is held between two feeds stays small
+// however much comes at once.
+void TerminalAnswerParser::feed(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t slice = std::min(bytes.size(), LONGEST_ANSWER);
+        pending_.append(bytes.substr(0, slice));
+        bytes.remove_prefix(slice);
+        sortPending();
+    }
+}
+
+// Goes through what is held with an index: keys up to each ESC, then the answer there, if it is
+// one. Only the start of an answer still on its way stays held, with how far it was looked
+// through, so no byte is looked at twice; the rest goes in one erase.
+void TerminalAnswerParser::sortPending() {
+    const std::string_view text = pending_;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t escape = std::min(text.find(ESC, at), text.size());
+        keepKeys(text.substr(at, escape - at));
+        at = escape;
+        if (at == text.size()) break;
+        // An answer is looked for within its longest length only, so that whether bytes make
+        // one never depends on how much of what follows has come by then.
+        const std::string_view window = text.substr(at, LONGEST_ANSWER);
+        std::size_t used = takeAnswer(window, std::exchange(checked_, 0));
+        if (used == 0 && window.size() < LONGEST_ANSWER) {
+            checked_ = window.size();  // the rest of it is still on its way
+            break;
+        }
+        if (used == 0 || used == NOT_AN_ANSWER) {
+            // No answer starts here (or none this long): the ESC was typed, and what follows is
+            // looked at afresh.
+            keepKeys(text.substr(at, 1));
+            used = 1;
+        }
+        at += used;
+    }
+    pending_.erase(0, at);
+}
+
+void TerminalAnswerParser::keepKeys(std::string_view keys) {
+    answers_.keys.append(keys.substr(0, MOST_KEYS - std::min(MOST_KEYS, answers_.keys.size())));
+}
+
+void TerminalAnswerParser::finish() {
+    keepKeys(pending_);
+    pending_.clear();
+    checked_ = 0;
+}
+
+std::size_t TerminalAnswerParser::takeAnswer(std::string_view text, std::size_t checked) {
+    if (text.size() < 2) return 0;
+    if (text[1] == '_') {
+        // APC ... ST: the kitty answer. An ST may have been cut after its ESC.
+        const std::size_t end = text.find("\x1b\\", std::max<std::size_t>(checked, 3) - 1);
+        if (end == std::string_view::npos) return 0;
+        return takeKittyAnswer(text.substr(2, end - 2)) ? end + 2 : NOT_AN_ANSWER;
+    }
+    if (text[1] != '[' || text.size() < 3 || (text[2] != '?' && (text[2] < '0' || text[2] > '9'))) {
+        return text[1] == '[' && text.size() < 3 ? 0 : NOT_AN_ANSWER;
+    }
+    // CSI: parameters, then a final byte.
+    std::size_t end = std::max<std::size_t>(checked, 2);
+    while (end < text.size() && (text[end] == '?' || text[end] == ';' || (text[end] >= '0' && text[end] <= '9'))) ++end;
+    if (end == text.size()) return 0;
+    return takeCsiAnswer(text.substr(2, end - 1)) ? end + 1 : NOT_AN_ANSWER;
+}
+
+bool TerminalAnswerParser::takeKittyAnswer(std::string_view body) {
+    if (!body.starts_with("Gi=" + std::string(QUERY_ID) + ";")) return false;
+    answers_.kitty = body.substr(4 + QUERY_ID.size()) == "OK";
+    return true;
+}
+
+// An answer whose numbers are out of range is taken (its bytes are no keys) and otherwise ignored,
+// as if the terminal had not told: there is no true value to make of it.
+bool TerminalAnswerParser::takeCsiAnswer(std::string_view body) {
+    const char final = body.back();
+    body.remove_suffix(1);
+    if (final == 'c' && body.starts_with('?')) {
+        const std::optional<std::vector<int>> attributes = numbers(body.substr(1));
+        answers_.sixel |= attributes && std::find(attributes->begin(), attributes->end(), 4) != attributes->end();
+        answers_.fenced = true;
+        return true;
+    }
+    if (final == 'S' && body.starts_with('?')) {
+        takeSixelGeometry(numbers(body.substr(1)));
+        return true;
+    }
+    if (body.starts_with('?')) return false;  // private reports (DECXCPR's "? row ; column ; page R")
+    const std::optional<std::vector<int>> values = numbers(body);
+    const std::size_t count = parameterCount(body);
+    if (final == 't' && count == 3 && body.starts_with("6;")) {
+        takeCellSize(values);
+        return true;
+    }
+    if (final == 'R' && count == 2 && asked_.ambiguousWidth && !answers_.cursorReported) {
+        answers_.cursorReported = true;
+        if (values) answers_.ambiguous = ambiguousWidthAt((*values)[1]);
+        return true;
+    }
+    return false;
+}
+
+void TerminalAnswerParser::takeCellSize(const std::optional<std::vector<int>>& values) {
+    const auto believable = [](int pixels) { return inRange(pixels, 1, LARGEST_CELL_PIXELS); };
+    if (!values || !believable((*values)[1]) || !believable((*values)[2])) return;
+    answers_.cellHeight = (*values)[1];
+    answers_.cellWidth = (*values)[2];
+}
+
+// Any graphics attribute answer is an answer; only the sixel geometry, when it succeeded, is kept.
+void TerminalAnswerParser::takeSixelGeometry(const std::optional<std::vector<int>>& values) {
+    if (!values || values->size() != 4 || (*values)[0] != SIXEL_GEOMETRY_ITEM || (*values)[1] != 0) return;
+    if ((*values)[2] <= 0 || (*values)[3] <= 0) return;
+    // A limit is as true when taken smaller: a larger one is held to the largest image ever sent.
+    answers_.sixelMaxWidth = std::min((*values)[2], LARGEST_IMAGE_SIDE);
+    answers_.sixelMaxHeight = std::min((*values)[3], LARGEST_IMAGE_SIDE);
+}
+
+TerminalAnswers probeTerminal(int fd, const TerminalQuestions& questions, text::TerminalEncoding encoding,
+                              std::chrono::milliseconds limit) {
+    TerminalAnswerParser parser(questions);
+    if (!questions.any() || !writeAll(fd, questionBytes(questions, encoding))) return parser.answers();
+    const std::int64_t end = nowMs() + limit.count();
+    char buffer[256];
+    while (!parser.fenced()) {
+        const std::int64_t left = end - nowMs();
+        if (left <= 0) break;
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) break;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        parser.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+    parser.finish();
+    return parser.answers();
+}
+
+}  // namespace tsubahaki::terminal

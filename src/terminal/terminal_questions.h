@@ -1,0 +1,108 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/pixel_limits.h"
+#include "text/terminal_columns.h"
+#include "text/text_codec.h"
+
+namespace tsubahaki::terminal {
+
+// What the game asks the terminal at start-up. The primary device attributes, which every
+// terminal answers, are asked last whenever anything is asked, as the fence behind the others.
+struct TerminalQuestions {
+    bool kittyGraphics = false;   // the kitty graphics query (a 1x1 image only checked, never kept)
+    bool cellSize = false;        // the pixels of one cell, and the largest sixel image taken whole
+    bool ambiguousWidth = false;  // how wide an East Asian ambiguous character is drawn
+
+    bool any() const { return kittyGraphics || cellSize || ambiguousWidth; }
+    friend bool operator==(const TerminalQuestions&, const TerminalQuestions&) = default;
+};
+
+// What the terminal answered.
+struct TerminalAnswers {
+    bool kitty = false;      // it answered the kitty graphics query with OK
+    bool sixel = false;      // its primary device attributes list 4
+    bool fenced = false;     // the device attributes came: every earlier answer is in
+    // Pixels of one cell, when it told them (0 otherwise), up to LARGEST_CELL_PIXELS.
+    int cellWidth = 0;
+    int cellHeight = 0;
+    // The largest sixel image the terminal shows whole (xterm clips bigger ones to its
+    // maxGraphicSize), up to LARGEST_IMAGE_SIDE; 0 when it did not tell.
+    int sixelMaxWidth = 0;
+    int sixelMaxHeight = 0;
+    bool cursorReported = false;  // the cursor position after the ambiguous character came
+    text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow;
+    std::string keys;        // bytes that were no answer: keys the player typed meanwhile
+
+    // Cursor position reports asked for that may still come, after the questions are over.
+    int cursorReportsDue(const TerminalQuestions& asked) const {
+        return asked.ambiguousWidth && !cursorReported && !fenced ? 1 : 0;
+    }
+};
+
+// The bytes that ask the questions, in the order they are answered: the kitty graphics query,
+// the cell size, an ambiguous character written at the line's start followed by the cursor
+// position question, then the device attributes. What a terminal may print of them (the
+// character; the kitty query, on terminals that show unknown strings) is erased at the end.
+std::string questionBytes(const TerminalQuestions& questions, text::TerminalEncoding encoding);
+
+// How wide the terminal drew the ambiguous character, from the cursor's 1-based column after it
+// was written at the line's start: column 3 is two cells; anything else is taken for one.
+text::AmbiguousWidth ambiguousWidthAt(int column);
+
+// Sorts the bytes the terminal sends after the questions into answers and typed keys. An answer
+// whose numbers are out of range (an overflow, a cell no terminal has) is taken and ignored, as if
+// the terminal had not told; a sixel geometry beyond the largest image is held to it.
+class TerminalAnswerParser {
+public:
+    // The longest answer awaited is a device attributes list of some forty bytes: a would-be
+    // answer grown past this is none, and holding more would let a terminal that pours junk
+    // grow the memory held.
+    static constexpr std::size_t LONGEST_ANSWER = 256;
+    // What a player may have typed while the questions were out; more is junk, and dropped.
+    static constexpr std::size_t MOST_KEYS = 4096;
+
+    // A cursor position report is taken for an answer only when it was asked for: otherwise
+    // "ESC [ 1 ; 2 R" is Shift+F3.
+    explicit TerminalAnswerParser(TerminalQuestions asked = {true, true, true}) : asked_(asked) {}
+
+    void feed(std::string_view bytes);
+    // Time is up: a sequence cut short was typed, not answered.
+    void finish();
+    bool fenced() const { return answers_.fenced; }
+    const TerminalAnswers& answers() const { return answers_; }
+
+    // Bytes held for an answer still on its way: never more than the longest answer and a slice.
+    std::size_t pendingSize() const { return pending_.size(); }
+
+private:
+    void sortPending();
+    // Takes one answer at the front of text; the bytes it used, 0 when text holds only the start
+    // of one, npos when the front is no answer. The first `checked` bytes were looked through
+    // before, when they were all there was of it.
+    std::size_t takeAnswer(std::string_view text, std::size_t checked);
+    bool takeKittyAnswer(std::string_view body);
+    bool takeCsiAnswer(std::string_view body);
+    void takeCellSize(const std::optional<std::vector<int>>& values);
+    void takeSixelGeometry(const std::optional<std::vector<int>>& values);
+    // Bytes that were no answer, up to what a player may have typed meanwhile.
+    void keepKeys(std::string_view keys);
+
+    TerminalQuestions asked_;
+    std::string pending_;
+    std::size_t checked_ = 0;  // how much of the answer pending_ starts with was looked through
+    TerminalAnswers answers_;
+};
+
+// Asks the terminal on descriptor fd (opened for reading and writing, in a mode without echo
+// or line input) and waits for the fence, at most `limit`. Asks and writes nothing when there
+// is no question.
+TerminalAnswers probeTerminal(int fd, const TerminalQuestions& questions, text::TerminalEncoding encoding,
+                              std::chrono::milliseconds limit);
+
+}  // namespace tsubahaki::terminal

@@ -1,0 +1,163 @@
+#include "terminal/tty_console_input.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
+#include "terminal/emergency_restore.h"
+#include "terminal/stop_request.h"
+#include "terminal/terminal_session.h"
+#include "timing/monotonic_instant.h"
+
+namespace tsubahaki::terminal {
+namespace {
+
+// Holds back SIGWINCH and SIGTSTP while it lives.
+class HeldTerminalEvents {
+public:
+    HeldTerminalEvents() noexcept {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGWINCH);
+        sigaddset(&held, SIGTSTP);
+        sigprocmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~HeldTerminalEvents() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    HeldTerminalEvents(const HeldTerminalEvents&) = delete;
+    HeldTerminalEvents& operator=(const HeldTerminalEvents&) = delete;
+
+    const sigset_t& previousMask() const { return saved_; }
+
+private:
+    sigset_t saved_{};
+};
+
+// Bytes read from the terminal at one look, at most.
+constexpr std::size_t MOST_READ_AT_ONCE = 64 * 1024;
+
+std::int64_t monotonicMs() { return timing::MonotonicInstant::now().ns / 1'000'000; }
+
+}  // namespace
+
+TtyConsoleInput::TtyConsoleInput(TerminalSession* session, keys::KeyDecoder decoder, timing::WaitListener* listener)
+    : session_(session), decoder_(std::move(decoder)), listener_(listener) {}
+
+bool TtyConsoleInput::peekEvents(const EventVisitor& visit) {
+    if (!session_ || !takeArrivedBytes()) return false;
+    for (const keys::KeyEvent& event : queue_) {
+        if (visit(event)) break;
+    }
+    return true;
+}
+
+bool TtyConsoleInput::readEvent(keys::KeyEvent& event) {
+    if (!session_) return false;
+    for (;;) {
+        if (!queue_.empty()) {
+            event = queue_.front();
+            queue_.pop_front();
+            return true;
+        }
+        if (!takeArrivedBytes()) return false;
+        if (!queue_.empty()) continue;
+        announceKeyWait();
+        if (!waitForBytes()) return false;
+    }
+}
+
+void TtyConsoleInput::announceKeyWait() {
+    if (!listener_) return;
+    if (keyWaitAnnounced_) listener_->stillWaiting(timing::Wait::Key);
+    else listener_->aboutToWait(timing::Wait::Key);
+    keyWaitAnnounced_ = true;
+}
+
+bool TtyConsoleInput::enterKeyReadMode() {
+    keyWaitAnnounced_ = false;
+    if (!session_ || !session_->currentMode(savedMode_)) return false;
+    termios raw = savedMode_;
+    // As the console's mode 0: no echo, no line input, and Ctrl+C arrives as a key.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return session_->setMode(raw);
+}
+
+bool TtyConsoleInput::restoreSavedMode() { return session_ && session_->setMode(savedMode_); }
+
+void TtyConsoleInput::takeEarlyBytes(std::string_view bytes) {
+    std::vector<keys::KeyEvent> decoded;
+    decoder_.feed(bytes, monotonicMs(), decoded);
+    enqueue(decoded);
+}
+
+// A player types nowhere near MOST_QUEUED keys ahead of the game: only a flood (junk pasted, a
+// key repeating while nothing reads) reaches it. The newest are dropped, so the queue keeps the
+// first presses in the order they came and a key check never looks through more than the cap.
+void TtyConsoleInput::enqueue(const std::vector<keys::KeyEvent>& decoded) {
+    const std::size_t room = MOST_QUEUED - std::min(MOST_QUEUED, queue_.size());
+    const auto taken = static_cast<std::ptrdiff_t>(std::min(room, decoded.size()));
+    queue_.insert(queue_.end(), decoded.begin(), decoded.begin() + taken);
+}
+
+void TtyConsoleInput::discardQueued() {
+    if (!session_) return;
+    tcflush(session_->fd(), TCIFLUSH);
+    takeArrivedBytes();
+    queue_.clear();
+    decoder_.reset();
+}
+
+bool TtyConsoleInput::takeArrivedBytes() {
+    std::vector<keys::KeyEvent> decoded;
+    std::array<std::uint8_t, 256> buffer{};
+    pollfd ready{session_->fd(), POLLIN, 0};
+    // A terminal that pours bytes without end must not hold a key check: the rest is read at the
+    // next look.
+    for (std::size_t taken = 0; taken < MOST_READ_AT_ONCE;) {
+        const int polled = ::poll(&ready, 1, 0);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled < 0) return false;
+        if (polled == 0) break;
+        if (ready.revents & (POLLERR | POLLNVAL)) return false;
+        const ssize_t n = ::read(session_->fd(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;  // hung up
+        taken += static_cast<std::size_t>(n);
+        decoder_.feed(std::span(buffer.data(), static_cast<std::size_t>(n)), monotonicMs(), decoded);
+        enqueue(decoded);
+        decoded.clear();
+    }
+    decoder_.expire(monotonicMs(), decoded);
+    enqueue(decoded);
+    return true;
+}
+
+// A resize or a resume that came while the picture was shown (its signal then cut short only
+// the frame's write) must not wait for the next key press: the signals that tell of them are held
+// from the look at their flags until the wait lets them in.
+bool TtyConsoleInput::waitForBytes() {
+    const HeldTerminalEvents held;
+    if (emergency::terminalEventsPending()) return true;
+    timespec timeout{};
+    const timespec* limit = nullptr;
+    if (const auto deadline = decoder_.deadline()) {
+        const std::int64_t ms = std::max<std::int64_t>(0, *deadline - monotonicMs());
+        timeout = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+        limit = &timeout;
+    }
+    pollfd ready{session_->fd(), POLLIN, 0};
+    const int polled = ::ppoll(&ready, 1, limit, &held.previousMask());
+    if (polled < 0 && errno != EINTR) return false;
+    stop::throwIfRequested();
+    return true;  // bytes, a deadline or a signal: the caller looks again
+}
+
+}  // namespace tsubahaki::terminal

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <termios.h>
+
+#include "keys/console_input.h"
+#include "keys/key_decoder.h"
+#include "timing/wait_listener.h"
+
+namespace tsubahaki::terminal {
+
+class TerminalSession;
+
+// The console input device on a terminal: bytes from /dev/tty go through the key decoder into
+// a queue of key events. Without a terminal it behaves as a console that cannot be used.
+class TtyConsoleInput final : public keys::ConsoleInput {
+public:
+    TtyConsoleInput(TerminalSession* session, keys::KeyDecoder decoder, timing::WaitListener* listener = nullptr);
+
+    // Past this many events the queue takes no more (see enqueue).
+    static constexpr std::size_t MOST_QUEUED = 4096;
+
+    bool peekEvents(const keys::ConsoleInput::EventVisitor& visit) override;
+    bool readEvent(keys::KeyEvent& event) override;
+    bool enterKeyReadMode() override;
+    bool restoreSavedMode() override;
+
+    // Bytes read from the terminal before this input existed (keys typed while the display asked
+    // the terminal about itself): they are decoded before anything read later.
+    void takeEarlyBytes(std::string_view bytes);
+
+    // Cursor position reports asked for before this input existed that have not come yet:
+    // they are dropped when they come, never taken for keys.
+    void expectCursorReports(int count) { decoder_.expectCursorReports(count); }
+
+    // Drops every key press queued so far, decoded or not yet read.
+    void discardQueued();
+
+    void setWaitListener(timing::WaitListener* listener) { listener_ = listener; }
+
+    // Events decoded and not yet read.
+    std::size_t queued() const { return queue_.size(); }
+
+private:
+    // Reads the bytes that have arrived, up to a limit, without waiting. False when the terminal
+    // is gone.
+    bool takeArrivedBytes();
+    // Queues decoded events while there is room.
+    void enqueue(const std::vector<keys::KeyEvent>& decoded);
+    // Waits for bytes or for the decoder's deadline. False when the terminal is gone.
+    bool waitForBytes();
+    // Tells the listener the game waits for a key: a new wait the first time in a key read,
+    // the same one on each wake-up after.
+    void announceKeyWait();
+
+    TerminalSession* session_;
+    keys::KeyDecoder decoder_;
+    timing::WaitListener* listener_;
+    std::deque<keys::KeyEvent> queue_;
+    termios savedMode_{};
+    // A key read (from enterKeyReadMode on) is one wait, however often it wakes before a key
+    // comes or reads events that make none.
+    bool keyWaitAnnounced_ = false;
+};
+
+}  // namespace tsubahaki::terminal

@@ -1,0 +1,41 @@
+#include "timing/paced_clock.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace tsubahaki::timing {
+namespace {
+
+constexpr std::int64_t NS_PER_US = 1000;
+
+std::int64_t monotonicMicroseconds() { return MonotonicInstant::now().ns / NS_PER_US; }
+
+}  // namespace
+
+PacedClock::PacedClock(double speed) : speed_(speed), startMicroseconds_(monotonicMicroseconds()) {}
+
+std::uint64_t PacedClock::gameMsAt(std::int64_t microseconds) const {
+    const double gameMs = static_cast<double>(microseconds - startMicroseconds_) * speed_ / 1000.0;
+    return static_cast<std::uint64_t>(gameMs);
+}
+
+std::uint32_t PacedClock::tickCount() { return static_cast<std::uint32_t>(gameMsAt(monotonicMicroseconds())); }
+
+MonotonicInstant PacedClock::instantOf(std::uint32_t tick) {
+    // The tick unwrapped next to the game's time now, then the real microsecond that reaches it.
+    const std::uint64_t nowMs = gameMsAt(monotonicMicroseconds());
+    const auto ahead = static_cast<std::int32_t>(tick - static_cast<std::uint32_t>(nowMs));
+    const double tickMs = static_cast<double>(nowMs) + ahead;
+    const auto realMicroseconds = startMicroseconds_ + static_cast<std::int64_t>(std::ceil(tickMs * 1000.0 / speed_));
+    return {realMicroseconds * NS_PER_US};
+}
+
+void PacedClock::sleepUntil(std::uint32_t tick) {
+    // A tick already past (wrapped reading) returns at once.
+    if (static_cast<std::int32_t>(tick - tickCount()) <= 0) return;
+    const timespec until = instantOf(tick).asTimespec();
+    // A signal may wake it early: the pause reads the clock again and sleeps on.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+}
+
+}  // namespace tsubahaki::timing

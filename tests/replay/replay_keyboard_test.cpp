@@ -1,0 +1,209 @@
+#include "replay/replay_keyboard.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <iterator>
+#include <vector>
+
+#include "keys/keyboard.h"
+#include "replay/recording_keyboard.h"
+#include "replay/replay_file.h"
+#include "replay/replay_recorder.h"
+#include "support/fake_console.h"
+#include "support/scratch_directory.h"
+#include "timing/paced_clock.h"
+
+namespace tsubahaki::replay {
+namespace {
+
+using testing::charKey;
+using testing::FakeConsoleInput;
+using testing::specialKey;
+
+constexpr std::uint16_t VK_RIGHT = 0x27;
+constexpr std::uint32_t LEFT_CTRL = 0x0008;
+
+struct CollectingSink : AnswerSink {
+    std::vector<Answer> answers;
+    void record(Answer answer) override { answers.push_back(answer); }
+};
+
+struct CountingListener : timing::WaitListener {
+    int keyWaits = 0;
+    int pauses = 0;
+    void aboutToWait(timing::Wait wait) override { (wait == timing::Wait::Key ? keyWaits : pauses) += 1; }
+};
+
+// The end of the replay that the call ran into, if it did.
+std::optional<ReplayEnded> endOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ReplayEnded& ended) {
+        return ended;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> answerBytes(const std::vector<Answer>& answers) {
+    AnswerEncoder encoder;
+    for (const Answer& answer : answers) encoder.add(answer);
+    return encoder.bytes();
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(RecordingKeyboardTest, PassesTheKeyboardsAnswersOnAndKeepsThemInOrder) {
+    FakeConsoleInput input;
+    keys::Keyboard keyboard(input);
+    CollectingSink sink;
+    RecordingKeyboard recording(keyboard, sink);
+    input.push({charKey('w'), specialKey(VK_RIGHT, LEFT_CTRL)});
+    EXPECT_EQ(recording.keyPressed(), 1);
+    EXPECT_EQ(recording.readKey(), 'w');
+    EXPECT_EQ(recording.readKey(), 0) << "Ctrl+Right: two steps";
+    EXPECT_EQ(recording.keyPressed(), 1) << "its second code is pending";
+    EXPECT_EQ(recording.readKey(), 116);
+    EXPECT_EQ(recording.keyPressed(), 0);
+    EXPECT_EQ(recording.readKey(), -1) << "the script ran out: a failed read";
+    EXPECT_EQ(sink.answers, (std::vector<Answer>{{Question::KeyPressed, 1}, {Question::ReadKey, 'w'},
+                                                 {Question::ReadKey, 0}, {Question::KeyPressed, 1},
+                                                 {Question::ReadKey, 116}, {Question::KeyPressed, 0},
+                                                 {Question::ReadKey, -1}}));
+}
+
+TEST(ReplayKeyboardTest, AnswersFromTheRecordsAndShowsThePictureAtEachKeyWait) {
+    const auto bytes = answerBytes({{Question::ReadKey, 'x'}, {Question::KeyPressed, 0}, {Question::KeyPressed, 1},
+                                    {Question::ReadKey, 't'}});
+    timing::InstantClock pace;
+    CountingListener listener;
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 2000, listener);
+    EXPECT_EQ(replay.readKey(), 'x');
+    EXPECT_EQ(listener.keyWaits, 1);
+    EXPECT_EQ(pace.tickCount(), 2000u) << "a key wait lingers on its picture";
+    EXPECT_EQ(replay.keyPressed(), 0);
+    EXPECT_EQ(replay.keyPressed(), 1);
+    EXPECT_EQ(replay.readKey(), 't');
+    EXPECT_EQ(listener.keyWaits, 1) << "a key the key test announced is read without a wait";
+    EXPECT_EQ(pace.tickCount(), 2000u);
+}
+
+TEST(ReplayKeyboardTest, RunningOutAtAKeyWaitEndsTheReplayOnItsPicture) {
+    const auto bytes = answerBytes({{Question::ReadKey, 'x'}});
+    timing::InstantClock pace;
+    CountingListener listener;
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
+    EXPECT_EQ(replay.readKey(), 'x');
+    const auto ended = endOf([&] { replay.readKey(); });
+    ASSERT_TRUE(ended) << "no answer left";
+    EXPECT_FALSE(ended->mismatched());
+    EXPECT_EQ(ended->answersGiven(), 1u);
+    EXPECT_EQ(listener.keyWaits, 2) << "the wait's picture was shown first";
+}
+
+void expectRanOutAfter(ReplayKeyboard& replay, std::size_t answers) {
+    const auto ended = endOf([&] { replay.aboutToWait(timing::Wait::Pause); });
+    ASSERT_TRUE(ended) << "no answer left";
+    EXPECT_FALSE(ended->mismatched());
+    EXPECT_EQ(ended->answersGiven(), answers);
+}
+
+// The tick in which the records run out is drawn to its end with no key, but never shown.
+TEST(ReplayKeyboardTest, RunningOutInsideATickEndsTheReplayAtItsPause) {
+    timing::InstantClock pace;
+    {
+        const auto bytes = answerBytes({{Question::KeyPressed, 0}});
+        CountingListener listener;
+        ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
+        EXPECT_EQ(replay.keyPressed(), 0);
+        replay.aboutToWait(timing::Wait::Pause);
+        EXPECT_EQ(listener.pauses, 1) << "a recorded tick is shown";
+        EXPECT_EQ(replay.keyPressed(), 0) << "no key in the tick that ran out";
+        expectRanOutAfter(replay, 1);
+        EXPECT_EQ(listener.pauses, 1) << "that tick is not shown";
+    }
+    const auto bytes = answerBytes({{Question::KeyPressed, 1}});
+    CountingListener listener;
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
+    EXPECT_EQ(replay.keyPressed(), 1);
+    EXPECT_EQ(replay.readKey(), -1) << "the key the recording never got to: a failed read, matching no key";
+    expectRanOutAfter(replay, 1);
+    EXPECT_EQ(listener.pauses + listener.keyWaits, 0);
+}
+
+TEST(ReplayKeyboardTest, AnsweringAnotherQuestionEndsTheReplayAtOnce) {
+    const auto bytes = answerBytes({{Question::KeyPressed, 0}, {Question::ReadKey, 'x'}});
+    timing::InstantClock pace;
+    timing::NoWaitListener nobody;
+    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, nobody);
+    const auto ended = endOf([&] { replay.readKey(); });
+    ASSERT_TRUE(ended) << "the record answers keyPressed";
+    EXPECT_TRUE(ended->mismatched());
+    EXPECT_EQ(ended->answersGiven(), 0u);
+}
+
+TEST(ReplayRecorderTest, TheFileHoldsEveryAnswerAsSoonAsItIsGiven) {
+    testing::ScratchDirectory directory;
+    std::string error;
+    const ReplayHeader header{"0.1.0", 1234};
+    auto recorder = ReplayRecorder::create("run.rep", header, error);
+    ASSERT_TRUE(recorder) << error;
+    std::vector<std::uint8_t> expected = encodeReplayHeader(header);
+    EXPECT_EQ(fileBytes("run.rep"), expected) << "the header before the game starts";
+    const std::vector<Answer> answers{{Question::ReadKey, 'x'}, {Question::KeyPressed, 0}, {Question::KeyPressed, 0},
+                                      {Question::KeyPressed, 1}, {Question::ReadKey, -3}};
+    AnswerEncoder encoder;
+    for (const Answer& answer : answers) {
+        recorder->record(answer);
+        encoder.add(answer);
+        std::vector<std::uint8_t> now = expected;
+        now.insert(now.end(), encoder.bytes().begin(), encoder.bytes().end());
+        EXPECT_EQ(fileBytes("run.rep"), now) << "after " << encoder.bytes().size() << " bytes";
+    }
+    EXPECT_FALSE(recorder->failed());
+    const ParsedReplay parsed = readReplayFile("run.rep");
+    ASSERT_TRUE(parsed.replay) << parsed.error;
+    EXPECT_EQ(parsed.replay->header, header);
+}
+
+TEST(ReplayRecorderTest, APathThatCannotBeWrittenIsRefusedWithTheReason) {
+    testing::ScratchDirectory directory;
+    std::filesystem::create_directory("a directory");
+    std::string error;
+    EXPECT_FALSE(ReplayRecorder::create("no/such/dir/run.rep", {}, error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(ReplayRecorder::create("a directory", {}, error));
+    EXPECT_EQ(error, "Is a directory");
+}
+
+TEST(ReplayFileTest, MissingOrUnreadableFilesAreRefusedWithTheReason) {
+    testing::ScratchDirectory directory;
+    std::filesystem::create_directory("a directory");
+    EXPECT_EQ(readReplayFile("missing.rep").error, "No such file or directory");
+    // Only a regular file is read: a FIFO with no writer would hold the game before it starts.
+    EXPECT_EQ(readReplayFile("a directory").error, "it is not a regular file");
+    ASSERT_EQ(::mkfifo("fifo.rep", 0600), 0);
+    EXPECT_EQ(readReplayFile("fifo.rep").error, "it is not a regular file");
+    EXPECT_EQ(readReplayFile("/dev/zero").error, "it is not a regular file");
+    std::ofstream("text.rep") << "hello\n";
+    EXPECT_EQ(readReplayFile("text.rep").error, "not a tsubahaki replay");
+}
+
+TEST(InstantClockTest, APauseLastsItsRuleLengthOnTheGamesClockWithoutWaiting) {
+    timing::InstantClock instant;
+    timing::GameClock clock(instant);
+    clock.pauseMs(9);
+    EXPECT_EQ(clock.clockMs(), 10) << "the first reading more than 9 ms on";
+    for (int tick = 0; tick < 1499; ++tick) clock.pauseMs(9);
+    EXPECT_EQ(clock.clockMs(), 15000);
+}
+
+}  // namespace
+}  // namespace tsubahaki::replay
