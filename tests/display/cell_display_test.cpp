@@ -68,11 +68,13 @@ TEST_F(CellDisplayTest, TheFirstFrameReservesLinesBelowTheTextAndHidesTheCursor)
 
 TEST_F(CellDisplayTest, ASmallChangeSendsOnlyItsCells) {
     raster.rectangle(100, 100, 800, 600);
+    const CellFrame before = frameNow();
     const std::string full = presented();
+    EXPECT_EQ(full, reserve + diff(nullptr, before));  // which leaves the colours in force as the display's
     raster.ellipse(440, 340, 460, 360);
     const std::string change = presented();
-    EXPECT_LT(change.size(), 300u) << change;
     EXPECT_GT(change.size(), BRACKET.size());
+    EXPECT_EQ(change, diff(&before, frameNow())) << "the changed cells and nothing else";
     EXPECT_LT(change.size() * 10, full.size());
 }
 

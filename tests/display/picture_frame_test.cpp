@@ -72,6 +72,17 @@ TEST(PictureFrameTest, ThinBlackLinesStayVisibleAsDarkerCells) {
     EXPECT_EQ(insideCell.top, (Rgb{255, 255, 255}));
 }
 
+// The code-page-932 characters a row of cells shows, left to right.
+std::string textOfRow(const CellFrame& frame, int row) {
+    std::string text;
+    for (int c = 0; c < frame.columns(); ++c) {
+        const Cell& cell = frame.at(c, row);
+        if (cell.kind == CellKind::WideText) text += static_cast<char>(cell.code >> 8);
+        if (cell.kind == CellKind::Text || cell.kind == CellKind::WideText) text += static_cast<char>(cell.code & 0xFF);
+    }
+    return text;
+}
+
 TEST(PictureFrameTest, TextsBecomeCharactersAtTheirPlaceWithoutHidingEachOther) {
     draw::RasterSurface raster;
     using game::TextId;
@@ -81,24 +92,17 @@ TEST(PictureFrameTest, TextsBecomeCharactersAtTheirPlaceWithoutHidingEachOther) 
     raster.textOutA(720, 380, game::text(TextId::ManagerLabel));
     const CellFrame frame = renderPicture(raster, pictureSizeFor(80, 24));  // 64 x 23
 
-    std::vector<int> rows;
-    for (int r = 0; r < frame.rows(); ++r) {
-        for (int c = 0; c < frame.columns(); ++c) {
-            if (frame.at(c, r).kind == CellKind::WideText && frame.at(c, r).code == 0x8DA1) rows.push_back(r);  // 今
+    // Every line stands whole on a row of its own, in the order they were written.
+    int previousRow = -1;
+    for (const TextId line : lines) {
+        std::vector<int> rowsHolding;
+        for (int r = 0; r < frame.rows(); ++r) {
+            if (textOfRow(frame, r).find(game::text(line)) != std::string::npos) rowsHolding.push_back(r);
         }
+        ASSERT_EQ(rowsHolding.size(), 1u) << game::sourceText(line);
+        EXPECT_GT(rowsHolding[0], previousRow) << game::sourceText(line);
+        previousRow = rowsHolding[0];
     }
-    ASSERT_EQ(rows.size(), 1u) << "the first line starts with 今";
-    // Every line's first character is where the line starts, each line on a row of its own.
-    std::vector<int> lineRows;
-    for (int r = 0; r < frame.rows(); ++r) {
-        for (int c = 0; c < frame.columns(); ++c) {
-            if (frame.at(c, r).kind == CellKind::Text || frame.at(c, r).kind == CellKind::WideText) {
-                lineRows.push_back(r);
-                break;
-            }
-        }
-    }
-    EXPECT_GE(lineRows.size(), 6u);
     // The longest line (54 columns) stands whole on its row, running past the picture if need be.
     int longestRowCells = 0;
     for (int r = 0; r < frame.rows(); ++r) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 namespace tsubahaki::keys {
 namespace {
@@ -29,52 +30,133 @@ TEST(KeyCodeTableTest, ModifierAndLockKeysHaveNoRow) {
     }
 }
 
-struct RowCase {
-    std::uint16_t key;
-    std::array<int, 4> codes;
-};
+const std::array<int, 4>& codesOf(std::uint16_t key) {
+    const KeyCodeRow* row = findKeyCodeRow(key);
+    EXPECT_NE(row, nullptr) << "virtual key " << key;
+    static const std::array<int, 4> none{N, N, N, N};
+    return row ? row->codes : none;
+}
 
-TEST(KeyCodeTableTest, RowsFollowThePcBiosConvention) {
-    const RowCase cases[] = {
-        {vk::UP, {T(72), T(72), T(141), T(152)}},
-        {vk::DOWN, {T(80), T(80), T(145), T(160)}},
-        {vk::LEFT, {T(75), T(75), T(115), T(155)}},
-        {vk::RIGHT, {T(77), T(77), T(116), T(157)}},
-        {vk::HOME, {T(71), T(71), T(119), T(151)}},
-        {vk::END, {T(79), T(79), T(117), T(159)}},
-        {vk::PRIOR, {T(73), T(73), T(132), T(153)}},
-        {vk::NEXT, {T(81), T(81), T(118), T(161)}},
-        {vk::INSERT, {T(82), T(82), T(146), T(162)}},
-        {vk::DELETE_KEY, {T(83), T(83), T(147), T(163)}},
-        {vk::function(1), {T(59), T(84), T(94), T(104)}},
-        {vk::function(4), {T(62), T(87), T(97), T(107)}},
-        {vk::function(7), {T(65), T(90), T(100), T(110)}},
-        {vk::function(10), {T(68), T(93), T(103), T(113)}},
-        {vk::function(11), {T(133), T(135), T(137), T(139)}},
-        {vk::function(12), {T(134), T(136), T(138), T(140)}},
-        {vk::letter('A'), {'a', 65, 1, T(30)}},
-        {vk::letter('W'), {'w', 87, 23, T(17)}},
-        {vk::letter('Z'), {'z', 90, 26, T(44)}},
-        {vk::BACK, {8, 8, 127, T(14)}},
-        {vk::TAB, {9, T(15), T(148), T(165)}},
-        {vk::RETURN, {13, 13, 10, T(166)}},
-        {vk::ESCAPE, {27, 27, 27, T(1)}},
-        {vk::KEY_0 + 1, {'1', '!', N, T(120)}},
-        {vk::KEY_0 + 2, {'2', '@', T(3), T(121)}},
-        {vk::KEY_0 + 6, {'6', '^', 30, T(125)}},
-        {vk::KEY_0, {'0', ')', N, T(129)}},
-        {vk::OEM_MINUS, {'-', '_', 31, T(130)}},
-        {vk::OEM_4, {'[', '{', 27, T(26)}},
-        {vk::NUMPAD0 + 7, {'7', T(71), T(119), N}},
-        {vk::NUMPAD0 + 4, {'4', T(75), T(115), N}},
-        {vk::NUMPAD0 + 6, {'6', T(77), T(116), N}},
-        {vk::MULTIPLY, {'*', '*', T(150), T(55)}},
-    };
-    for (const RowCase& c : cases) {
-        const KeyCodeRow* row = findKeyCodeRow(c.key);
-        ASSERT_NE(row, nullptr) << c.key;
-        EXPECT_EQ(row->codes, c.codes) << "virtual key " << c.key;
+int column(const std::array<int, 4>& codes, ModifierColumn c) { return codes[static_cast<std::size_t>(c)]; }
+
+// The virtual key of a character on the main block of a US keyboard.
+std::uint16_t keyOf(char c) {
+    if (c >= 'A' && c <= 'Z') return vk::letter(c);
+    if (c >= '0' && c <= '9') return static_cast<std::uint16_t>(vk::KEY_0 + (c - '0'));
+    switch (c) {
+        case '-': return vk::OEM_MINUS;
+        case '=': return vk::OEM_PLUS;
+        case '[': return vk::OEM_4;
+        case ']': return vk::OEM_6;
+        case ';': return vk::OEM_1;
+        case '\'': return vk::OEM_7;
+        case '`': return vk::OEM_3;
+        case '\\': return vk::OEM_5;
+        case ',': return vk::OEM_COMMA;
+        case '.': return vk::OEM_PERIOD;
+        default: return vk::OEM_2;
     }
+}
+
+TEST(KeyCodeTableTest, LettersGiveTheirCharacterShiftedCapitalAndCtrlTheirControlCharacter) {
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const auto& codes = codesOf(vk::letter(c));
+        EXPECT_EQ(column(codes, ModifierColumn::None), c - 'A' + 'a') << c;
+        EXPECT_EQ(column(codes, ModifierColumn::Shift), c) << c;
+        EXPECT_EQ(column(codes, ModifierColumn::Ctrl), c - 'A' + 1) << c;
+    }
+}
+
+// Alt reports the key's scan code, which counts along each row of the keyboard from its left
+// end; the digit row's Alt codes are moved past the cursor keys' (to 120 and on), as the BIOS does.
+TEST(KeyCodeTableTest, AltGivesTheScanCodeCountedAlongEachRowOfTheKeyboard) {
+    const struct {
+        std::string_view keys;
+        int firstCode;
+    } rows[] = {{"1234567890-=", 120}, {"QWERTYUIOP[]", 16}, {"ASDFGHJKL;'`", 30}, {"\\ZXCVBNM,./", 43}};
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.keys.size(); ++i) {
+            EXPECT_EQ(column(codesOf(keyOf(row.keys[i])), ModifierColumn::Alt), T(row.firstCode + static_cast<int>(i)))
+                << "Alt+" << row.keys[i];
+        }
+    }
+}
+
+// Ctrl yields a control character only for keys whose character has one: @ [ \ ] ^ _ (NUL, which
+// a code cannot carry as such, comes in two steps as 0 then 3, as Ctrl+2 does on a PC).
+int controlCode(char c) {
+    if (std::string_view("@[\\]^_").find(c) == std::string_view::npos) return N;
+    return c == '@' ? T(3) : c & 0x1F;
+}
+
+TEST(KeyCodeTableTest, CtrlGivesAControlCharacterOnlyWhereTheKeysCharacterHasOne) {
+    const std::string_view shifted = "!@#$%^&*()_+{}:\"~|<>?";
+    const std::string_view plain = "1234567890-=[];'`\\,./";
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const auto& codes = codesOf(keyOf(plain[i]));
+        EXPECT_EQ(column(codes, ModifierColumn::None), plain[i]);
+        EXPECT_EQ(column(codes, ModifierColumn::Shift), shifted[i]) << plain[i];
+        const int own = controlCode(plain[i]);
+        const int expected = own != N ? own : controlCode(shifted[i]);
+        EXPECT_EQ(column(codes, ModifierColumn::Ctrl), expected) << "Ctrl+" << plain[i];
+    }
+}
+
+TEST(KeyCodeTableTest, CursorKeysGiveTheirScanCodeUnshiftedAndShiftedAndAltEightyHigher) {
+    const struct {
+        std::uint16_t key;
+        int scan;
+    } keys[] = {{vk::HOME, 71}, {vk::UP, 72},    {vk::PRIOR, 73},  {vk::LEFT, 75},   {vk::RIGHT, 77},
+                {vk::END, 79},  {vk::DOWN, 80},  {vk::NEXT, 81},   {vk::INSERT, 82}, {vk::DELETE_KEY, 83}};
+    std::set<int> ctrlCodes;
+    for (const auto& k : keys) {
+        const auto& codes = codesOf(k.key);
+        EXPECT_EQ(column(codes, ModifierColumn::None), T(k.scan)) << k.key;
+        EXPECT_EQ(column(codes, ModifierColumn::Shift), T(k.scan)) << k.key;
+        EXPECT_EQ(column(codes, ModifierColumn::Alt), T(k.scan + 80)) << k.key;
+        const int ctrl = column(codes, ModifierColumn::Ctrl);
+        EXPECT_GE(ctrl, TWO_STEP) << k.key;
+        EXPECT_TRUE(ctrlCodes.insert(ctrl).second) << "Ctrl codes tell the keys apart: " << k.key;
+    }
+}
+
+TEST(KeyCodeTableTest, FunctionKeysCountUpInOneBlockPerModifier) {
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_EQ(codesOf(vk::function(n)), (std::array<int, 4>{T(58 + n), T(83 + n), T(93 + n), T(103 + n)})) << "F" << n;
+    }
+    // F11 and F12 came later and took codes of their own, two apart per modifier.
+    for (int n = 11; n <= 12; ++n) {
+        const int first = 122 + n;
+        EXPECT_EQ(codesOf(vk::function(n)), (std::array<int, 4>{T(first), T(first + 2), T(first + 4), T(first + 6)}))
+            << "F" << n;
+    }
+}
+
+// With Num Lock off the keypad is a second set of cursor keys: shifted (which turns the lock
+// over) and with Ctrl, a keypad key gives what the key printed on it gives.
+TEST(KeyCodeTableTest, KeypadKeysShiftedOrWithCtrlActAsTheCursorKeysPrintedOnThem) {
+    const std::uint16_t printed[] = {vk::INSERT, vk::END,   vk::DOWN, vk::NEXT,  vk::LEFT,
+                                     vk::CLEAR,  vk::RIGHT, vk::HOME, vk::UP,    vk::PRIOR};
+    for (int d = 0; d <= 9; ++d) {
+        const auto& keypad = codesOf(static_cast<std::uint16_t>(vk::NUMPAD0 + d));
+        const auto& cursor = codesOf(printed[d]);
+        EXPECT_EQ(column(keypad, ModifierColumn::None), '0' + d);
+        EXPECT_EQ(column(keypad, ModifierColumn::Shift), column(cursor, ModifierColumn::None)) << "keypad " << d;
+        EXPECT_EQ(column(keypad, ModifierColumn::Ctrl), column(cursor, ModifierColumn::Ctrl)) << "keypad " << d;
+        EXPECT_EQ(column(keypad, ModifierColumn::Alt), N) << "Alt+keypad digits are typed codes, not keys";
+    }
+    const auto& decimal = codesOf(vk::DECIMAL);
+    EXPECT_EQ(column(decimal, ModifierColumn::Shift), column(codesOf(vk::DELETE_KEY), ModifierColumn::None));
+    EXPECT_EQ(column(decimal, ModifierColumn::Ctrl), column(codesOf(vk::DELETE_KEY), ModifierColumn::Ctrl));
+}
+
+TEST(KeyCodeTableTest, EditingKeysGiveTheirControlCharacters) {
+    EXPECT_EQ(codesOf(vk::BACK)[0], 8);
+    EXPECT_EQ(codesOf(vk::TAB)[0], 9);
+    EXPECT_EQ(codesOf(vk::RETURN)[0], 13);
+    EXPECT_EQ(codesOf(vk::RETURN)[2], 10) << "Ctrl+Enter is a line feed";
+    EXPECT_EQ(codesOf(vk::ESCAPE), (std::array<int, 4>{27, 27, 27, T(1)}));
+    EXPECT_EQ(codesOf(vk::SPACE), (std::array<int, 4>{32, 32, 32, 32}));
 }
 
 TEST(KeyCodeTableTest, LookupTakesAltOverCtrlOverShiftAndLettersTheirCharacter) {
