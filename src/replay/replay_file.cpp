@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "io/file_descriptor.h"
+#include "io/interrupted.h"
+
 namespace tsubahaki::replay {
 namespace {
 
@@ -15,8 +18,7 @@ namespace {
 bool readUpTo(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     std::uint8_t buffer[4096];
     while (bytes.size() <= limit) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = io::retryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
         if (got < 0) return false;
         if (got == 0) return true;
         bytes.insert(bytes.end(), buffer, buffer + got);
@@ -36,17 +38,12 @@ bool isRegularFile(int fd) {
 // Opened without waiting, so a FIFO with no writer cannot hold the game before it starts; a
 // FIFO, a device or a directory is then refused, since a replay is a file read whole.
 ParsedReplay readReplayFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return unreadable();
-    if (!isRegularFile(fd)) {
-        ::close(fd);
-        return ParsedReplay{std::nullopt, "it is not a regular file"};
-    }
+    const io::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) return unreadable();
+    if (!isRegularFile(fd.get())) return ParsedReplay{std::nullopt, "it is not a regular file"};
     std::vector<std::uint8_t> bytes;
-    const bool read = readUpTo(fd, MAX_REPLAY_BYTES, bytes);
-    const ParsedReplay failed = read ? ParsedReplay{} : unreadable();
-    ::close(fd);
-    return read ? parseReplay(bytes) : failed;
+    if (!readUpTo(fd.get(), MAX_REPLAY_BYTES, bytes)) return unreadable();
+    return parseReplay(bytes);
 }
 
 }  // namespace tsubahaki::replay
