@@ -26,7 +26,10 @@ bool readUpTo(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-ParsedReplay unreadable() { return ParsedReplay{std::nullopt, std::strerror(errno)}; }
+std::nullopt_t unreadable(std::string& error) {
+    error = std::strerror(errno);
+    return std::nullopt;
+}
 
 bool isRegularFile(int fd) {
     struct stat found{};
@@ -37,13 +40,16 @@ bool isRegularFile(int fd) {
 
 // Opened without waiting, so a FIFO with no writer cannot hold the game before it starts; a
 // FIFO, a device or a directory is then refused, since a replay is a file read whole.
-ParsedReplay readReplayFile(const std::string& path) {
+std::optional<Replay> readReplayFile(const std::string& path, std::string& error) {
     const io::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd) return unreadable();
-    if (!isRegularFile(fd.get())) return ParsedReplay{std::nullopt, "it is not a regular file"};
+    if (!fd) return unreadable(error);
+    if (!isRegularFile(fd.get())) {
+        error = "it is not a regular file";
+        return std::nullopt;
+    }
     std::vector<std::uint8_t> bytes;
-    if (!readUpTo(fd.get(), MAX_REPLAY_BYTES, bytes)) return unreadable();
-    return parseReplay(bytes);
+    if (!readUpTo(fd.get(), MAX_REPLAY_BYTES, bytes)) return unreadable(error);
+    return parseReplay(bytes, error);
 }
 
 }  // namespace tsubahaki::replay
