@@ -40,7 +40,8 @@ int runProgram(std::span<const std::string_view> arguments) {
     TerminalPlatform platform(*options, *files);
     int status = platform.play();
     if (files->recorder && files->recorder->failed()) {
-        std::cerr << "tsubahaki: the replay in " << *options->recordPath << " stops early: it could not all be written\n";
+        std::cerr << "tsubahaki: the replay in " << *options->recordPath
+                  << " stops early: it could not all be written\n";
         if (status == 0) status = 2;
     }
     return status;

@@ -146,7 +146,9 @@ std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::stri
     const auto seed = reader.take(SEED_BYTES);
     for (std::size_t i = 0; i < SEED_BYTES; ++i) replay.header.seed |= static_cast<std::uint32_t>(seed[i]) << (8 * i);
     const auto answers = bytes.subspan(reader.position());
-    if (std::string damage = checkAnswers(answers, reader.position()); !damage.empty()) return refused(std::move(damage));
+    if (std::string damage = checkAnswers(answers, reader.position()); !damage.empty()) {
+        return refused(std::move(damage));
+    }
     replay.answers.assign(answers.begin(), answers.end());
     return replay;
 }

@@ -162,7 +162,8 @@ TEST(ReplayFormatTest, MalformedFilesAreRefusedWithAOneLineReason) {
 }
 
 TEST(ReplayFormatTest, TheReaderCountsTheAnswersItHandedOut) {
-    const testing::ParsedReplay parsed = testing::parsedReplay(fileOf({}, {pressed(0), pressed(0), pressed(0), read(1)}));
+    const testing::ParsedReplay parsed =
+        testing::parsedReplay(fileOf({}, {pressed(0), pressed(0), pressed(0), read(1)}));
     ASSERT_TRUE(parsed.replay);
     AnswerReader reader(parsed.replay->answers);
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(reader.next());
