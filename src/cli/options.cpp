@@ -119,9 +119,8 @@ private:
 
 }  // namespace
 
-ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
-    ParsedOptions parsed;
-    Options& options = parsed.options;
+std::optional<Options> parseOptions(std::span<const std::string_view> arguments, std::string& error) {
+    Options options;
     ArgumentVector argv(arguments);
     bool speedGiven = false;
     // getopt keeps its place in globals: start afresh (0 also resets glibc's own state), and
@@ -131,23 +130,21 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     for (;;) {
         const int found = getopt_long(argv.count(), argv.values(), SHORT_OPTIONS, LONG_OPTIONS.data(), nullptr);
         if (found == -1) break;
-        if (found == '?' || found == ':') {
-            parsed.error = refusal(found, optopt, argv.values()[optind - 1]);
-            return parsed;
-        }
-        if (found == HELP) options.help = true;
+        if (found == '?' || found == ':') error = refusal(found, optopt, argv.values()[optind - 1]);
+        else if (found == HELP) options.help = true;
         else if (found == VERSION) options.version = true;
-        else parsed.error = take(options, found, optarg);
-        if (!parsed.error.empty()) return parsed;
+        else error = take(options, found, optarg);
+        if (!error.empty()) return std::nullopt;
         speedGiven = speedGiven || found == SPEED;
     }
     // The game takes no operands: whatever is left after the options (or after "--") is refused.
     if (optind < argv.count()) {
-        parsed.error = "unexpected argument: " + std::string(argv.values()[optind]);
-        return parsed;
+        error = "unexpected argument: " + std::string(argv.values()[optind]);
+        return std::nullopt;
     }
-    parsed.error = checkCombination(options, speedGiven);
-    return parsed;
+    error = checkCombination(options, speedGiven);
+    if (!error.empty()) return std::nullopt;
+    return options;
 }
 
 std::string usageText() {

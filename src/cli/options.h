@@ -21,12 +21,9 @@ struct Options {
     double speed = 1.0;                        // a replay's pace, times the rules' pace; 0: no waiting
 };
 
-struct ParsedOptions {
-    Options options;
-    std::string error;  // empty when the arguments were understood
-};
-
-ParsedOptions parseOptions(std::span<const std::string_view> arguments);
+// The options the arguments give; nothing, with one line in error saying what was wrong, when
+// they are not understood.
+std::optional<Options> parseOptions(std::span<const std::string_view> arguments, std::string& error);
 
 std::string usageText();
 std::string versionText();

@@ -17,30 +17,31 @@ std::uint32_t calendarSeconds() { return static_cast<std::uint32_t>(std::time(nu
 }  // namespace
 
 int runProgram(std::span<const std::string_view> arguments) {
-    const ParsedOptions parsed = parseOptions(arguments);
-    if (!parsed.error.empty()) {
-        std::cerr << "tsubahaki: " << parsed.error << "\n" << usageText();
+    std::string error;
+    const std::optional<Options> options = parseOptions(arguments, error);
+    if (!options) {
+        std::cerr << "tsubahaki: " << error << "\n" << usageText();
         return 2;
     }
-    if (parsed.options.help) {
+    if (options->help) {
         std::cout << usageText();
         return 0;
     }
-    if (parsed.options.version) {
+    if (options->version) {
         std::cout << versionText();
         return 0;
     }
-    std::string error;
     const std::string rankingPath(ranking::rankingText(ranking::RankingText::RankingFileName));
-    std::optional<RunFiles> files = openRunFiles(parsed.options, calendarSeconds(), rankingPath, error);
+    std::optional<RunFiles> files = openRunFiles(*options, calendarSeconds(), rankingPath, error);
     if (!files) {
         std::cerr << "tsubahaki: " << error << "\n";
         return 2;
     }
-    TerminalPlatform platform(parsed.options, *files);
+    TerminalPlatform platform(*options, *files);
     int status = platform.play();
     if (files->recorder && files->recorder->failed()) {
-        std::cerr << "tsubahaki: the replay in " << *parsed.options.recordPath << " stops early: it could not all be written\n";
+        std::cerr << "tsubahaki: the replay in " << *options->recordPath
+                  << " stops early: it could not all be written\n";
         if (status == 0) status = 2;
     }
     return status;

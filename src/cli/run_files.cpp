@@ -53,13 +53,13 @@ bool checkOutputs(const Options& options, const std::string& rankingPath, std::s
 }
 
 bool readReplay(const std::string& path, RunFiles& files, std::string& error) {
-    replay::ParsedReplay parsed = replay::readReplayFile(path);
-    if (!parsed.replay) {
-        error = "cannot replay " + path + ": " + parsed.error;
+    std::string why;
+    files.replay = replay::readReplayFile(path, why);
+    if (!files.replay) {
+        error = "cannot replay " + path + ": " + why;
         return false;
     }
-    files.seed = parsed.replay->header.seed;
-    files.replay = std::move(parsed.replay);
+    files.seed = files.replay->header.seed;
     return true;
 }
 

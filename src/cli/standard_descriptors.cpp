@@ -5,17 +5,17 @@
 
 #include <cerrno>
 
+#include "io/file_descriptor.h"
+
 namespace tsubahaki::cli {
 
 bool ensureStandardDescriptors() noexcept {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // open() takes the lowest free descriptor: this one, since those below are open.
-        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened != fd) {
-            if (opened >= 0) ::close(opened);
-            return false;
-        }
+        io::FileDescriptor opened(::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY));
+        if (opened.get() != fd) return false;
+        opened.release();  // it stays open for good, as the standard stream it stands for
     }
     return true;
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "io/full_write.h"
+
 namespace tsubahaki::io {
 namespace {
 
@@ -45,16 +47,13 @@ bool waitForRoom(int fd, timing::MonotonicInstant deadline) noexcept {
 
 bool writeBefore(int fd, std::string_view bytes, timing::MonotonicInstant deadline) noexcept {
     const NonBlocking nonBlocking(fd);
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-            continue;
+    return writeFully(bytes.size(), [&](std::size_t done) noexcept {
+        for (;;) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            const bool full = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            if (!full || !waitForRoom(fd, deadline)) return n;
         }
-        const bool mayTakeMore = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
-        if (!mayTakeMore || !waitForRoom(fd, deadline)) return false;
-    }
-    return true;
+    });
 }
 
 }  // namespace tsubahaki::io

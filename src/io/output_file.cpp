@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "io/full_write.h"
+
 namespace tsubahaki::io {
 namespace {
 
@@ -36,63 +38,50 @@ std::optional<OutputFile> OutputFile::create(const std::string& target, std::str
     std::string partial = partialTemplate(target);
     std::vector<char> name(partial.begin(), partial.end());
     name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd) {
         error = std::strerror(errno);
         return std::nullopt;
     }
     partial.assign(name.data());
-    OutputFile file(target, std::move(partial), fd);
-    if (::fchmod(fd, modeFor(target)) != 0) {
+    const int made = fd.get();
+    OutputFile file(target, std::move(partial), std::move(fd));
+    if (::fchmod(made, modeFor(target)) != 0) {
         error = std::strerror(errno);
         return std::nullopt;
     }
     return file;
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : target_(std::move(other.target_)),
-      partial_(std::move(other.partial_)),
-      fd_(std::exchange(other.fd_, -1)),
-      committed_(other.committed_) {}
-
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
-        release();
+        abandon();
         target_ = std::move(other.target_);
         partial_ = std::move(other.partial_);
-        fd_ = std::exchange(other.fd_, -1);
+        fd_ = std::move(other.fd_);
         committed_ = other.committed_;
     }
     return *this;
 }
 
-OutputFile::~OutputFile() { release(); }
+OutputFile::~OutputFile() { abandon(); }
 
-void OutputFile::release() noexcept {
-    if (fd_ < 0) return;
-    ::close(std::exchange(fd_, -1));
+void OutputFile::abandon() noexcept {
+    if (!fd_) return;
+    fd_.reset();
     if (!committed_) ::unlink(partial_.c_str());
 }
 
 bool OutputFile::writeAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    if (fd_ < 0) return false;
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-        offset += static_cast<std::size_t>(written);
-    }
-    return true;
+    return fd_ && writeAllAt(fd_.get(), bytes, static_cast<off_t>(offset));
 }
 
 bool OutputFile::commit() {
-    if (fd_ < 0) return false;
+    if (!fd_) return false;
     if (committed_) return true;
     // On the disk before the rename, so a crash leaves the old file or the whole new one.
-    committed_ = ::fdatasync(fd_) == 0 && std::rename(partial_.c_str(), target_.c_str()) == 0;
-    if (!committed_) release();
+    committed_ = ::fdatasync(fd_.get()) == 0 && std::rename(partial_.c_str(), target_.c_str()) == 0;
+    if (!committed_) abandon();
     return committed_;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "io/file_descriptor.h"
+
 namespace tsubahaki::io {
 
 // A file written beside the path it is for, under a new name nobody can guess, and moved into
@@ -18,10 +20,8 @@ public:
     // Nothing, with the system's reason in error, when its directory cannot take a new file.
     static std::optional<OutputFile> create(const std::string& target, std::string& error);
 
-    OutputFile(OutputFile&& other) noexcept;
+    OutputFile(OutputFile&& other) noexcept = default;
     OutputFile& operator=(OutputFile&& other) noexcept;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
     // A file never committed is removed: the target keeps what it held.
     ~OutputFile();
 
@@ -35,13 +35,14 @@ public:
     const std::string& target() const { return target_; }
 
 private:
-    OutputFile(std::string target, std::string partial, int fd)
-        : target_(std::move(target)), partial_(std::move(partial)), fd_(fd) {}
-    void release() noexcept;
+    OutputFile(std::string target, std::string partial, FileDescriptor fd)
+        : target_(std::move(target)), partial_(std::move(partial)), fd_(std::move(fd)) {}
+    // Closes the file, and removes it unless it is in the target's place.
+    void abandon() noexcept;
 
     std::string target_;
     std::string partial_;
-    int fd_ = -1;
+    FileDescriptor fd_;
     bool committed_ = false;
 };
 

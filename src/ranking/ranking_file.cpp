@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <utility>
 
+#include "io/full_write.h"
+#include "io/interrupted.h"
+
 namespace tsubahaki::ranking {
 namespace {
 
@@ -25,11 +28,17 @@ bool clearNonBlocking(int fd) {
 // line waiting for its carrier) and never makes a terminal the game's own. What was opened is
 // checked, not the name, so nothing put in the name's place meanwhile slips past. A symbolic link
 // to a regular file is fine: players may share a table through links. -1 when refused.
-int openRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) return -1;
-    if (isRegularFile(fd) && clearNonBlocking(fd)) return fd;
-    ::close(fd);
+io::FileDescriptor openRegularFile(const std::string& path) {
+    io::FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+    if (fd && isRegularFile(fd.get()) && clearNonBlocking(fd.get())) return fd;
+    return {};
+}
+
+// posix_fallocate gives its error instead of setting errno; here it is told the usual way.
+int allocate(int fd, off_t length) {
+    const int error = ::posix_fallocate(fd, 0, length);
+    if (error == 0) return 0;
+    errno = error;
     return -1;
 }
 
@@ -37,40 +46,22 @@ int openRegularFile(const std::string& path) {
 
 RankingFile::RankingFile(std::string path) : path_(std::move(path)) {}
 
-RankingFile::~RankingFile() { close(); }
-
-RankingFile::RankingFile(RankingFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), failed_(other.failed_) {}
-
-RankingFile& RankingFile::operator=(RankingFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        path_ = std::move(other.path_);
-        fd_ = std::exchange(other.fd_, -1);
-        failed_ = other.failed_;
-    }
-    return *this;
-}
-
 bool RankingFile::open() {
     close();
     fd_ = openRegularFile(path_);
-    failed_ = fd_ < 0;
+    failed_ = !fd_;
     return !failed_;
 }
 
-void RankingFile::close() {
-    if (!isOpen()) return;
-    ::close(fd_);  // nothing is buffered on our side, and a failed close changes nothing for the game
-    fd_ = -1;
-}
+void RankingFile::close() { fd_.reset(); }
 
 std::size_t RankingFile::readAt(off_t offset, std::span<unsigned char> bytes) {
     if (!usable()) return 0;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = io::retryOnInterrupt([&] {
+            return ::pread(fd_.get(), bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        });
         if (got < 0) failed_ = true;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
@@ -79,28 +70,17 @@ std::size_t RankingFile::readAt(off_t offset, std::span<unsigned char> bytes) {
 }
 
 void RankingFile::writeAt(off_t offset, std::span<const unsigned char> bytes) {
-    if (!usable()) return;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            failed_ = true;
-            return;
-        }
-        done += static_cast<std::size_t>(put);
-    }
+    if (usable() && !io::writeAllAt(fd_.get(), bytes, offset)) failed_ = true;
 }
 
 void RankingFile::reserve(off_t length) {
     if (!usable()) return;
-    int error = EINTR;
-    while (error == EINTR) error = ::posix_fallocate(fd_, 0, length);
-    if (error != 0 && error != EOPNOTSUPP && error != EINVAL) failed_ = true;
+    const int allocated = io::retryOnInterrupt([&] { return allocate(fd_.get(), length); });
+    if (allocated != 0 && errno != EOPNOTSUPP && errno != EINVAL) failed_ = true;
 }
 
 void RankingFile::sync() {
-    if (usable() && ::fdatasync(fd_) != 0) failed_ = true;
+    if (usable() && ::fdatasync(fd_.get()) != 0) failed_ = true;
 }
 
 }  // namespace tsubahaki::ranking

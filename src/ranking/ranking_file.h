@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "io/file_descriptor.h"
+
 namespace tsubahaki::ranking {
 
 // The ranking file while it is open: one descriptor, read and written by byte offset, and one
@@ -15,12 +17,6 @@ namespace tsubahaki::ranking {
 class RankingFile {
 public:
     explicit RankingFile(std::string path);
-    ~RankingFile();
-
-    RankingFile(RankingFile&& other) noexcept;
-    RankingFile& operator=(RankingFile&& other) noexcept;
-    RankingFile(const RankingFile&) = delete;
-    RankingFile& operator=(const RankingFile&) = delete;
 
     // Opens for reading and writing; a missing file is created empty (0666 less the umask), an
     // existing one is never truncated, and opening locks nothing. Anything but a regular file (a
@@ -29,10 +25,10 @@ public:
     bool open();
     void close();
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_.isOpen(); }
     bool failed() const { return failed_; }
     // For locking; -1 while closed.
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
 
     // Reads as many of bytes.size() bytes at offset as the file has, leaving the rest of bytes
     // as it was; an error (not the end of the file) fails the file.
@@ -50,7 +46,7 @@ private:
     bool usable() const { return isOpen() && !failed_; }
 
     std::string path_;
-    int fd_ = -1;
+    io::FileDescriptor fd_;
     bool failed_ = false;
 };
 

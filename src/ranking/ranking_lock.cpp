@@ -4,17 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 
+#include "io/interrupted.h"
 #include "ranking/ranking_record.h"
+#include "timing/monotonic_instant.h"
 
 namespace tsubahaki::ranking {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Short enough that a run waits little behind another run's write, long enough not to spin.
-constexpr std::chrono::milliseconds RETRY_PAUSE{10};
+constexpr std::int64_t RETRY_PAUSE_NS = 10'000'000;
 
 enum class Attempt { Taken, Busy, Impossible };
 
@@ -27,21 +26,19 @@ Attempt setLock(int fd, short type) {
     region.l_whence = SEEK_SET;
     region.l_start = 0;
     region.l_len = static_cast<off_t>(RANKING_FILE_SIZE);
-    for (;;) {
-        if (::fcntl(fd, F_SETLK, &region) == 0) return Attempt::Taken;
-        if (errno == EINTR) continue;
-        return errno == EACCES || errno == EAGAIN ? Attempt::Busy : Attempt::Impossible;
-    }
+    if (io::retryOnInterrupt([&] { return ::fcntl(fd, F_SETLK, &region); }) == 0) return Attempt::Taken;
+    return errno == EACCES || errno == EAGAIN ? Attempt::Busy : Attempt::Impossible;
 }
 
 bool lockWithin(int fd, std::chrono::milliseconds wait) {
-    const Clock::time_point deadline = Clock::now() + wait;
+    const timing::MonotonicInstant deadline = timing::MonotonicInstant::in(static_cast<int>(wait.count()));
     for (;;) {
         const Attempt attempt = setLock(fd, F_WRLCK);
         if (attempt != Attempt::Busy) return attempt == Attempt::Taken;
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline) return false;
-        std::this_thread::sleep_for(std::min<Clock::duration>(RETRY_PAUSE, deadline - now));
+        const timing::MonotonicInstant now = timing::MonotonicInstant::now();
+        if (now.ns >= deadline.ns) return false;
+        // A signal may end the pause early: the lock is then tried again a little sooner.
+        timing::MonotonicInstant{std::min(now.ns + RETRY_PAUSE_NS, deadline.ns)}.sleepUntil();
     }
 }
 

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "io/file_descriptor.h"
+#include "io/interrupted.h"
+
 namespace tsubahaki::replay {
 namespace {
 
@@ -15,8 +18,7 @@ namespace {
 bool readUpTo(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     std::uint8_t buffer[4096];
     while (bytes.size() <= limit) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = io::retryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
         if (got < 0) return false;
         if (got == 0) return true;
         bytes.insert(bytes.end(), buffer, buffer + got);
@@ -24,7 +26,10 @@ bool readUpTo(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-ParsedReplay unreadable() { return ParsedReplay{std::nullopt, std::strerror(errno)}; }
+std::nullopt_t unreadable(std::string& error) {
+    error = std::strerror(errno);
+    return std::nullopt;
+}
 
 bool isRegularFile(int fd) {
     struct stat found{};
@@ -35,18 +40,16 @@ bool isRegularFile(int fd) {
 
 // Opened without waiting, so a FIFO with no writer cannot hold the game before it starts; a
 // FIFO, a device or a directory is then refused, since a replay is a file read whole.
-ParsedReplay readReplayFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return unreadable();
-    if (!isRegularFile(fd)) {
-        ::close(fd);
-        return ParsedReplay{std::nullopt, "it is not a regular file"};
+std::optional<Replay> readReplayFile(const std::string& path, std::string& error) {
+    const io::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) return unreadable(error);
+    if (!isRegularFile(fd.get())) {
+        error = "it is not a regular file";
+        return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
-    const bool read = readUpTo(fd, MAX_REPLAY_BYTES, bytes);
-    const ParsedReplay failed = read ? ParsedReplay{} : unreadable();
-    ::close(fd);
-    return read ? parseReplay(bytes) : failed;
+    if (!readUpTo(fd.get(), MAX_REPLAY_BYTES, bytes)) return unreadable(error);
+    return parseReplay(bytes, error);
 }
 
 }  // namespace tsubahaki::replay

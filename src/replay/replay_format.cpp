@@ -61,8 +61,6 @@ private:
     std::size_t position_ = 0;
 };
 
-ParsedReplay refused(std::string error) { return ParsedReplay{std::nullopt, std::move(error)}; }
-
 std::string checkAnswers(std::span<const std::uint8_t> answers, std::size_t offset) {
     RecordError error = RecordError::None;
     for (std::size_t position = 0; position < answers.size();) {
@@ -116,7 +114,11 @@ void AnswerEncoder::add(Answer answer) {
     bytes_.push_back(static_cast<std::uint8_t>(kept.value < 0 ? kept.value + 256 : kept.value));
 }
 
-ParsedReplay parseReplay(std::span<const std::uint8_t> bytes) {
+std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::string& error) {
+    const auto refused = [&error](std::string why) {
+        error = std::move(why);
+        return std::nullopt;
+    };
     if (bytes.size() > MAX_REPLAY_BYTES) return refused("the file is too large to be a replay");
     HeaderReader reader(bytes);
     if (!reader.has(REPLAY_MAGIC.size()) || !std::ranges::equal(reader.take(REPLAY_MAGIC.size()), REPLAY_MAGIC)) {
@@ -144,9 +146,11 @@ ParsedReplay parseReplay(std::span<const std::uint8_t> bytes) {
     const auto seed = reader.take(SEED_BYTES);
     for (std::size_t i = 0; i < SEED_BYTES; ++i) replay.header.seed |= static_cast<std::uint32_t>(seed[i]) << (8 * i);
     const auto answers = bytes.subspan(reader.position());
-    if (std::string error = checkAnswers(answers, reader.position()); !error.empty()) return refused(std::move(error));
+    if (std::string damage = checkAnswers(answers, reader.position()); !damage.empty()) {
+        return refused(std::move(damage));
+    }
     replay.answers.assign(answers.begin(), answers.end());
-    return ParsedReplay{std::move(replay), {}};
+    return replay;
 }
 
 std::optional<Answer> AnswerReader::next() {

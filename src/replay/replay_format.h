@@ -74,12 +74,9 @@ struct Replay {
     std::vector<std::uint8_t> answers;
 };
 
-struct ParsedReplay {
-    std::optional<Replay> replay;
-    std::string error;  // one line, why the bytes are not a replay we can play; empty when they are
-};
-
-ParsedReplay parseReplay(std::span<const std::uint8_t> bytes);
+// The replay the bytes hold; nothing, with one line in error saying why, when they are not a
+// replay we can play.
+std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::string& error);
 
 // The answers of checked records, one at a time.
 class AnswerReader {

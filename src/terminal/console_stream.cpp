@@ -1,10 +1,8 @@
 #include "terminal/console_stream.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
+#include "io/full_write.h"
 #include "text/cp932.h"
 
 namespace tsubahaki::terminal {
@@ -17,18 +15,6 @@ bool endsInLoneLeadByte(std::string_view cp932) {
 }
 
 }  // namespace
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 ConsoleStreamBuffer::ConsoleStreamBuffer(int fd, text::TerminalEncoding encoding) : fd_(fd), encoding_(encoding) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -64,7 +50,7 @@ bool ConsoleStreamBuffer::flushBuffer() {
     const std::string shown = text::cp932ForTerminal(pending, encoding_);
     if (beforeWrite_ && !shown.empty()) beforeWrite_();
     if (observer_ && !shown.empty()) observer_(shown);
-    return writeAll(fd_, shown);
+    return io::writeAll(fd_, shown);
 }
 
 }  // namespace tsubahaki::terminal

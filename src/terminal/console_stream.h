@@ -9,9 +9,6 @@
 
 namespace tsubahaki::terminal {
 
-// Writes all of data to fd, going on after interruptions. False when the descriptor fails.
-bool writeAll(int fd, std::string_view data);
-
 // A stream buffer that writes the game's code-page-932 text to a file descriptor in the
 // terminal's encoding. Used with std::unitbuf, every insertion reaches the terminal at once.
 class ConsoleStreamBuffer final : public std::streambuf {

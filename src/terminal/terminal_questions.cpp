@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "io/full_write.h"
+#include "io/interrupted.h"
+#include "timing/monotonic_instant.h"
 
 namespace tsubahaki::terminal {
 namespace {
@@ -44,9 +47,11 @@ std::size_t parameterCount(std::string_view text) {
 
 bool inRange(int value, int least, int most) { return value >= least && value <= most; }
 
-std::int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+// The wait for the next answer, rounded up so that a wait never ends before the limit does.
+int msUntil(timing::MonotonicInstant end) {
+    constexpr std::int64_t NS_PER_MS = 1'000'000;
+    const std::int64_t left = end.ns - timing::MonotonicInstant::now().ns;
+    return left <= 0 ? 0 : static_cast<int>((left + NS_PER_MS - 1) / NS_PER_MS);
 }
 
 // The answers are in the order asked; the device attributes come last and fence the others.
@@ -71,16 +76,6 @@ std::string kittyQuery() { return "\x1b_Gi=" + std::string(QUERY_ID) + ",s=1,v=1
 std::string ambiguousWidthQuestion(text::TerminalEncoding encoding) {
     const std::string_view character = encoding == text::TerminalEncoding::Cp932 ? AMBIGUOUS_CP932 : AMBIGUOUS_UTF8;
     return std::string(LINE_START) + std::string(character) + std::string(CURSOR_POSITION_QUESTION);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace
@@ -224,18 +219,18 @@ void TerminalAnswerParser::takeSixelGeometry(const std::optional<std::vector<int
 TerminalAnswers probeTerminal(int fd, const TerminalQuestions& questions, text::TerminalEncoding encoding,
                               std::chrono::milliseconds limit) {
     TerminalAnswerParser parser(questions);
-    if (!questions.any() || !writeAll(fd, questionBytes(questions, encoding))) return parser.answers();
-    const std::int64_t end = nowMs() + limit.count();
+    if (!questions.any() || !io::writeAll(fd, questionBytes(questions, encoding))) return parser.answers();
+    const timing::MonotonicInstant end = timing::MonotonicInstant::in(static_cast<int>(limit.count()));
     char buffer[256];
     while (!parser.fenced()) {
-        const std::int64_t left = end - nowMs();
+        const int left = msUntil(end);
         if (left <= 0) break;
         pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(left));
-        if (polled < 0 && errno == EINTR) continue;
+        // Interrupted, it is made again with what is left of the limit.
+        const int polled = ::poll(&ready, 1, left);
+        if (io::interrupted(polled)) continue;
         if (polled <= 0) break;
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = io::retryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
         if (n <= 0) break;
         parser.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     }

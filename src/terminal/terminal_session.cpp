@@ -4,20 +4,16 @@
 #include <unistd.h>
 
 #include "io/bounded_write.h"
-#include "terminal/console_stream.h"
+#include "io/full_write.h"
 #include "terminal/emergency_restore.h"
 
 namespace tsubahaki::terminal {
 
 std::unique_ptr<TerminalSession> TerminalSession::open(const char* device) {
-    const int fd = ::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    io::FileDescriptor fd(::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC));
     termios original{};
-    if (tcgetattr(fd, &original) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::unique_ptr<TerminalSession>(new TerminalSession(fd, original));
+    if (!fd || tcgetattr(fd.get(), &original) != 0) return nullptr;
+    return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(fd), original));
 }
 
 namespace {
@@ -32,9 +28,10 @@ constexpr int UNDO_WRITE_MS = 1000;
 // The mode goes back at once, not after the output drains (which a terminal that reads nothing
 // never lets happen): the game's modes differ from the one found only in how input is read, so
 // no byte still queued comes out differently.
-TerminalSession::TerminalSession(int fd, const termios& original) : fd_(fd), original_(original) {
-    emergency::arm(fd_, original_);
-    registerUndo([this](timing::MonotonicInstant) { tcsetattr(fd_, TCSANOW, &original_); });
+TerminalSession::TerminalSession(io::FileDescriptor fd, const termios& original)
+    : fd_(std::move(fd)), original_(original) {
+    emergency::arm(fd_.get(), original_);
+    registerUndo([this](timing::MonotonicInstant) { tcsetattr(fd_.get(), TCSANOW, &original_); });
 }
 
 TerminalSession::~TerminalSession() {
@@ -44,10 +41,9 @@ TerminalSession::~TerminalSession() {
         const timing::MonotonicInstant deadline = timing::MonotonicInstant::in(UNDO_WRITE_MS);
         for (auto it = undos_.rbegin(); it != undos_.rend(); ++it) (*it)(deadline);
         // Keys the game never read must not reach the shell: a queued Enter would run them.
-        tcflush(fd_, TCIFLUSH);
+        tcflush(fd_.get(), TCIFLUSH);
         emergency::disarm();
     }
-    ::close(fd_);
 }
 
 bool TerminalSession::enterGameMode() {
@@ -72,23 +68,25 @@ bool TerminalSession::enterTypingMode() {
 // TCSANOW: the modes differ only in how input is read, so there is no reason to wait for the
 // output queued before (a whole frame on a slow terminal) at every key read.
 bool TerminalSession::setMode(const termios& mode) {
-    if (tcsetattr(fd_, TCSANOW, &mode) != 0) return false;
+    if (tcsetattr(fd_.get(), TCSANOW, &mode) != 0) return false;
     emergency::setCurrentMode(mode);
     return true;
 }
 
-bool TerminalSession::currentMode(termios& mode) const { return tcgetattr(fd_, &mode) == 0; }
+bool TerminalSession::currentMode(termios& mode) const { return tcgetattr(fd_.get(), &mode) == 0; }
 
 void TerminalSession::sendWithUndo(std::string_view applyBytes, std::string_view undoBytes) {
-    writeAll(fd_, applyBytes);
+    io::writeAll(fd_.get(), applyBytes);
     applied_.append(applyBytes);
     undoBytes_.insert(0, undoBytes);
     publishDisplaySequences();
-    registerUndo([this, undo = std::string(undoBytes)](timing::MonotonicInstant deadline) { io::writeBefore(fd_, undo, deadline); });
+    registerUndo([this, undo = std::string(undoBytes)](timing::MonotonicInstant deadline) {
+        io::writeBefore(fd_.get(), undo, deadline);
+    });
 }
 
 void TerminalSession::sendState(std::string_view bytes) {
-    writeAll(fd_, bytes);
+    io::writeAll(fd_.get(), bytes);
     state_ = bytes;
     publishDisplaySequences();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/bounded_write.h"
+#include "io/file_descriptor.h"
 #include "terminal/terminal_changes.h"
 
 namespace tsubahaki::terminal {
@@ -26,7 +27,7 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
     // The game's mode: no echo and no line input, so presses queue without Enter and never print
     // over the picture; signal keys and output processing stay as they were.
@@ -47,14 +48,14 @@ public:
     void sendState(std::string_view bytes) override;
 
 private:
-    TerminalSession(int fd, const termios& original);
+    TerminalSession(io::FileDescriptor fd, const termios& original);
 
     // Puts back one change; its writes give up at the deadline shared by all the undos.
     using Undo = std::function<void(timing::MonotonicInstant)>;
     void registerUndo(Undo undo);
     void publishDisplaySequences();
 
-    int fd_;
+    io::FileDescriptor fd_;
     termios original_;
     std::vector<Undo> undos_;
     std::string applied_;  // everything sent with an undo, oldest first

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <ctime>
 #include <vector>
 
+#include "io/interrupted.h"
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 #include "terminal/terminal_session.h"
@@ -122,13 +122,11 @@ bool TtyConsoleInput::takeArrivedBytes() {
     // A terminal that pours bytes without end must not hold a key check: the rest is read at the
     // next look.
     for (std::size_t taken = 0; taken < MOST_READ_AT_ONCE;) {
-        const int polled = ::poll(&ready, 1, 0);
-        if (polled < 0 && errno == EINTR) continue;
+        const int polled = io::retryOnInterrupt([&] { return ::poll(&ready, 1, 0); });
         if (polled < 0) return false;
         if (polled == 0) break;
         if (ready.revents & (POLLERR | POLLNVAL)) return false;
-        const ssize_t n = ::read(session_->fd(), buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = io::retryOnInterrupt([&] { return ::read(session_->fd(), buffer.data(), buffer.size()); });
         if (n <= 0) return false;  // hung up
         taken += static_cast<std::size_t>(n);
         decoder_.feed(std::span(buffer.data(), static_cast<std::size_t>(n)), monotonicMs(), decoded);
@@ -155,7 +153,7 @@ bool TtyConsoleInput::waitForBytes() {
     }
     pollfd ready{session_->fd(), POLLIN, 0};
     const int polled = ::ppoll(&ready, 1, limit, &held.previousMask());
-    if (polled < 0 && errno != EINTR) return false;
+    if (polled < 0 && !io::interrupted(polled)) return false;
     stop::throwIfRequested();
     return true;  // bytes, a deadline or a signal: the caller looks again
 }

@@ -6,7 +6,8 @@
 #include <array>
 #include <cerrno>
 
-#include "terminal/console_stream.h"
+#include "io/full_write.h"
+#include "io/interrupted.h"
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 
@@ -33,18 +34,20 @@ void TtyLineReader::clear() {
 // the next wait and never leaves the prompt missing until the next key; echo is never cut by it.
 bool TtyLineReader::readSome() {
     const emergency::HeldSignals held;
-    if (emergency::takeResumed()) writeAll(echoFd_, editor_.redraw(prompt_));
+    if (emergency::takeResumed()) io::writeAll(echoFd_, editor_.redraw(prompt_));
     pollfd ready{inputFd_, POLLIN, 0};
     const int polled = ::ppoll(&ready, 1, nullptr, &held.previousMask());
     stop::throwIfRequested();
-    if (polled < 0) return errno == EINTR;
+    // A signal that ended the wait is no error: the resume or the stop it told of is looked at.
+    if (polled < 0) return io::interrupted(polled);
     if (ready.revents & (POLLERR | POLLNVAL)) return false;
     std::array<char, 256> buffer{};
     const ssize_t n = ::read(inputFd_, buffer.data(), buffer.size());
-    if (n < 0) return errno == EINTR || errno == EAGAIN;
+    // Interrupted or nothing there after all: read again at the next look, after the resume check.
+    if (n < 0) return io::interrupted(n) || errno == EAGAIN;
     if (n == 0) return false;  // hung up
     LineEdit edit = editor_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-    writeAll(echoFd_, edit.echo);
+    io::writeAll(echoFd_, edit.echo);
     for (std::string& line : edit.lines) lines_.push_back(std::move(line));
     return !edit.ended;
 }

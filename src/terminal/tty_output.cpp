@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "io/interrupted.h"
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 
@@ -23,44 +24,37 @@ bool sameDevice(int a, int b) {
 }
 
 // The device standard output is on: by its name, or /dev/tty when that is the same device.
-int openStandardOutputDevice() {
-    if (!isatty(STDOUT_FILENO)) return -1;
+io::FileDescriptor openStandardOutputDevice() {
+    if (!isatty(STDOUT_FILENO)) return {};
     if (const char* name = ttyname(STDOUT_FILENO)) {
-        const int fd = ::open(name, OPEN_FLAGS);
-        if (fd >= 0) return fd;
+        io::FileDescriptor fd(::open(name, OPEN_FLAGS));
+        if (fd) return fd;
     }
-    const int fd = ::open("/dev/tty", OPEN_FLAGS);
-    if (fd >= 0 && !sameDevice(fd, STDOUT_FILENO)) {
-        ::close(fd);
-        return -1;
-    }
+    io::FileDescriptor fd(::open("/dev/tty", OPEN_FLAGS));
+    if (fd && !sameDevice(fd.get(), STDOUT_FILENO)) return {};
     return fd;
 }
 
 }  // namespace
 
 std::unique_ptr<TtyOutput> TtyOutput::openForStandardOutput() {
-    const int fd = openStandardOutputDevice();
-    if (fd < 0) return nullptr;
-    return std::unique_ptr<TtyOutput>(new TtyOutput(fd));
+    io::FileDescriptor fd = openStandardOutputDevice();
+    if (!fd) return nullptr;
+    return std::unique_ptr<TtyOutput>(new TtyOutput(std::move(fd)));
 }
-
-TtyOutput::~TtyOutput() { ::close(fd_); }
 
 Taken TtyOutput::writeSome(std::string_view bytes) {
     Taken taken;
     while (taken.bytes < bytes.size()) {
-        ssize_t n;
-        {
+        const ssize_t n = io::retryOnInterrupt([&] {
             // A handler that writes the restore must never run inside a write of a frame.
-            emergency::HeldSignals held;
-            n = ::write(fd_, bytes.data() + taken.bytes, bytes.size() - taken.bytes);
-        }
+            const emergency::HeldSignals held;
+            return ::write(fd_.get(), bytes.data() + taken.bytes, bytes.size() - taken.bytes);
+        });
         if (n > 0) {
             taken.bytes += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
         taken.failed = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
         break;
     }
@@ -68,7 +62,7 @@ Taken TtyOutput::writeSome(std::string_view bytes) {
 }
 
 bool TtyOutput::waitForRoom(std::optional<timing::MonotonicInstant> end) {
-    pollfd ready{fd_, POLLOUT, 0};
+    pollfd ready{fd_.get(), POLLOUT, 0};
     const timespec left = end ? end->left() : timespec{};
     const int polled = ::ppoll(&ready, 1, end ? &left : nullptr, nullptr);
     // A terminal that takes nothing must not keep a stop from keeping the run's files.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "io/file_descriptor.h"
 #include "terminal/terminal_output.h"
 
 namespace tsubahaki::terminal {
@@ -14,20 +15,16 @@ public:
     // Empty when standard output is no terminal the game can open again.
     static std::unique_ptr<TtyOutput> openForStandardOutput();
 
-    ~TtyOutput() override;
-    TtyOutput(const TtyOutput&) = delete;
-    TtyOutput& operator=(const TtyOutput&) = delete;
-
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
     Taken writeSome(std::string_view bytes) override;
     bool waitForRoom(std::optional<timing::MonotonicInstant> end) override;
     unsigned resumeCount() const override;
 
 private:
-    explicit TtyOutput(int fd) : fd_(fd) {}
+    explicit TtyOutput(io::FileDescriptor fd) : fd_(std::move(fd)) {}
 
-    int fd_;
+    io::FileDescriptor fd_;
 };
 
 }  // namespace tsubahaki::terminal

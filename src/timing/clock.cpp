@@ -17,9 +17,8 @@ MonotonicInstant SystemClock::instantOf(std::uint32_t tick) {
 }
 
 void SystemClock::sleepUntil(std::uint32_t tick) {
-    const timespec instant = instantOf(tick).asTimespec();
     // Interrupted by a signal, it returns early; the caller's fresh reading decides.
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &instant, nullptr);
+    instantOf(tick).sleepUntil();
 }
 
 GameClock::GameClock(Clock& clock, WaitListener* listener)

@@ -19,6 +19,11 @@ MonotonicInstant MonotonicInstant::in(int ms) noexcept { return {now().ns + std:
 
 timespec MonotonicInstant::asTimespec() const { return timespecOf(ns); }
 
+void MonotonicInstant::sleepUntil() const noexcept {
+    const timespec until = asTimespec();
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+}
+
 timespec MonotonicInstant::left() const {
     const std::int64_t remaining = ns - now().ns;
     return timespecOf(remaining > 0 ? remaining : 0);

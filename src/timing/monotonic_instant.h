@@ -22,6 +22,9 @@ struct MonotonicInstant {
     timespec asTimespec() const;
     // The time from now until this instant; zero once it has passed.
     timespec left() const;
+    // Sleeps until this instant on the same clock. A signal may end the sleep early: the caller
+    // reads the clock again and decides.
+    void sleepUntil() const noexcept;
 };
 
 }  // namespace tsubahaki::timing

@@ -33,9 +33,8 @@ MonotonicInstant PacedClock::instantOf(std::uint32_t tick) {
 void PacedClock::sleepUntil(std::uint32_t tick) {
     // A tick already past (wrapped reading) returns at once.
     if (static_cast<std::int32_t>(tick - tickCount()) <= 0) return;
-    const timespec until = instantOf(tick).asTimespec();
     // A signal may wake it early: the pause reads the clock again and sleeps on.
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+    instantOf(tick).sleepUntil();
 }
 
 }  // namespace tsubahaki::timing

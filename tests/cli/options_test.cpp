@@ -9,7 +9,17 @@
 namespace tsubahaki::cli {
 namespace {
 
-ParsedOptions parse(std::vector<std::string_view> arguments) { return parseOptions(arguments); }
+// The options, or the defaults when refused, with the reason: one value for table checks.
+struct ParsedOptions {
+    Options options;
+    std::string error;
+};
+
+ParsedOptions parse(std::vector<std::string_view> arguments) {
+    ParsedOptions parsed;
+    parsed.options = parseOptions(arguments, parsed.error).value_or(Options{});
+    return parsed;
+}
 
 TEST(OptionsTest, NoArgumentsPlayWithTheAutomaticDisplay) {
     const ParsedOptions parsed = parse({});

@@ -1,4 +1,5 @@
 #include "replay/replay_format.h"
+#include "support/parsed_replay.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(ReplayFormatTest, HeaderAndAnswersReadBackAsWritten) {
         answers.push_back(answer);
     }
     const ReplayHeader header{"0.1.0", 0xDEADBEEF};
-    const ParsedReplay parsed = parseReplay(fileOf(header, answers));
+    const testing::ParsedReplay parsed = testing::parsedReplay(fileOf(header, answers));
     ASSERT_TRUE(parsed.replay) << parsed.error;
     EXPECT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.replay->header, header);
@@ -88,14 +89,14 @@ TEST(ReplayFormatTest, AnswersAreKeptAsTheGameCanBeHandedThem) {
                  {read(255), read(255)}};
     for (const auto& c : cases) {
         EXPECT_EQ(recordable(c.given), c.kept) << c.given.value;
-        const ParsedReplay parsed = parseReplay(fileOf({}, {c.given}));
+        const testing::ParsedReplay parsed = testing::parsedReplay(fileOf({}, {c.given}));
         ASSERT_TRUE(parsed.replay);
         EXPECT_EQ(answersOf(*parsed.replay), std::vector<Answer>{c.kept}) << c.given.value;
     }
 }
 
 TEST(ReplayFormatTest, TheGameVersionIsKeptPrintableAndShort) {
-    const ParsedReplay parsed = parseReplay(fileOf({"1.0\n\x01" + std::string(40, 'v'), 7}, {}));
+    const testing::ParsedReplay parsed = testing::parsedReplay(fileOf({"1.0\n\x01" + std::string(40, 'v'), 7}, {}));
     ASSERT_TRUE(parsed.replay) << parsed.error;
     EXPECT_EQ(parsed.replay->header.gameVersion, "1.0??" + std::string(MAX_GAME_VERSION_BYTES - 5, 'v'));
 }
@@ -111,7 +112,7 @@ TEST(ReplayFormatTest, AFileCutAfterAnyRecordReplaysTheAnswersUpToThere) {
         std::size_t answers;
     } cuts[] = {{0, 0}, {2, 1}, {3, 3}, {4, 4}, {6, 5}, {7, 6}, {9, 7}};
     for (const auto& cut : cuts) {
-        const ParsedReplay parsed = parseReplay(std::span(whole).first(header + cut.keptBytes));
+        const testing::ParsedReplay parsed = testing::parsedReplay(std::span(whole).first(header + cut.keptBytes));
         ASSERT_TRUE(parsed.replay) << cut.keptBytes << ": " << parsed.error;
         EXPECT_EQ(answersOf(*parsed.replay), std::vector<Answer>(answers.begin(), answers.begin() + cut.answers));
     }
@@ -154,14 +155,15 @@ TEST(ReplayFormatTest, MalformedFilesAreRefusedWithAOneLineReason) {
          "the file is too large to be a replay"},
     };
     for (const auto& c : cases) {
-        const ParsedReplay parsed = parseReplay(c.bytes);
+        const testing::ParsedReplay parsed = testing::parsedReplay(c.bytes);
         EXPECT_FALSE(parsed.replay) << c.name;
         EXPECT_EQ(parsed.error, c.reason) << c.name;
     }
 }
 
 TEST(ReplayFormatTest, TheReaderCountsTheAnswersItHandedOut) {
-    const ParsedReplay parsed = parseReplay(fileOf({}, {pressed(0), pressed(0), pressed(0), read(1)}));
+    const testing::ParsedReplay parsed =
+        testing::parsedReplay(fileOf({}, {pressed(0), pressed(0), pressed(0), read(1)}));
     ASSERT_TRUE(parsed.replay);
     AnswerReader reader(parsed.replay->answers);
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(reader.next());

@@ -15,6 +15,7 @@
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"
 #include "support/fake_console.h"
+#include "support/parsed_replay.h"
 #include "support/scratch_directory.h"
 #include "timing/paced_clock.h"
 
@@ -168,7 +169,7 @@ TEST(ReplayRecorderTest, TheFileHoldsEveryAnswerAsSoonAsItIsGiven) {
         EXPECT_EQ(fileBytes("run.rep"), now) << "after " << encoder.bytes().size() << " bytes";
     }
     EXPECT_FALSE(recorder->failed());
-    const ParsedReplay parsed = readReplayFile("run.rep");
+    const testing::ParsedReplay parsed = testing::readReplay("run.rep");
     ASSERT_TRUE(parsed.replay) << parsed.error;
     EXPECT_EQ(parsed.replay->header, header);
 }
@@ -186,14 +187,14 @@ TEST(ReplayRecorderTest, APathThatCannotBeWrittenIsRefusedWithTheReason) {
 TEST(ReplayFileTest, MissingOrUnreadableFilesAreRefusedWithTheReason) {
     testing::ScratchDirectory directory;
     std::filesystem::create_directory("a directory");
-    EXPECT_EQ(readReplayFile("missing.rep").error, "No such file or directory");
+    EXPECT_EQ(testing::readReplay("missing.rep").error, "No such file or directory");
     // Only a regular file is read: a FIFO with no writer would hold the game before it starts.
-    EXPECT_EQ(readReplayFile("a directory").error, "it is not a regular file");
+    EXPECT_EQ(testing::readReplay("a directory").error, "it is not a regular file");
     ASSERT_EQ(::mkfifo("fifo.rep", 0600), 0);
-    EXPECT_EQ(readReplayFile("fifo.rep").error, "it is not a regular file");
-    EXPECT_EQ(readReplayFile("/dev/zero").error, "it is not a regular file");
+    EXPECT_EQ(testing::readReplay("fifo.rep").error, "it is not a regular file");
+    EXPECT_EQ(testing::readReplay("/dev/zero").error, "it is not a regular file");
     std::ofstream("text.rep") << "hello\n";
-    EXPECT_EQ(readReplayFile("text.rep").error, "not a tsubahaki replay");
+    EXPECT_EQ(testing::readReplay("text.rep").error, "not a tsubahaki replay");
 }
 
 TEST(InstantClockTest, APauseLastsItsRuleLengthOnTheGamesClockWithoutWaiting) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "replay/replay_format.h"
+#include "support/parsed_replay.h"
 #include "support/replay_property.h"
 
 namespace tsubahaki::replay {
@@ -47,10 +48,10 @@ TEST(ReplayRandom, RealReplaysReadBackAndDamagedOnesNeverBreakTheReader) {
         std::mt19937 random(seed);
         Bytes bytes = randomReplay(random);
         ASSERT_EQ(testing::checkReplayReader(bytes), "") << "seed " << seed;
-        ASSERT_TRUE(parseReplay(bytes).replay) << "seed " << seed;
+        ASSERT_TRUE(testing::parsedReplay(bytes).replay) << "seed " << seed;
         damage(bytes, random);
         ASSERT_EQ(testing::checkReplayReader(bytes), "") << "damaged, seed " << seed;
-        (parseReplay(bytes).replay ? taken : refused) += 1;
+        (testing::parsedReplay(bytes).replay ? taken : refused) += 1;
     }
     EXPECT_GT(taken, 0) << "some damage still leaves a replay";
     EXPECT_GT(refused, 0) << "some damage is found";

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "replay/replay_format.h"
+#include "support/parsed_replay.h"
 
 namespace tsubahaki::testing {
 namespace {
@@ -22,7 +23,7 @@ bool handable(const Answer& answer) {
     return answer.value >= -256 && answer.value <= 255;
 }
 
-std::string checkRefusal(const replay::ParsedReplay& parsed) {
+std::string checkRefusal(const ParsedReplay& parsed) {
     if (parsed.error.empty()) return "refused without a reason";
     if (parsed.error.find('\n') != std::string::npos) return "the reason is not one line: " + parsed.error;
     return {};
@@ -31,7 +32,7 @@ std::string checkRefusal(const replay::ParsedReplay& parsed) {
 }  // namespace
 
 std::string checkReplayReader(std::span<const std::uint8_t> bytes) {
-    const replay::ParsedReplay parsed = replay::parseReplay(bytes);
+    const ParsedReplay parsed = parsedReplay(bytes);
     if (!parsed.replay) return checkRefusal(parsed);
     if (!parsed.error.empty()) return "taken with an error: " + parsed.error;
     const std::vector<Answer> answers = allAnswers(*parsed.replay);
@@ -43,7 +44,7 @@ std::string checkReplayReader(std::span<const std::uint8_t> bytes) {
     for (const Answer& answer : answers) encoder.add(answer);
     again.insert(again.end(), encoder.bytes().begin(), encoder.bytes().end());
     if (again.size() > bytes.size()) return "written again it grows";
-    const replay::ParsedReplay reread = replay::parseReplay(again);
+    const ParsedReplay reread = parsedReplay(again);
     if (!reread.replay) return "written again it is refused: " + reread.error;
     if (!(reread.replay->header == parsed.replay->header)) return "written again the header changes";
     if (allAnswers(*reread.replay) != answers) return "written again the answers change";

@@ -81,5 +81,14 @@ TEST(PauseEndTest, TheTimeLeftIsZeroOncePassed) {
     EXPECT_LT(ahead.tv_nsec, 1000 * NS_PER_MS);
 }
 
+// The sleep and the reading are on one clock: once the sleep is over, the clock has reached the
+// instant (a signal would end it early, and none is sent here).
+TEST(PauseEndTest, ASleepUntilAnInstantEndsWithTheClockPastIt) {
+    const MonotonicInstant until = MonotonicInstant::in(2);
+    until.sleepUntil();
+    EXPECT_GE(MonotonicInstant::now().ns, until.ns);
+    MonotonicInstant{until.ns - 1000 * NS_PER_MS}.sleepUntil();  // long past: it returns at once
+}
+
 }  // namespace
 }  // namespace tsubahaki::timing
