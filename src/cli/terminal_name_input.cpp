@@ -33,7 +33,7 @@ std::optional<terminal::TtyLineReader> lineReaderFor(const terminal::TerminalSes
 }  // namespace
 
 TerminalNameInput::TerminalNameInput(std::istream& in, text::TerminalEncoding encoding,
-                                     terminal::TerminalSession* terminal, terminal::TtyConsoleInput& keys,
+                                     terminal::TerminalSession* terminal, keys::TtyConsoleInput& keys,
                                      timing::WaitListener& presenter, display::Display& display)
     : encoding_(encoding),
       terminal_(terminal),

@@ -7,7 +7,7 @@
 #include "display/core/display.h"
 #include "ranking/name_input.h"
 #include "terminal/terminal_session.h"
-#include "terminal/tty_console_input.h"
+#include "keys/tty_console_input.h"
 #include "terminal/tty_line_reader.h"
 #include "text/text_codec.h"
 #include "timing/wait_listener.h"
@@ -23,7 +23,7 @@ namespace tsubahaki::cli {
 class TerminalNameInput final : public ranking::NameInput {
 public:
     TerminalNameInput(std::istream& in, text::TerminalEncoding encoding, terminal::TerminalSession* terminal,
-                      terminal::TtyConsoleInput& keys, timing::WaitListener& presenter, display::Display& display);
+                      keys::TtyConsoleInput& keys, timing::WaitListener& presenter, display::Display& display);
 
     void beginTyping() override;
     void endTyping() override;
@@ -33,7 +33,7 @@ public:
 private:
     text::TerminalEncoding encoding_;
     terminal::TerminalSession* terminal_;
-    terminal::TtyConsoleInput& keys_;
+    keys::TtyConsoleInput& keys_;
     timing::WaitListener& presenter_;
     display::Display& display_;
     ranking::StreamNameInput::Converter toCp932_;  // none: the terminal types code page 932

@@ -21,7 +21,7 @@
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 #include "terminal/terminal_session.h"
-#include "terminal/tty_console_input.h"
+#include "keys/tty_console_input.h"
 #include "terminal/tty_output.h"
 #include "text/text_codec.h"
 #include "timing/clock.h"
@@ -75,7 +75,7 @@ private:
     std::ostream out_;
     std::ostream err_;
     WaitPresenter presenter_;
-    terminal::TtyConsoleInput input_;
+    keys::TtyConsoleInput input_;
     keys::Keyboard keyboard_;
     TerminalNameInput names_;
     RunKeys runKeys_;

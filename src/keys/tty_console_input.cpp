@@ -1,4 +1,4 @@
-#include "terminal/tty_console_input.h"
+#include "keys/tty_console_input.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include "terminal/terminal_session.h"
 #include "timing/monotonic_instant.h"
 
-namespace tsubahaki::terminal {
+namespace tsubahaki::keys {
 namespace {
 
 // Holds back SIGWINCH and SIGTSTP while it lives.
@@ -45,18 +45,18 @@ std::int64_t monotonicMs() { return timing::MonotonicInstant::now().ns / 1'000'0
 
 }  // namespace
 
-TtyConsoleInput::TtyConsoleInput(TerminalSession* session, keys::KeyDecoder decoder, timing::WaitListener* listener)
+TtyConsoleInput::TtyConsoleInput(terminal::TerminalSession* session, KeyDecoder decoder, timing::WaitListener* listener)
     : session_(session), decoder_(std::move(decoder)), listener_(listener) {}
 
 bool TtyConsoleInput::peekEvents(const EventVisitor& visit) {
     if (!session_ || !takeArrivedBytes()) return false;
-    for (const keys::KeyEvent& event : queue_) {
+    for (const KeyEvent& event : queue_) {
         if (visit(event)) break;
     }
     return true;
 }
 
-bool TtyConsoleInput::readEvent(keys::KeyEvent& event) {
+bool TtyConsoleInput::readEvent(KeyEvent& event) {
     if (!session_) return false;
     for (;;) {
         if (!queue_.empty()) {
@@ -93,7 +93,7 @@ bool TtyConsoleInput::enterKeyReadMode() {
 bool TtyConsoleInput::restoreSavedMode() { return session_ && session_->setMode(savedMode_); }
 
 void TtyConsoleInput::takeEarlyBytes(std::string_view bytes) {
-    std::vector<keys::KeyEvent> decoded;
+    std::vector<KeyEvent> decoded;
     decoder_.feed(bytes, monotonicMs(), decoded);
     enqueue(decoded);
 }
@@ -101,7 +101,7 @@ void TtyConsoleInput::takeEarlyBytes(std::string_view bytes) {
 // A player types nowhere near MOST_QUEUED keys ahead of the game: only a flood (junk pasted, a
 // key repeating while nothing reads) reaches it. The newest are dropped, so the queue keeps the
 // first presses in the order they came and a key check never looks through more than the cap.
-void TtyConsoleInput::enqueue(const std::vector<keys::KeyEvent>& decoded) {
+void TtyConsoleInput::enqueue(const std::vector<KeyEvent>& decoded) {
     const std::size_t room = MOST_QUEUED - std::min(MOST_QUEUED, queue_.size());
     const auto taken = static_cast<std::ptrdiff_t>(std::min(room, decoded.size()));
     queue_.insert(queue_.end(), decoded.begin(), decoded.begin() + taken);
@@ -116,7 +116,7 @@ void TtyConsoleInput::discardQueued() {
 }
 
 bool TtyConsoleInput::takeArrivedBytes() {
-    std::vector<keys::KeyEvent> decoded;
+    std::vector<KeyEvent> decoded;
     std::array<std::uint8_t, 256> buffer{};
     pollfd ready{session_->fd(), POLLIN, 0};
     // A terminal that pours bytes without end must not hold a key check: the rest is read at the
@@ -143,7 +143,7 @@ bool TtyConsoleInput::takeArrivedBytes() {
 // from the look at their flags until the wait lets them in.
 bool TtyConsoleInput::waitForBytes() {
     const HeldTerminalEvents held;
-    if (emergency::terminalEventsPending()) return true;
+    if (terminal::emergency::terminalEventsPending()) return true;
     timespec timeout{};
     const timespec* limit = nullptr;
     if (const auto deadline = decoder_.deadline()) {
@@ -154,8 +154,8 @@ bool TtyConsoleInput::waitForBytes() {
     pollfd ready{session_->fd(), POLLIN, 0};
     const int polled = ::ppoll(&ready, 1, limit, &held.previousMask());
     if (polled < 0 && !io::interrupted(polled)) return false;
-    stop::throwIfRequested();
+    terminal::stop::throwIfRequested();
     return true;  // bytes, a deadline or a signal: the caller looks again
 }
 
-}  // namespace tsubahaki::terminal
+}  // namespace tsubahaki::keys

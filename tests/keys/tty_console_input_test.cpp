@@ -1,4 +1,4 @@
-#include "terminal/tty_console_input.h"
+#include "keys/tty_console_input.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "keys/keyboard.h"
 #include "terminal/terminal_session.h"
 
-namespace tsubahaki::terminal {
+namespace tsubahaki::keys {
 namespace {
 
 // A pseudo-terminal the test types into from its far side, as a terminal emulator would.
@@ -48,11 +48,11 @@ std::string burstOfKeys(std::size_t size) {
 
 TEST(TtyConsoleInputTest, AMegabyteBurstOfKeysKeepsTheFirstPressesUpToTheCapAndTheKeyboardAnswersRight) {
     TypedTerminal terminal;
-    const std::unique_ptr<TerminalSession> session = TerminalSession::open(terminal.devicePath().c_str());
+    const std::unique_ptr<terminal::TerminalSession> session = terminal::TerminalSession::open(terminal.devicePath().c_str());
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->enterGameMode());
-    TtyConsoleInput input(session.get(), keys::KeyDecoder(keys::KeyDecoder::InputEncoding::Utf8));
-    keys::Keyboard keyboard(input);
+    TtyConsoleInput input(session.get(), KeyDecoder(KeyDecoder::InputEncoding::Utf8));
+    Keyboard keyboard(input);
 
     std::atomic<bool> typed = false;
     std::thread typist([&] {
@@ -82,4 +82,4 @@ TEST(TtyConsoleInputTest, AMegabyteBurstOfKeysKeepsTheFirstPressesUpToTheCapAndT
 }
 
 }  // namespace
-}  // namespace tsubahaki::terminal
+}  // namespace tsubahaki::keys
