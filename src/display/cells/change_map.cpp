@@ -6,7 +6,7 @@
 namespace tsubahaki::display {
 namespace {
 
-constexpr draw::Colour OFF_RASTER = 0xFFFFFF;  // the console's white around the raster
+constexpr draw::Colour OFF_RASTER = draw::rgb(255, 255, 255);  // the console's white around the raster
 
 int blocksFor(int length, int blockSize) { return length <= 0 ? 0 : (length + blockSize - 1) / blockSize; }
 

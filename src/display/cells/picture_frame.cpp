@@ -24,14 +24,7 @@ std::vector<int> spanStarts(int origin, int length, int n) {
     return starts;
 }
 
-Rgb rgbOf(draw::Colour c) {
-    return {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
-            static_cast<std::uint8_t>((c >> 16) & 0xFF)};
-}
-
-int lumaOf(draw::Colour c) { return display::lumaOf(rgbOf(c)); }
-
-constexpr draw::Colour WHITE = 0xFFFFFF;
+constexpr draw::Colour WHITE = draw::rgb(255, 255, 255);
 
 // Channel sums and the darkest pixel of each raster column over a band of rows.
 struct ColumnSums {
@@ -49,18 +42,18 @@ struct ColumnSums {
         rows = 0;
     }
     void add(std::size_t x, draw::Colour c) {
-        r[x] += c & 0xFF;
-        g[x] += (c >> 8) & 0xFF;
-        b[x] += (c >> 16) & 0xFF;
+        r[x] += static_cast<std::uint32_t>(c.red());
+        g[x] += static_cast<std::uint32_t>(c.green());
+        b[x] += static_cast<std::uint32_t>(c.blue());
         const int luma = lumaOf(c);
         if (luma < darkestLuma[x]) darkestLuma[x] = luma, darkest[x] = c;
     }
 };
 
-std::uint8_t rounded(std::uint32_t sum, std::uint32_t count) { return static_cast<std::uint8_t>((sum + count / 2) / count); }
+int rounded(std::uint32_t sum, std::uint32_t count) { return static_cast<int>((sum + count / 2) / count); }
 
 // The colour of one picture pixel: the average of its box, or the ink inside it.
-Rgb boxColour(const ColumnSums& sums, std::size_t from, std::size_t to) {
+draw::Colour boxColour(const ColumnSums& sums, std::size_t from, std::size_t to) {
     std::uint32_t r = 0, g = 0, b = 0;
     draw::Colour ink = WHITE;
     int inkLuma = lumaOf(WHITE);
@@ -69,11 +62,11 @@ Rgb boxColour(const ColumnSums& sums, std::size_t from, std::size_t to) {
         if (sums.darkestLuma[x] < inkLuma) inkLuma = sums.darkestLuma[x], ink = sums.darkest[x];
     }
     const std::uint32_t count = static_cast<std::uint32_t>(to - from) * sums.rows;
-    if (count == 0) return rgbOf(WHITE);
-    const Rgb average{rounded(r, count), rounded(g, count), rounded(b, count)};
+    if (count == 0) return WHITE;
+    const draw::Colour average = draw::rgb(rounded(r, count), rounded(g, count), rounded(b, count));
     // A box of five or ten raster pixels holding ink clearly darker than its average takes the
     // ink's colour; a flat box, whose average is its own colour, keeps it exactly.
-    if (inkStandsOut(inkLuma, lumaOf(average))) return rgbOf(ink);
+    if (inkStandsOut(inkLuma, lumaOf(average))) return ink;
     return average;
 }
 
@@ -109,7 +102,7 @@ private:
 // then a box per pixel. A box reaches one raster column past its start at least, never past the
 // region's right edge.
 void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, std::size_t first,
-                std::size_t last, ColumnSums& sums, std::vector<Rgb>& out) {
+                std::size_t last, ColumnSums& sums, std::vector<draw::Colour>& out) {
     const int left = xs[first];
     const int right = std::min(std::max(xs[last], xs[last - 1] + 1), xs.back());
     const auto width = static_cast<std::size_t>(std::max(right - left, 0));
@@ -138,7 +131,7 @@ void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vect
 }
 
 // One picture pixel computed on its own through a sampler.
-Rgb samplePixel(const Sampler& sampler, int left, int top, int right, int bottom) {
+draw::Colour samplePixel(const Sampler& sampler, int left, int top, int right, int bottom) {
     ColumnSums sums;
     sums.reset(static_cast<std::size_t>(right - left));
     for (int y = top; y < bottom; ++y) {
@@ -161,7 +154,7 @@ struct PixelGrid {
     int bottom(std::size_t j) const { return std::max(ys[j + 1], ys[j] + 1); }
 };
 
-Rgb& pixelOf(CellFrame& frame, int column, int pixelRow) {
+draw::Colour& pixelOf(CellFrame& frame, int column, int pixelRow) {
     Cell& cell = frame.at(column, pixelRow / 2);
     return pixelRow % 2 == 0 ? cell.top : cell.bottom;
 }
@@ -258,7 +251,7 @@ PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Bo
 void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame& frame) {
     const PixelGrid grid(region, frame);
     ColumnSums columnSums;
-    std::vector<Rgb> pixels(static_cast<std::size_t>(frame.pictureColumns()));
+    std::vector<draw::Colour> pixels(static_cast<std::size_t>(frame.pictureColumns()));
     for (int py = 0; py < frame.rows() * 2; ++py) {
         const auto j = static_cast<std::size_t>(py);
         averageRow(bitmap, grid.ys[j], grid.bottom(j), grid.xs, 0, pixels.size(), columnSums, pixels);
@@ -269,7 +262,7 @@ void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame
 void rescaleChanged(const draw::Bitmap& bitmap, const ChangeMap& changes, CellFrame& frame) {
     const PixelGrid grid(changes.region(), frame);
     ColumnSums columnSums;
-    std::vector<Rgb> pixels(static_cast<std::size_t>(frame.pictureColumns()));
+    std::vector<draw::Colour> pixels(static_cast<std::size_t>(frame.pictureColumns()));
     forEachChangedRun(grid, changes, [&](int py, std::size_t first, std::size_t last) {
         const auto j = static_cast<std::size_t>(py);
         averageRow(bitmap, grid.ys[j], grid.bottom(j), grid.xs, first, last, columnSums, pixels);

@@ -9,23 +9,9 @@
 
 namespace tsubahaki::display {
 
-// A picture as the terminal shows it in pixels: 24-bit RGB, row-major, three bytes a pixel.
-struct PixelImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-
-    PixelImage() = default;
-    PixelImage(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3) {}
-    const std::uint8_t* at(int x, int y) const { return rgb.data() + offset(x, y); }
-    std::uint8_t* at(int x, int y) { return rgb.data() + offset(x, y); }
-    draw::Box bounds() const { return {0, 0, width, height}; }
-
-private:
-    std::size_t offset(int x, int y) const {
-        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    }
-};
+// A picture as the terminal shows it in pixels: a bitmap like the raster's, which the encoders
+// turn into the bytes their protocol sends.
+using PixelImage = draw::Bitmap;
 
 using terminal::LARGEST_CELL_PIXELS;
 using terminal::LARGEST_IMAGE_SIDE;
@@ -70,8 +56,8 @@ struct ImageLimit {
 PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit = {});
 
 // The screen pixel (x, y) of a picture shown at `scale`: the image pixel whose block holds it.
-inline const std::uint8_t* shownPixel(const PixelImage& image, int scale, int x, int y) {
-    return image.at(x / scale, y / scale);
+inline draw::Colour shownPixel(const PixelImage& image, int scale, int x, int y) {
+    return image.pixel(x / scale, y / scale);
 }
 
 // The image pixels whose blocks at `scale` the screen box `shown` touches.
