@@ -8,6 +8,7 @@
 #include "display/cells/figure_cells.h"
 #include "display/cells/ink.h"
 #include "display/cells/text_layout.h"
+#include "display/core/raster_sample.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -24,7 +25,8 @@ std::vector<int> spanStarts(int origin, int length, int n) {
     return starts;
 }
 
-constexpr draw::Colour WHITE = draw::rgb(255, 255, 255);
+// Lighter than any ink: the darkest pixel before any was seen.
+constexpr draw::Colour NO_INK = draw::rgb(255, 255, 255);
 
 // Channel sums and the darkest pixel of each raster column over a band of rows.
 struct ColumnSums {
@@ -37,8 +39,8 @@ struct ColumnSums {
         r.assign(width, 0);
         g.assign(width, 0);
         b.assign(width, 0);
-        darkest.assign(width, WHITE);
-        darkestLuma.assign(width, lumaOf(WHITE));
+        darkest.assign(width, NO_INK);
+        darkestLuma.assign(width, lumaOf(NO_INK));
         rows = 0;
     }
     void add(std::size_t x, draw::Colour c) {
@@ -55,14 +57,14 @@ int rounded(std::uint32_t sum, std::uint32_t count) { return static_cast<int>((s
 // The colour of one picture pixel: the average of its box, or the ink inside it.
 draw::Colour boxColour(const ColumnSums& sums, std::size_t from, std::size_t to) {
     std::uint32_t r = 0, g = 0, b = 0;
-    draw::Colour ink = WHITE;
-    int inkLuma = lumaOf(WHITE);
+    draw::Colour ink = NO_INK;
+    int inkLuma = lumaOf(NO_INK);
     for (std::size_t x = from; x < to; ++x) {
         r += sums.r[x], g += sums.g[x], b += sums.b[x];
         if (sums.darkestLuma[x] < inkLuma) inkLuma = sums.darkestLuma[x], ink = sums.darkest[x];
     }
     const std::uint32_t count = static_cast<std::uint32_t>(to - from) * sums.rows;
-    if (count == 0) return WHITE;
+    if (count == 0) return AROUND_RASTER;
     const draw::Colour average = draw::rgb(rounded(r, count), rounded(g, count), rounded(b, count));
     // A box of five or ten raster pixels holding ink clearly darker than its average takes the
     // ink's colour; a flat box, whose average is its own colour, keeps it exactly.
@@ -70,8 +72,8 @@ draw::Colour boxColour(const ColumnSums& sums, std::size_t from, std::size_t to)
     return average;
 }
 
-// The raster pixel at (x, y) as a display sees it: white outside the raster (the colour of the
-// console around it), and without the texts it shows as characters. The characters bring their
+// The raster pixel at (x, y) as sampleRaster gives it, but without the texts the cells show as
+// characters. The characters bring their
 // own paper to the cells they stand on; in cells they are laid out afresh, so a text's raster box
 // would otherwise leave a white patch where no character stands, over whatever lay beside it. A
 // pixel under a box shows the nearest pixel above or below the boxes in its column instead: the
@@ -81,10 +83,10 @@ struct Sampler {
     std::span<const draw::Box> paper;
 
     draw::Colour at(int x, int y) const {
-        if (!underPaper(x, y)) return raw(x, y);
+        if (!underPaper(x, y)) return sampleRaster(bitmap, x, y);
         for (int distance = 1;; ++distance) {
-            if (!underPaper(x, y - distance)) return raw(x, y - distance);
-            if (!underPaper(x, y + distance)) return raw(x, y + distance);
+            if (!underPaper(x, y - distance)) return sampleRaster(bitmap, x, y - distance);
+            if (!underPaper(x, y + distance)) return sampleRaster(bitmap, x, y + distance);
         }
     }
 
@@ -92,15 +94,11 @@ private:
     bool underPaper(int x, int y) const {
         return std::any_of(paper.begin(), paper.end(), [&](const draw::Box& box) { return box.contains(x, y); });
     }
-    draw::Colour raw(int x, int y) const {
-        if (x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height()) return WHITE;
-        return bitmap.pixel(x, y);
-    }
 };
 
 // Output columns [first, last) of one row of pixels: column sums over the raster rows it covers,
 // then a box per pixel. A box reaches one raster column past its start at least, never past the
-// region's right edge.
+// region's right edge. Pixels off the raster are what sampleRaster gives, added a stretch at a time.
 void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, std::size_t first,
                 std::size_t last, ColumnSums& sums, std::vector<draw::Colour>& out) {
     const int left = xs[first];
@@ -111,16 +109,16 @@ void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vect
     const int clipRight = std::clamp(right, clipLeft, bitmap.width());
     for (int y = top; y < bottom; ++y) {
         if (y < 0 || y >= bitmap.height() || clipLeft >= clipRight) {
-            for (std::size_t x = 0; x < width; ++x) sums.add(x, WHITE);
+            for (std::size_t x = 0; x < width; ++x) sums.add(x, AROUND_RASTER);
             ++sums.rows;
             continue;
         }
         const draw::Colour* row = bitmap.pixels().data() + bitmap.index(clipLeft, y);
         const std::size_t offset = static_cast<std::size_t>(clipLeft - left);
-        for (std::size_t x = 0; x < offset; ++x) sums.add(x, WHITE);
+        for (std::size_t x = 0; x < offset; ++x) sums.add(x, AROUND_RASTER);
         const std::size_t inside = static_cast<std::size_t>(clipRight - clipLeft);
         for (std::size_t x = 0; x < inside; ++x) sums.add(offset + x, row[x]);
-        for (std::size_t x = offset + inside; x < width; ++x) sums.add(x, WHITE);
+        for (std::size_t x = offset + inside; x < width; ++x) sums.add(x, AROUND_RASTER);
         ++sums.rows;
     }
     for (std::size_t i = first; i < last; ++i) {

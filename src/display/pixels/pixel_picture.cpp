@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "display/core/raster_sample.h"
+
 namespace tsubahaki::display {
 namespace {
 
@@ -10,8 +12,6 @@ namespace {
 constexpr int MIN_PICTURE_WIDTH = 84;
 
 int ceilDiv(int a, int b) { return (a + b - 1) / b; }
-
-constexpr draw::Colour WHITE = draw::rgb(255, 255, 255);
 
 // The largest picture with the region's aspect that fits, never larger than the region.
 std::pair<long, long> fittedSize(long availableWidth, long availableHeight, long regionWidth, long regionHeight) {
@@ -62,12 +62,8 @@ bool ScaledPicture::fits(const PixelLayout& layout) const {
     return scale_ == layout.scale && image_.width() * scale_ == layout.width && image_.height() * scale_ == layout.height;
 }
 
-draw::Colour ScaledPicture::sample(const draw::Bitmap& bitmap, int x, int y) const {
-    return bitmap.contains(x, y) ? bitmap.pixel(x, y) : WHITE;
-}
-
 void ScaledPicture::copyPixel(const draw::Bitmap& bitmap, int x, int y) {
-    image_.pixel(x, y) = sample(bitmap, region_.left + x, region_.top + y);
+    image_.pixel(x, y) = sampleRaster(bitmap, region_.left + x, region_.top + y);
 }
 
 void ScaledPicture::renderPixel(const draw::Bitmap& bitmap, int x, int y) {
@@ -80,7 +76,7 @@ void ScaledPicture::renderPixel(const draw::Bitmap& bitmap, int x, int y) {
     unsigned long red = 0, green = 0, blue = 0;
     for (int sy = top; sy < bottom; ++sy) {
         for (int sx = left; sx < right; ++sx) {
-            const draw::Colour c = sample(bitmap, region_.left + sx, region_.top + sy);
+            const draw::Colour c = sampleRaster(bitmap, region_.left + sx, region_.top + sy);
             red += static_cast<unsigned long>(c.red());
             green += static_cast<unsigned long>(c.green());
             blue += static_cast<unsigned long>(c.blue());

@@ -82,7 +82,6 @@ public:
 private:
     void renderPixel(const draw::Bitmap& bitmap, int x, int y);
     void copyPixel(const draw::Bitmap& bitmap, int x, int y);
-    draw::Colour sample(const draw::Bitmap& bitmap, int x, int y) const;
 
     draw::Box region_;
     int scale_;
