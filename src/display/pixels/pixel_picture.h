@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/core/terminal_geometry.h"
 #include "draw/bitmap.h"
 #include "draw/box.h"
 #include "terminal/pixel_limits.h"
@@ -15,15 +16,6 @@ using PixelImage = draw::Bitmap;
 
 using terminal::LARGEST_CELL_PIXELS;
 using terminal::LARGEST_IMAGE_SIDE;
-
-// The terminal window as the pixel display sees it: its cells and the pixels of one cell.
-struct CellGeometry {
-    int columns = 0;
-    int rows = 0;
-    int cellWidth = 0;   // pixels; 0 when unknown
-    int cellHeight = 0;
-    friend bool operator==(CellGeometry, CellGeometry) = default;
-};
 
 // Where and how large the picture goes: the pixels it takes on the screen, and the terminal rows
 // and columns they take. With a `scale` above 1 each pixel of the picture's image shows as an
