@@ -1,17 +1,15 @@
 #include "display/cells/cell_display.h"
 
+#include "terminal/control_sequences.h"
+
 namespace tsubahaki::display {
-namespace {
-
-constexpr std::string_view RESET_COLOURS = "\x1b[0m";
-
-}  // namespace
 
 CellDisplay::CellDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                          terminal::TerminalOutput& output, ColourMode colours, text::TerminalEncoding encoding,
                          text::AmbiguousWidth ambiguous, GeometrySource window)
     // However the game ends, the shell gets back its cursor and its own colours.
-    : InlineDisplay(raster, terminal, output, "\x1b[?25h\x1b[0m", std::move(window)),
+    : InlineDisplay(raster, terminal, output, std::string(terminal::SHOW_CURSOR) + std::string(terminal::RESET_ATTRIBUTES),
+                    std::move(window)),
       encoder_(colours, encoding, ambiguous) {}
 
 int CellDisplay::fitToWindow(CellGeometry window) {
@@ -34,7 +32,7 @@ std::optional<InlineDisplay::Frame> CellDisplay::nextFrame(std::string place) {
     if (!frame.bytes.empty()) {
         // Fresh lines are cleared in the colours in force, which must be the terminal's own. A
         // picture placed afresh is rendered afresh too.
-        if (shownColours_ != TerminalColours{}) frame.bytes.insert(0, RESET_COLOURS);
+        if (shownColours_ != TerminalColours{}) frame.bytes.insert(0, terminal::RESET_ATTRIBUTES);
         shownColours_ = {};
         changes_.forget();
     }
@@ -67,7 +65,7 @@ void CellDisplay::frameLost() {
 void CellDisplay::beforeTerminalText() {
     finishWriting();
     if (shownColours_ == TerminalColours{}) return;
-    sendWhole(std::string(RESET_COLOURS));
+    sendWhole(std::string(terminal::RESET_ATTRIBUTES));
     shownColours_ = {};
 }
 

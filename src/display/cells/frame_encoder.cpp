@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "draw/paint_text.h"
+#include "terminal/control_sequences.h"
 #include "text/terminal_columns.h"
 #include "text/utf8.h"
 
 namespace tsubahaki::display {
 namespace {
 
-constexpr std::string_view BEGIN_SYNC = "\x1b[?2026h";
-constexpr std::string_view END_SYNC = "\x1b[?2026l";
-constexpr std::string_view RESET_COLOURS = "\x1b[0m";
+using terminal::RESET_ATTRIBUTES;
+constexpr std::string_view BEGIN_SYNC = terminal::BEGIN_SYNCHRONIZED_UPDATE;
+constexpr std::string_view END_SYNC = terminal::END_SYNCHRONIZED_UPDATE;
 constexpr std::string_view UPPER_HALF_BLOCK = "\xe2\x96\x80";
 constexpr std::string_view LOWER_HALF_BLOCK = "\xe2\x96\x84";
 
@@ -261,7 +262,7 @@ struct FrameEncoder::Writer {
     // A cell beside the picture that holds nothing: a space in the terminal's own colours.
     void writeBlank() {
         if (state.colours != TerminalColours{}) {
-            out += RESET_COLOURS;
+            out += RESET_ATTRIBUTES;
             state.colours = {};
         }
         out += ' ';
@@ -357,7 +358,7 @@ std::string FrameEncoder::unchangedFrame() { return std::string(BEGIN_SYNC) + st
 std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next) {
     TerminalColours colours;
     std::string out = encode(shown, next, colours);
-    if (colours != TerminalColours{}) out.insert(out.size() - END_SYNC.size(), RESET_COLOURS);
+    if (colours != TerminalColours{}) out.insert(out.size() - END_SYNC.size(), RESET_ATTRIBUTES);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "display/core/inline_display.h"
 
 #include "display/core/inline_reservation.h"
+#include "terminal/control_sequences.h"
 
 namespace tsubahaki::display {
 
@@ -33,7 +34,7 @@ void InlineDisplay::present(timing::Wait wait, TerminalEvents events) {
     if (fittedRows_ == 0) return;
     pending_ = {};
     if (!cursorHidden_) {
-        terminal_.sendWithUndo("\x1b[?25l", cursorUndo_);
+        terminal_.sendWithUndo(std::string(terminal::HIDE_CURSOR), cursorUndo_);
         cursorHidden_ = true;
     }
     startFrame(resized, resumed);
@@ -116,13 +117,13 @@ void InlineDisplay::beginTyping() {
     beforeTerminalText();
     if (!cursorHidden_) return;
     finishWriting();
-    terminal_.sendState("\x1b[?25h");
+    terminal_.sendState(std::string(terminal::SHOW_CURSOR));
 }
 
 void InlineDisplay::endTyping() {
     if (!cursorHidden_) return;
     finishWriting();
-    terminal_.sendState("\x1b[?25l");
+    terminal_.sendState(std::string(terminal::HIDE_CURSOR));
 }
 
 }  // namespace tsubahaki::display

@@ -3,20 +3,20 @@
 #include "display/cells/picture_frame.h"
 #include "display/core/inline_reservation.h"
 
+#include "terminal/control_sequences.h"
+
 namespace tsubahaki::display {
 namespace {
 
-constexpr std::string_view BEGIN_UPDATE = "\x1b[?2026h";
-constexpr std::string_view END_UPDATE = "\x1b[?2026l";
-// Home, then erase to the end of the screen.
-constexpr std::string_view CLEAR_SCREEN = "\x1b[H\x1b[J";
+using terminal::BEGIN_SYNCHRONIZED_UPDATE;
+using terminal::END_SYNCHRONIZED_UPDATE;
 
 }  // namespace
 
 PixelDisplay::PixelDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                            terminal::TerminalOutput& output, std::unique_ptr<PixelEncoder> encoder,
                            GeometrySource window)
-    : InlineDisplay(raster, terminal, output, "\x1b[?25h", std::move(window)),
+    : InlineDisplay(raster, terminal, output, std::string(terminal::SHOW_CURSOR), std::move(window)),
       encoder_(std::move(encoder)),
       tracker_(PICTURE_REGION) {}
 
@@ -39,8 +39,8 @@ std::optional<InlineDisplay::Frame> PixelDisplay::nextFrame(std::string place) {
     }
     if (whole) tracker_.forget();
     const draw::Box changed = picture_->update(raster().bitmap(), tracker_.update(raster().bitmap()).bounds());
-    std::string out = std::string(BEGIN_UPDATE) + place + encoder_->draw(picture_->image(), changed, layout_, whole);
-    out += END_UPDATE;
+    std::string out = std::string(BEGIN_SYNCHRONIZED_UPDATE) + place + encoder_->draw(picture_->image(), changed, layout_, whole);
+    out += END_SYNCHRONIZED_UPDATE;
     inFlight_ = layout_;
     return Frame{std::move(out), true};
 }
@@ -55,7 +55,7 @@ void PixelDisplay::leaveWhole() {
     finishWriting();
     if (!shown_ || !picture_ || !picture_->fits(*shown_)) return;
     const std::string bytes = encoder_->settle(picture_->image(), *shown_);
-    if (!bytes.empty()) sendWhole(std::string(BEGIN_UPDATE) + bytes + std::string(END_UPDATE));
+    if (!bytes.empty()) sendWhole(std::string(BEGIN_SYNCHRONIZED_UPDATE) + bytes + std::string(END_SYNCHRONIZED_UPDATE));
 }
 
 void PixelDisplay::frameOut() {
@@ -79,7 +79,7 @@ void PixelDisplay::startAfresh() {
 // stand right above the cursor: the whole screen is cleared and the picture starts at its top.
 // Lines already in the history stay as they are.
 std::string PixelDisplay::leavePlace(bool resized) {
-    return encoder_->erase() + (resized ? std::string(CLEAR_SCREEN) : InlineDisplay::leavePlace(resized));
+    return encoder_->erase() + (resized ? std::string(terminal::CLEAR_SCREEN) : InlineDisplay::leavePlace(resized));
 }
 
 }  // namespace tsubahaki::display
