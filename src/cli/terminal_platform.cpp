@@ -73,7 +73,7 @@ TerminalEnvironment terminalEnvironment() { return {environmentVariable("TMUX"),
 // What a pixel display needs to know, from the answers: whether it can be shown, and where.
 AskedTerminal pixelAbilities(const terminal::TerminalAnswers& answers) {
     display::CellGeometry cell{0, 0, answers.cellWidth, answers.cellHeight};
-    const display::CellGeometry window = display::PixelDisplay::geometryOf(STDOUT_FILENO, cell)();
+    const display::CellGeometry window = display::terminalGeometryOf(STDOUT_FILENO, cell)();
     if (window.cellWidth <= 0 || window.cellHeight <= 0) cell = ASSUMED_CELL;
     return {{answers.kitty, answers.sixel, window.cellWidth > 0 && window.cellHeight > 0}, cell,
             text::AmbiguousWidth::Narrow, {answers.sixelMaxWidth, answers.sixelMaxHeight}};
@@ -108,12 +108,12 @@ std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, terminal::
         if (kind == DisplayKind::Kitty) encoder = std::make_unique<display::KittyEncoder>();
         else encoder = std::make_unique<display::SixelEncoder>(asked.sixelLimit);
         return std::make_unique<display::PixelDisplay>(raster, *terminal, *output, std::move(encoder),
-                                                       display::PixelDisplay::geometryOf(STDOUT_FILENO, asked.cell));
+                                                       display::terminalGeometryOf(STDOUT_FILENO, asked.cell));
     }
     if (kind == DisplayKind::None) return std::make_unique<display::NoDisplay>();
     const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
     return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding, asked.ambiguous,
-                                                  display::CellDisplay::sizeOf(STDOUT_FILENO));
+                                                  display::terminalGeometryOf(STDOUT_FILENO));
 }
 
 std::optional<display::SnapshotDisplay> snapshotFor(const RunFiles& files, const draw::RasterSurface& raster,

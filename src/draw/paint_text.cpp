@@ -6,13 +6,10 @@
 namespace tsubahaki::draw {
 namespace {
 
-constexpr Colour TEXT_COLOUR = rgb(0, 0, 0);
-constexpr Colour BACKGROUND_COLOUR = rgb(255, 255, 255);
-
 void drawGlyph(Bitmap& bitmap, const Glyph& glyph, std::int64_t left, std::int64_t top) {
     for (int row = 0; row < GLYPH_HEIGHT; ++row) {
         for (int column = 0; column < glyph.width; ++column) {
-            if (glyph.isLit(column, row)) bitmap.plot(left + column, top + row, TEXT_COLOUR);
+            if (glyph.isLit(column, row)) bitmap.plot(left + column, top + row, TEXT_INK);
         }
     }
 }
@@ -28,7 +25,7 @@ Box paintText(Bitmap& bitmap, Point at, std::string_view cp932) {
     const WideBox box = textBox(at, cp932.size());
     const Box visible = clipped(box, bitmap.bounds());
     if (visible.isEmpty()) return {};
-    for (int y = visible.top; y < visible.bottom; ++y) bitmap.fillRow(y, box.left, box.right, BACKGROUND_COLOUR);
+    for (int y = visible.top; y < visible.bottom; ++y) bitmap.fillRow(y, box.left, box.right, TEXT_PAPER);
     std::int64_t cellLeft = box.left;
     for (std::size_t offset = 0; offset < cp932.size() && cellLeft < visible.right;) {
         const text::Cp932Character character = text::cp932CharacterAt(cp932, offset);

@@ -14,6 +14,10 @@ inline constexpr int TEXT_CELL_HEIGHT = 18;
 inline constexpr int TEXT_BYTE_WIDTH = 8;
 inline constexpr int GLYPH_TOP = 2;
 
+// Text is black on an opaque white box, as the default device context draws it.
+inline constexpr Colour TEXT_INK = rgb(0, 0, 0);
+inline constexpr Colour TEXT_PAPER = rgb(255, 255, 255);
+
 // The cell box of text of that many bytes with its top-left corner at (x, y).
 WideBox textBox(Point at, std::size_t bytes);
 

@@ -7,7 +7,7 @@ namespace {
 
 std::string hex(Colour colour) {
     char text[16];
-    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(colour));
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(colour.colorref()));
     return text;
 }
 

@@ -3,18 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "draw/colour.h"
+
 namespace tsubahaki::draw {
-
-// A colour value 0x00BBGGRR, red in the low byte.
-using Colour = std::uint32_t;
-
-constexpr Colour rgb(int red, int green, int blue) {
-    return static_cast<Colour>(red & 0xFF) | static_cast<Colour>(green & 0xFF) << 8 |
-           static_cast<Colour>(blue & 0xFF) << 16;
-}
-constexpr int redOf(Colour c) { return static_cast<int>(c & 0xFF); }
-constexpr int greenOf(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int blueOf(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
 
 // A pen or brush that a surface handed out. The null handle stands for "no tool".
 struct Tool {

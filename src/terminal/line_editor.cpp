@@ -1,5 +1,6 @@
 #include "terminal/line_editor.h"
 
+#include "terminal/control_sequences.h"
 #include "text/cp932.h"
 #include "text/terminal_columns.h"
 #include "text/utf8.h"
@@ -17,8 +18,6 @@ constexpr unsigned char KILL_WORD = 0x17;  // Ctrl+W
 constexpr unsigned char ESCAPE = 0x1B;
 constexpr unsigned char DELETE = 0x7F;
 
-// Back to the line's first column and everything right of it erased.
-constexpr std::string_view CLEAR_LINE = "\r\x1b[K";
 // The cursor to the next line's start, whatever the terminal's output processing.
 constexpr std::string_view NEW_LINE = "\r\n";
 

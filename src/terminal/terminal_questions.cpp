@@ -11,6 +11,7 @@
 
 #include "io/full_write.h"
 #include "io/interrupted.h"
+#include "terminal/control_sequences.h"
 #include "timing/monotonic_instant.h"
 
 namespace tsubahaki::terminal {
@@ -63,7 +64,6 @@ constexpr int SIXEL_GEOMETRY_ITEM = 2;
 constexpr std::string_view CURSOR_POSITION_QUESTION = "\x1b[6n";
 // Back to the line's start, and the line cleared of anything the questions printed.
 constexpr std::string_view LINE_START = "\r";
-constexpr std::string_view ERASE_LINE = "\r\x1b[K";
 // The character measured is the one the cell display draws most: the upper half block in UTF-8.
 // Code page 932 has no half blocks (the cell display draws spaces there); its ambiguous
 // characters are the ones its texts use, such as the ellipsis.
@@ -87,7 +87,7 @@ std::string questionBytes(const TerminalQuestions& questions, text::TerminalEnco
     if (questions.cellSize) bytes += std::string(CELL_SIZE_QUESTION) + std::string(SIXEL_GEOMETRY_QUESTION);
     if (questions.ambiguousWidth) bytes += ambiguousWidthQuestion(encoding);
     bytes += DEVICE_ATTRIBUTES_QUESTION;
-    if (questions.kittyGraphics || questions.ambiguousWidth) bytes += ERASE_LINE;
+    if (questions.kittyGraphics || questions.ambiguousWidth) bytes += CLEAR_LINE;
     return bytes;
 }
 

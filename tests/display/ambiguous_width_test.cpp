@@ -88,7 +88,7 @@ void putWide(CellFrame& frame, int column, std::uint16_t code) {
 // Characters some terminals draw one cell wide ("…", Greek, box drawing) between picture cells:
 // each mode's terminal must show every cell where the frame has it, with nothing broken.
 TEST(AmbiguousWidthTest, TextsMoveTheCursorAsTheTerminalDoesInBothModes) {
-    const Rgb red{255, 0, 0};
+    const draw::Colour red{255, 0, 0};
     for (const text::AmbiguousWidth ambiguous : {text::AmbiguousWidth::Narrow, text::AmbiguousWidth::Wide}) {
         SCOPED_TRACE(ambiguous == text::AmbiguousWidth::Wide ? "wide" : "narrow");
         const CellFrame before = whiteFrame(12);

@@ -42,7 +42,7 @@ protected:
     FakeTerminal output;
     draw::RasterSurface raster;
     RecordedChanges changes;
-    PictureSize terminal{80, 24};
+    CellGeometry terminal{80, 24};
     CellDisplay display{raster, changes, output, ColourMode::TrueColour, text::TerminalEncoding::Utf8,
                         text::AmbiguousWidth::Narrow, [this] { return terminal; }};
     FrameEncoder encoder{ColourMode::TrueColour, text::TerminalEncoding::Utf8};
@@ -222,7 +222,7 @@ TEST_F(CellDisplayTest, AFrameCutByASuspendIsDroppedAndThePictureStartsAfreshBel
 }
 
 // The first frame of a game picture in a window of the given size, as the terminal gets it.
-std::string firstFrameIn(PictureSize window) {
+std::string firstFrameIn(CellGeometry window) {
     const testing::GamePicture picture(testing::GamePicture::Scene::CollapseEnding, 680, 300);
     FakeTerminal output;
     RecordedChanges changes;
@@ -237,7 +237,7 @@ std::string firstFrameIn(PictureSize window) {
 TEST(CellDisplayWindowTest, AWindowLargerThanOneCellPerPixelCostsWhatThatOneCosts) {
     const std::string atLargest = firstFrameIn({840, 301});
     ASSERT_GT(atLargest.size(), 100000u) << "a picture of 840 x 300 cells";
-    for (const PictureSize window : {PictureSize{65535, 65535}, PictureSize{2000, 1000}, PictureSize{65535, 301}}) {
+    for (const CellGeometry window : {CellGeometry{65535, 65535}, CellGeometry{2000, 1000}, CellGeometry{65535, 301}}) {
         EXPECT_EQ(firstFrameIn(window), atLargest) << window.columns << "x" << window.rows;
     }
 }

@@ -14,16 +14,16 @@ namespace {
 
 using testing::TerminalScreen;
 
-constexpr Rgb WHITE{255, 255, 255};
-constexpr Rgb BLACK{0, 0, 0};
-constexpr Rgb RED{255, 0, 0};
-constexpr Rgb GREEN{0, 160, 0};
-constexpr Rgb BLUE{0, 0, 255};
+constexpr draw::Colour WHITE{255, 255, 255};
+constexpr draw::Colour BLACK{0, 0, 0};
+constexpr draw::Colour RED{255, 0, 0};
+constexpr draw::Colour GREEN{0, 160, 0};
+constexpr draw::Colour BLUE{0, 0, 255};
 constexpr std::string_view UPPER = "\xe2\x96\x80";
 constexpr std::string_view LOWER = "\xe2\x96\x84";
 constexpr std::string_view FULL = "\xe2\x96\x88";
 
-TerminalScreen::Colour shown(Rgb c) { return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b); }
+TerminalScreen::Colour shown(draw::Colour c) { return static_cast<std::uint32_t>(c.red() << 16 | c.green() << 8 | c.blue()); }
 
 // A 3 x 3 frame: the row above, the middle row, the row below, each cell of one pair of pixels,
 // the middle cell's own pixels apart.
@@ -47,8 +47,8 @@ struct Written {
 };
 
 std::string sgrOf(const TerminalColours& c) {
-    const auto part = [](int what, Rgb rgb) {
-        return std::to_string(what) + ";2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b);
+    const auto part = [](int what, draw::Colour rgb) {
+        return std::to_string(what) + ";2;" + std::to_string(rgb.red()) + ";" + std::to_string(rgb.green()) + ";" + std::to_string(rgb.blue());
     };
     return "\x1b[" + std::string(c.reversed ? "7;" : "27;") + part(38, *c.foreground) + ";" + part(48, *c.background) + "m";
 }
@@ -104,9 +104,9 @@ TEST(CellFormTest, EqualHalvesAreASpaceOnTheirColourAndDifferingHalvesHaveTheNei
 
 TEST(CellFormTest, NoFlatCellIsEverAFullBlock) {
     // Every flat colour after every colour in force: a space, whatever saves bytes.
-    const Rgb colours[] = {WHITE, BLACK, RED, GREEN};
-    for (const Rgb fg : colours) {
-        for (const Rgb bg : colours) {
+    const draw::Colour colours[] = {WHITE, BLACK, RED, GREEN};
+    for (const draw::Colour fg : colours) {
+        for (const draw::Colour bg : colours) {
             for (const bool reversed : {false, true}) {
                 const CellChoices choices = halfBlockChoices([&] {
                     CellFrame f(1, 1);
@@ -123,13 +123,13 @@ TEST(CellFormTest, NoFlatCellIsEverAFullBlock) {
 
 TEST(CellFormTest, OneColourCellsKeepDarkOutlinesAndAverageTheRest) {
     struct Case {
-        Rgb top, bottom, colour;
+        draw::Colour top, bottom, colour;
     };
     for (const Case c : {Case{WHITE, WHITE, WHITE}, Case{BLACK, WHITE, BLACK}, Case{RED, BLACK, BLACK},
                          Case{{180, 180, 180}, {20, 20, 20}, {20, 20, 20}}, Case{RED, WHITE, {255, 128, 128}},
                          Case{BLUE, BLACK, {0, 0, 128}}, Case{GREEN, {0, 100, 0}, {0, 130, 0}}}) {
-        SCOPED_TRACE(std::to_string(c.top.r) + "," + std::to_string(c.top.g) + "," + std::to_string(c.top.b) + " over " +
-                     std::to_string(c.bottom.r) + "," + std::to_string(c.bottom.g) + "," + std::to_string(c.bottom.b));
+        SCOPED_TRACE(std::to_string(c.top.red()) + "," + std::to_string(c.top.green()) + "," + std::to_string(c.top.blue()) + " over " +
+                     std::to_string(c.bottom.red()) + "," + std::to_string(c.bottom.green()) + "," + std::to_string(c.bottom.blue()));
         EXPECT_EQ(oneColourOf(c.top, c.bottom), c.colour);
         EXPECT_EQ(oneColourOf(c.bottom, c.top), c.colour) << "the same upside down";
     }

@@ -11,8 +11,8 @@ namespace {
 using draw::Bitmap;
 using draw::Box;
 
-constexpr draw::Colour WHITE = 0xFFFFFF;
-constexpr draw::Colour RED = 0x0000FF;
+constexpr draw::Colour WHITE = draw::rgb(255, 255, 255);
+constexpr draw::Colour RED = draw::rgb(255, 0, 0);
 
 // The map drawn as rows of '#' (changed) and '.', to compare against literals.
 std::string drawn(const ChangeMap& map) {

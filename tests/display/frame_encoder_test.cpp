@@ -8,8 +8,8 @@
 namespace tsubahaki::display {
 namespace {
 
-constexpr Rgb WHITE_PIXEL{255, 255, 255};
-constexpr Rgb RED_PIXEL{255, 0, 0};
+constexpr draw::Colour WHITE_PIXEL{255, 255, 255};
+constexpr draw::Colour RED_PIXEL{255, 0, 0};
 constexpr std::string_view BEGIN = "\x1b[?2026h";
 constexpr std::string_view END = "\x1b[?2026l";
 
@@ -133,12 +133,12 @@ TEST(FrameEncoderTest, Palette256ModeUsesTheNearestXtermColours) {
     frame.at(0, 0) = Cell{RED_PIXEL, WHITE_PIXEL};
     EXPECT_EQ(encoder.encode(nullptr, frame), bracketed("\x1b[A\x1b[38;5;196;48;5;231m\xe2\x96\x80\n\r\x1b[0m"));
     struct Case {
-        Rgb colour;
+        draw::Colour colour;
         int index;
     };
     for (const Case c : {Case{{0, 0, 0}, 16}, Case{{255, 255, 255}, 231}, Case{{180, 180, 180}, 249},
                          Case{{255, 255, 180}, 229}, Case{{255, 0, 0}, 196}, Case{{0, 95, 255}, 27}}) {
-        EXPECT_EQ(nearestPaletteIndex(c.colour), c.index) << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
+        EXPECT_EQ(nearestPaletteIndex(c.colour), c.index) << int(c.colour.red()) << "," << int(c.colour.green()) << "," << int(c.colour.blue());
     }
 }
 

@@ -20,15 +20,15 @@ namespace {
 using testing::ShiftScene;
 using testing::TerminalScreen;
 
-TerminalScreen::Colour shownColour(Rgb c, ColourMode mode) {
+TerminalScreen::Colour shownColour(draw::Colour c, ColourMode mode) {
     if (mode == ColourMode::Palette256) return 0x1000000u + static_cast<std::uint32_t>(nearestPaletteIndex(c));
-    return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+    return static_cast<std::uint32_t>(c.red() << 16 | c.green() << 8 | c.blue());
 }
 
 // How a cell of the frame must look on the screen: where ambiguous characters are wide, a picture
 // cell is one colour. The tail of a wide character is left out: terminals differ on it.
 std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mode, text::AmbiguousWidth ambiguous) {
-    const Rgb ink{0, 0, 0}, paper{255, 255, 255};
+    const draw::Colour ink{0, 0, 0}, paper{255, 255, 255};
     std::string cp932;
     if (cell.code > 0xFF) cp932.push_back(static_cast<char>(cell.code >> 8));
     cp932.push_back(static_cast<char>(cell.code & 0xFF));
@@ -127,7 +127,7 @@ TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
             expectSameScreens(*mapped, *drawnWhole, expected);
             // The next frame starts from the colours the encoder believes in force: the screen's.
             ASSERT_TRUE(colours.background);
-            const auto believed = [&](std::optional<Rgb> colour) {
+            const auto believed = [&](std::optional<draw::Colour> colour) {
                 return colour ? shownColour(*colour, c.mode) : TerminalScreen::Colour();
             };
             EXPECT_EQ(mapped->foreground(), believed(colours.foreground));

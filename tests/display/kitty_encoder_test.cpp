@@ -14,8 +14,8 @@ constexpr std::string_view ST = "\x1b\\";
 const PixelLayout LAYOUT{4, 3, 2, 1, 2, 4};  // 4x3 pixels in 2 columns of one row, cells 2x4
 
 PixelImage numbered(int width, int height) {
-    PixelImage image(width, height);
-    for (std::size_t i = 0; i < image.rgb.size(); ++i) image.rgb[i] = static_cast<std::uint8_t>(i * 7);
+    PixelImage image(width, height, draw::Colour{});
+    for (int i = 0; i < width * height; ++i) image.pixel(i % width, i / width) = draw::rgb(i * 21, i * 21 + 7, i * 21 + 14);
     return image;
 }
 
@@ -68,7 +68,10 @@ std::vector<Command> commandsIn(std::string_view bytes) {
 std::string pixelsOf(const PixelImage& image, const draw::Box& box) {
     std::string out;
     for (int y = box.top; y < box.bottom; ++y) {
-        for (int x = box.left; x < box.right; ++x) out.append(reinterpret_cast<const char*>(image.at(x, y)), 3);
+        for (int x = box.left; x < box.right; ++x) {
+            const draw::Colour c = image.pixel(x, y);
+            out += {static_cast<char>(c.red()), static_cast<char>(c.green()), static_cast<char>(c.blue())};
+        }
     }
     return out;
 }

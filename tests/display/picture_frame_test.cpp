@@ -56,10 +56,10 @@ TEST(PictureFrameTest, EachPixelIsTheAverageOfTheRasterPixelsItCovers) {
     bitmap.fillRow(2, 0, 1, rgb(255, 0, 0));
     CellFrame frame(2, 1);
     scalePicture(bitmap, draw::Box{0, 0, 4, 4}, frame);
-    EXPECT_EQ(frame.at(0, 0).top, (Rgb{0, 0, 0}));
-    EXPECT_EQ(frame.at(1, 0).top, (Rgb{255, 255, 255}));
-    EXPECT_EQ(frame.at(0, 0).bottom, (Rgb{255, 191, 191})) << "one red pixel among three white ones";
-    EXPECT_EQ(frame.at(1, 0).bottom, (Rgb{255, 255, 255}));
+    EXPECT_EQ(frame.at(0, 0).top, (draw::Colour{0, 0, 0}));
+    EXPECT_EQ(frame.at(1, 0).top, (draw::Colour{255, 255, 255}));
+    EXPECT_EQ(frame.at(0, 0).bottom, (draw::Colour{255, 191, 191})) << "one red pixel among three white ones";
+    EXPECT_EQ(frame.at(1, 0).bottom, (draw::Colour{255, 255, 255}));
 }
 
 TEST(PictureFrameTest, ThinBlackLinesStayVisibleAsDarkerCells) {
@@ -68,8 +68,8 @@ TEST(PictureFrameTest, ThinBlackLinesStayVisibleAsDarkerCells) {
     const CellFrame frame = renderPicture(raster, pictureSizeFor(80, 24));
     const Cell& borderCell = frame.at(frame.columns() / 2, 1);  // y 100 lies in rows 76..102
     const Cell& insideCell = frame.at(frame.columns() / 2, 10);
-    EXPECT_LT(borderCell.top.r + borderCell.bottom.r, 2 * 255) << "the one-pixel border darkens its cell";
-    EXPECT_EQ(insideCell.top, (Rgb{255, 255, 255}));
+    EXPECT_LT(borderCell.top.red() + borderCell.bottom.red(), 2 * 255) << "the one-pixel border darkens its cell";
+    EXPECT_EQ(insideCell.top, (draw::Colour{255, 255, 255}));
 }
 
 // The code-page-932 characters a row of cells shows, left to right.

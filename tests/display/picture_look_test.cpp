@@ -80,8 +80,8 @@ TEST(PictureLookTest, TheCellsUnderADrawnTextShowPaperOrCharactersNeverScaledGly
                 for (int c = cells.left; c <= cells.right; ++c) {
                     const Cell& cell = frame.at(c, r);
                     if (cell.kind != CellKind::Picture) continue;
-                    EXPECT_EQ(cell.top, (Rgb{255, 255, 255})) << "cell " << c << "," << r;
-                    EXPECT_EQ(cell.bottom, (Rgb{255, 255, 255})) << "cell " << c << "," << r;
+                    EXPECT_EQ(cell.top, (draw::Colour{255, 255, 255})) << "cell " << c << "," << r;
+                    EXPECT_EQ(cell.bottom, (draw::Colour{255, 255, 255})) << "cell " << c << "," << r;
                 }
             }
         }
@@ -156,8 +156,8 @@ double channel(std::uint8_t value) {
     const double c = value / 255.0;
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
-double luminance(Rgb c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); }
-double contrast(Rgb a, Rgb b) {
+double luminance(draw::Colour c) { return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue()); }
+double contrast(draw::Colour a, draw::Colour b) {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
@@ -188,8 +188,8 @@ TEST(PictureLookTest, TheWorkersRingStaysClearlyVisibleAgainstTheField) {
                 }
                 if (!ring) continue;
                 const Cell& cell = frame.at(c, py / 2);
-                const Rgb shown = py % 2 == 0 ? cell.top : cell.bottom;
-                EXPECT_GE(contrast(shown, Rgb{255, 255, 255}), 3.0) << "pixel " << c << "," << py;
+                const draw::Colour shown = py % 2 == 0 ? cell.top : cell.bottom;
+                EXPECT_GE(contrast(shown, draw::Colour{255, 255, 255}), 3.0) << "pixel " << c << "," << py;
                 ++checked;
             }
         }
@@ -210,8 +210,8 @@ TEST(PictureLookTest, FlatAreasKeepTheirExactColours) {
         const int roadColumn = (555 - PICTURE_REGION.left) * size.columns / PICTURE_REGION.width();
         const int fieldColumn = (300 - PICTURE_REGION.left) * size.columns / PICTURE_REGION.width();
         const int row = size.rows / 2;
-        EXPECT_EQ(frame.at(roadColumn, row).top, (Rgb{180, 180, 180}));
-        EXPECT_EQ(frame.at(fieldColumn, row).bottom, (Rgb{255, 255, 255}));
+        EXPECT_EQ(frame.at(roadColumn, row).top, (draw::Colour{180, 180, 180}));
+        EXPECT_EQ(frame.at(fieldColumn, row).bottom, (draw::Colour{255, 255, 255}));
     }
 }
 

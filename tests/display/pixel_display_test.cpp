@@ -133,12 +133,10 @@ TEST(ScaledPictureTest, OneToOneCopiesAndScalingAveragesTheCoveredPixels) {
     bitmap.pixel(1, 0) = draw::rgb(200, 100, 40);
     ScaledPicture same({0, 0, 4, 2}, 4, 2);
     EXPECT_EQ(same.update(bitmap, {1, 0, 2, 1}), (draw::Box{1, 0, 2, 1}));
-    EXPECT_EQ(same.image().at(1, 0)[0], 200);
+    EXPECT_EQ(same.image().pixel(1, 0), draw::rgb(200, 100, 40));
     ScaledPicture half({0, 0, 4, 2}, 2, 1);
     EXPECT_EQ(half.update(bitmap, {1, 0, 2, 1}), (draw::Box{0, 0, 1, 1})) << "the picture pixel that covers it";
-    EXPECT_EQ(half.image().at(0, 0)[0], 50);
-    EXPECT_EQ(half.image().at(0, 0)[1], 25);
-    EXPECT_EQ(half.image().at(0, 0)[2], 10);
+    EXPECT_EQ(half.image().pixel(0, 0), draw::rgb(50, 25, 10));
 }
 
 TEST(ScaledPictureTest, EnlargedEachRasterPixelIsAnExactBlockAndAChangeCoversItsScaledBox) {
@@ -153,14 +151,13 @@ TEST(ScaledPictureTest, EnlargedEachRasterPixelIsAnExactBlockAndAChangeCoversIts
         for (int y = 0; y < 6 * scale; ++y) {
             for (int x = 0; x < 8 * scale; ++x) {
                 const draw::Colour c = bitmap.pixel(region.left + x / scale, region.top + y / scale);
-                const std::uint8_t* shown = shownPixel(picture.image(), scale, x, y);
-                ASSERT_EQ((draw::rgb(shown[0], shown[1], shown[2])), c) << scale << ": " << x << "," << y;
+                ASSERT_EQ(shownPixel(picture.image(), scale, x, y), c) << scale << ": " << x << "," << y;
             }
         }
         bitmap.pixel(5, 3) = draw::rgb(1, 2, 3);
         const draw::Box changed = picture.update(bitmap, {5, 3, 7, 4});
         EXPECT_EQ(changed, (draw::Box{3 * scale, 2 * scale, 5 * scale, 3 * scale})) << "the raster box times " << scale;
-        EXPECT_EQ(shownPixel(picture.image(), scale, 3 * scale + scale - 1, 2 * scale)[2], 3);
+        EXPECT_EQ(shownPixel(picture.image(), scale, 3 * scale + scale - 1, 2 * scale).blue(), 3);
     }
 }
 
@@ -171,9 +168,7 @@ TEST_F(PixelDisplayTest, TheFirstFrameReservesRowsAndDrawsTheWholePicture) {
     ASSERT_EQ(drawings.size(), 1u);
     EXPECT_TRUE(drawings[0].whole);
     EXPECT_EQ(drawings[0].layout, (PixelLayout{840, 600, 84, 30, 10, 20}));
-    const std::uint8_t* pixel = recorder->lastPicture->at(100 - PICTURE_REGION.left, 100 - PICTURE_REGION.top);
-    EXPECT_EQ(pixel[0], 1);
-    EXPECT_EQ(pixel[2], 3);
+    EXPECT_EQ(recorder->lastPicture->pixel(100 - PICTURE_REGION.left, 100 - PICTURE_REGION.top), draw::rgb(1, 2, 3));
 }
 
 TEST_F(PixelDisplayTest, LaterFramesSendOnlyTheChangedBlocksAndNothingWhenNothingChanged) {
@@ -239,9 +234,8 @@ TEST_F(PixelDisplayTest, AWindowTwiceAsLargeShowsThePictureTwiceAsLargeAndChange
     presented();
     ASSERT_EQ(drawings.size(), 2u);
     EXPECT_EQ(drawings[1].area, (draw::Box{528, 304, 544, 320})) << "the 8-pixel block at 1:1, doubled";
-    const std::uint8_t* pixel = shownPixel(*recorder->lastPicture, 2, 2 * (300 - PICTURE_REGION.left) + 1,
-                                           2 * (205 - PICTURE_REGION.top) + 1);
-    EXPECT_EQ(pixel[0], 9);
+    EXPECT_EQ(shownPixel(*recorder->lastPicture, 2, 2 * (300 - PICTURE_REGION.left) + 1, 2 * (205 - PICTURE_REGION.top) + 1),
+              draw::rgb(9, 9, 9));
 }
 
 TEST_F(PixelDisplayTest, AWindowTooSmallShowsNothingUntilItGrows) {

@@ -31,7 +31,7 @@ Picture readPng(const std::string& path) {
 
 // A bitmap whose every pixel has its own colour.
 draw::Bitmap gradient() {
-    draw::Bitmap bitmap(10, 8, 0);
+    draw::Bitmap bitmap(10, 8, draw::Colour{});
     for (int y = 0; y < bitmap.height(); ++y) {
         for (int x = 0; x < bitmap.width(); ++x) bitmap.pixel(x, y) = rgb(x * 25, y * 30, 255 - x - 10 * y);
     }
@@ -73,9 +73,9 @@ TEST_F(PngWriterTest, WritesTheRegionAsRgbThatReadsBackPixelForPixel) {
                 const draw::Colour expected = bitmap.pixel(area.left + x, area.top + y);
                 const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(area.width()) +
                                         static_cast<std::size_t>(x)) * 3;
-                EXPECT_EQ(picture.rgb[at], redOf(expected)) << x << "," << y;
-                EXPECT_EQ(picture.rgb[at + 1], greenOf(expected)) << x << "," << y;
-                EXPECT_EQ(picture.rgb[at + 2], blueOf(expected)) << x << "," << y;
+                EXPECT_EQ(picture.rgb[at], expected.red()) << x << "," << y;
+                EXPECT_EQ(picture.rgb[at + 1], expected.green()) << x << "," << y;
+                EXPECT_EQ(picture.rgb[at + 2], expected.blue()) << x << "," << y;
             }
         }
     }

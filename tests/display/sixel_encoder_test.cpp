@@ -9,23 +9,16 @@
 namespace tsubahaki::display {
 namespace {
 
-struct Colour3 {
-    std::uint8_t r, g, b;
-};
-constexpr Colour3 RED{255, 0, 0};
-constexpr Colour3 BLUE{0, 0, 255};
-constexpr Colour3 GREY{128, 128, 128};
+constexpr draw::Colour RED = draw::rgb(255, 0, 0);
+constexpr draw::Colour BLUE = draw::rgb(0, 0, 255);
+constexpr draw::Colour GREY = draw::rgb(128, 128, 128);
 
 // A picture from rows of colours.
-PixelImage pictureOf(const std::vector<std::vector<Colour3>>& rows) {
-    PixelImage image(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const Colour3 c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-            std::uint8_t* p = image.at(x, y);
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
+PixelImage pictureOf(const std::vector<std::vector<draw::Colour>>& rows) {
+    PixelImage image(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), draw::Colour{});
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.pixel(x, y) = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
         }
     }
     return image;
@@ -45,8 +38,8 @@ TEST(SixelEncoderTest, EachColourSetsItsRowsOfTheBandAndTrailingBlanksAreDropped
 }
 
 TEST(SixelEncoderTest, BandsOfSixRowsAreSeparatedAndTheLastOneCoversOnlyItsRows) {
-    std::vector<std::vector<Colour3>> rows(6, std::vector<Colour3>(5, RED));
-    rows.push_back(std::vector<Colour3>(5, GREY));
+    std::vector<std::vector<draw::Colour>> rows(6, std::vector<draw::Colour>(5, RED));
+    rows.push_back(std::vector<draw::Colour>(5, GREY));
     const PixelImage picture = pictureOf(rows);
     EXPECT_EQ(sixelData(picture, picture.bounds()), "\"1;1;5;7#0;2;100;0;0#1;2;50;50;50#0!5~-#1!5@");
 }
@@ -57,15 +50,14 @@ TEST(SixelEncoderTest, ASubImageTakesOnlyTheColoursOfItsBox) {
 }
 
 TEST(SixelEncoderTest, MoreColoursThanRegistersAreQuantisedToACube) {
-    std::vector<Colour3> row;
-    for (int i = 0; i < 300; ++i) row.push_back({static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i / 2), 7});
+    std::vector<draw::Colour> row;
+    for (int i = 0; i < 300; ++i) row.push_back(draw::rgb(i % 256, i / 2, 7));
     const PixelImage picture = pictureOf({row});
     const SixelPalette palette(picture, picture.bounds());
     const std::string definitions = palette.definitions();
     EXPECT_EQ(std::count(definitions.begin(), definitions.end(), '#'), 6 * 7 * 6);
-    EXPECT_EQ(palette.registerOf(picture.at(0, 0)), 0) << "black-ish goes to the cube's first corner";
-    const std::uint8_t white[3] = {255, 255, 255};
-    EXPECT_EQ(palette.registerOf(white), 6 * 7 * 6 - 1);
+    EXPECT_EQ(palette.registerOf(picture.pixel(0, 0)), 0) << "black-ish goes to the cube's first corner";
+    EXPECT_EQ(palette.registerOf(draw::rgb(255, 255, 255)), 6 * 7 * 6 - 1);
 }
 
 TEST(SixelEncoderTest, BoxesAreWidenedToWholeCellsWithinThePicture) {
@@ -91,9 +83,9 @@ TEST(SixelEncoderTest, AChangedBoxIsDrawnAtItsCellAsATransparentSubImage) {
 
 // The picture with each pixel copied into a scale x scale block by hand.
 PixelImage replicated(const PixelImage& image, int scale) {
-    PixelImage out(image.width * scale, image.height * scale);
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) std::copy_n(image.at(x / scale, y / scale), 3, out.at(x, y));
+    PixelImage out(image.width() * scale, image.height() * scale, draw::Colour{});
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) out.pixel(x, y) = image.pixel(x / scale, y / scale);
     }
     return out;
 }

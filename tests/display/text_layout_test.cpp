@@ -207,8 +207,8 @@ TEST(TextLayoutTest, CellsUnderATextsBoxWithoutCharactersShowWhatLiesAroundNotPa
     const int roadColumn = (505 - PICTURE_REGION.left) * size.columns / PICTURE_REGION.width();  // under the box
     ASSERT_EQ(frame.at(roadColumn, row).kind, CellKind::Picture) << "the characters end left of it";
     for (int r = row - 1; r <= row + 1; ++r) {
-        EXPECT_EQ(frame.at(roadColumn, r).top, (Rgb{180, 180, 180})) << "row " << r;
-        EXPECT_EQ(frame.at(roadColumn, r).bottom, (Rgb{180, 180, 180})) << "row " << r;
+        EXPECT_EQ(frame.at(roadColumn, r).top, (draw::Colour{180, 180, 180})) << "row " << r;
+        EXPECT_EQ(frame.at(roadColumn, r).bottom, (draw::Colour{180, 180, 180})) << "row " << r;
     }
 }
 

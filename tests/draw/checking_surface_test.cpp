@@ -12,7 +12,7 @@ namespace {
 
 using testing::CheckingSurface;
 
-constexpr Colour RED = 0x0000FF;
+constexpr Colour RED = rgb(255, 0, 0);
 
 // Each ownership fault, made on a checking surface that otherwise cleans up after itself.
 struct Fault {
@@ -79,7 +79,7 @@ TEST(ToolRegistryTest, HandlesNeverHandedOutReadAsADeletedBlackTool) {
     for (const Tool unknown : {Tool{0}, Tool{3}, Tool{0xFFFFFFFFu}}) {
         EXPECT_FALSE(tools.isKnown(unknown)) << unknown.id;
         EXPECT_FALSE(tools.isLive(unknown)) << unknown.id;
-        EXPECT_EQ(tools.colourOf(unknown), 0u) << unknown.id;
+        EXPECT_EQ(tools.colourOf(unknown), Colour{}) << unknown.id;
     }
 }
 

@@ -74,7 +74,7 @@ TEST(GameFlowTest, TheTitlesFirstSpitColourComesFromTheCalendarSeed) {
     const int green = expected.randomNumber() % 256;
     const int blue = expected.randomNumber() % 256;
     char call[48];
-    std::snprintf(call, sizeof call, "CreateSolidBrush(%06X)=9", static_cast<unsigned>(draw::rgb(red, green, blue)));
+    std::snprintf(call, sizeof call, "CreateSolidBrush(%06X)=9", static_cast<unsigned>(draw::rgb(red, green, blue).colorref()));
     const auto& calls = test.surface.calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
 }

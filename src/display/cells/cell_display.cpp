@@ -1,52 +1,46 @@
 #include "display/cells/cell_display.h"
 
-#include <sys/ioctl.h>
-
-#include "display/core/inline_reservation.h"
+#include "terminal/control_sequences.h"
 
 namespace tsubahaki::display {
-namespace {
-
-constexpr std::string_view RESET_COLOURS = "\x1b[0m";
-
-}  // namespace
 
 CellDisplay::CellDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                          terminal::TerminalOutput& output, ColourMode colours, text::TerminalEncoding encoding,
-                         text::AmbiguousWidth ambiguous, SizeSource terminalSize)
+                         text::AmbiguousWidth ambiguous, GeometrySource window)
     // However the game ends, the shell gets back its cursor and its own colours.
-    : InlineDisplay(raster, terminal, output, "\x1b[?25h\x1b[0m"),
-      terminalSize_(std::move(terminalSize)),
+    : InlineDisplay(raster, terminal, output, std::string(terminal::SHOW_CURSOR) + std::string(terminal::RESET_ATTRIBUTES),
+                    std::move(window)),
       encoder_(colours, encoding, ambiguous) {}
 
-CellDisplay::SizeSource CellDisplay::sizeOf(int fd) {
-    return [fd] {
-        winsize size{};
-        if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return PictureSize{80, 24};
-        return PictureSize{size.ws_col, size.ws_row};
-    };
+int CellDisplay::fitToWindow(CellGeometry window) {
+    size_ = pictureSizeFor(window.columns, window.rows);
+    return size_.columns != 0 ? size_.rows : 0;
 }
 
-bool CellDisplay::fitToTerminal() {
-    const PictureSize terminalSize = terminalSize_();
-    size_ = pictureSizeFor(terminalSize.columns, terminalSize.rows);
-    return size_.columns != 0;
+std::optional<int> CellDisplay::shownRows() const {
+    if (!shown_) return std::nullopt;
+    return shown_->rows();
 }
 
-std::optional<InlineDisplay::Frame> CellDisplay::nextFrame(bool resized, bool resumed) {
-    Frame frame{placePicture(resized, resumed)};
+bool CellDisplay::shownFitsWindow() const {
+    return shown_ && shown_->columns() == size_.frameWidth() && shown_->pictureColumns() == size_.columns &&
+           shown_->rows() == size_.rows;
+}
+
+std::optional<InlineDisplay::Frame> CellDisplay::nextFrame(std::string place) {
+    Frame frame{std::move(place)};
     if (!frame.bytes.empty()) {
         // Fresh lines are cleared in the colours in force, which must be the terminal's own. A
         // picture placed afresh is rendered afresh too.
-        if (shownColours_ != TerminalColours{}) frame.bytes.insert(0, RESET_COLOURS);
+        if (shownColours_ != TerminalColours{}) frame.bytes.insert(0, terminal::RESET_ATTRIBUTES);
         shownColours_ = {};
         changes_.forget();
     }
-    if (shown_ && raster_.paintCount() == shownPaintCount_) {
+    if (shown_ && !drawnSinceShown()) {
         frame.bytes += FrameEncoder::unchangedFrame();
         return frame;
     }
-    FrameInFlight next{renderer_.render(raster_, size_, changes_.update(raster_.bitmap())), shownColours_};
+    FrameInFlight next{renderer_.render(raster(), size_, changes_.update(raster().bitmap())), shownColours_};
     frame.bytes += encoder_.encode(shown_ ? &*shown_ : nullptr, next.cells, next.colours);
     frame.newPicture = true;
     inFlight_ = std::move(next);
@@ -68,30 +62,10 @@ void CellDisplay::frameLost() {
     inFlight_.reset();
 }
 
-std::string CellDisplay::placePicture(bool resized, bool resumed) {
-    if (resumed) {
-        // The shell wrote below the picture while the game was stopped: start afresh under it.
-        textEndsLine_ = false;
-        shown_.reset();
-        return reservePictureRows(size_.rows, textEndsLine_);
-    }
-    if (!shown_ || textSinceFrame_) {
-        shown_.reset();
-        return reservePictureRows(size_.rows, textEndsLine_);
-    }
-    const bool sizeChanged = shown_->columns() != size_.frameWidth() || shown_->pictureColumns() != size_.columns ||
-                             shown_->rows() != size_.rows;
-    if (!sizeChanged && !resized) return {};
-    std::string out = clearPictureRows(shown_->rows());
-    textEndsLine_ = true;
-    shown_.reset();
-    return out + reservePictureRows(size_.rows, textEndsLine_);
-}
-
 void CellDisplay::beforeTerminalText() {
     finishWriting();
     if (shownColours_ == TerminalColours{}) return;
-    sendWhole(std::string(RESET_COLOURS));
+    sendWhole(std::string(terminal::RESET_ATTRIBUTES));
     shownColours_ = {};
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,15 +16,10 @@ namespace tsubahaki::display {
 // redraws it at the new size; console text written after it goes on below it.
 class CellDisplay final : public InlineDisplay {
 public:
-    // The terminal's size in columns and rows.
-    using SizeSource = std::function<PictureSize()>;
-
+    // `window`: the terminal's size (its columns and rows; the cell's pixels do not matter here).
     CellDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                 terminal::TerminalOutput& output, ColourMode colours, text::TerminalEncoding encoding,
-                text::AmbiguousWidth ambiguous, SizeSource terminalSize);
-
-    // The size of the terminal on a descriptor (80 x 24 when it cannot be asked).
-    static SizeSource sizeOf(int fd);
+                text::AmbiguousWidth ambiguous, GeometrySource window);
 
 private:
     // A frame whose bytes are on their way, with the colours in force once it is out.
@@ -34,18 +28,16 @@ private:
         TerminalColours colours;
     };
 
-    bool fitToTerminal() override;
-    bool showsPicture() const override { return shown_.has_value(); }
-    std::optional<Frame> nextFrame(bool resized, bool resumed) override;
+    int fitToWindow(CellGeometry window) override;
+    std::optional<int> shownRows() const override;
+    bool shownFitsWindow() const override;
+    void startAfresh() override { shown_.reset(); }
+    std::optional<Frame> nextFrame(std::string place) override;
     void frameOut() override;
     void frameLost() override;
     // Console text and typing come in the terminal's own colours, not the picture's.
     void beforeTerminalText() override;
 
-    // Where the next frame goes: the same place, a fresh place below, or the old place cleared.
-    std::string placePicture(bool resized, bool resumed);
-
-    SizeSource terminalSize_;
     FrameEncoder encoder_;
     // The picture's size at the terminal's size when last fitted.
     PictureSize size_;

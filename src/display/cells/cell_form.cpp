@@ -4,17 +4,16 @@
 #include <limits>
 
 #include "display/cells/ink.h"
+#include "draw/paint_text.h"
 
 namespace tsubahaki::display {
 namespace {
 
-constexpr Rgb TEXT_PAPER{255, 255, 255};
-
-int digits(std::uint8_t v) { return v >= 100 ? 3 : v >= 10 ? 2 : 1; }
+int digits(int v) { return v >= 100 ? 3 : v >= 10 ? 2 : 1; }
 
 // The bytes of a colour's SGR parameter in truecolour, "38;2;r;g;b" and its separator; in 256
 // colours they are fewer, but their order is much the same.
-int colourCost(Rgb c) { return 8 + digits(c.r) + digits(c.g) + digits(c.b); }
+int colourCost(draw::Colour c) { return 8 + digits(c.red()) + digits(c.green()) + digits(c.blue()); }
 
 // The bytes of the SGR that changes the colours in force: "ESC [", its parameters, "m".
 int costOfChange(const TerminalColours& from, const TerminalColours& to) {
@@ -38,10 +37,10 @@ TerminalColours paintedWith(const CellForm& form, bool reversed, const TerminalC
 
 // The colour a neighbouring cell shows along the edge it shares with a cell: texts stand on
 // white paper. Beyond the picture there is nothing a seam would show against.
-std::optional<Rgb> edgeColour(const CellFrame& frame, int column, int row, bool upperHalf) {
+std::optional<draw::Colour> edgeColour(const CellFrame& frame, int column, int row, bool upperHalf) {
     if (column < 0 || row < 0 || column >= frame.columns() || row >= frame.rows()) return std::nullopt;
     const Cell& cell = frame.at(column, row);
-    if (cell.kind != CellKind::Picture) return TEXT_PAPER;
+    if (cell.kind != CellKind::Picture) return draw::TEXT_PAPER;
     return upperHalf ? cell.top : cell.bottom;
 }
 
@@ -49,16 +48,16 @@ std::optional<Rgb> edgeColour(const CellFrame& frame, int column, int row, bool 
 // bottom of a lower half) against a neighbour of another colour. In xterm with DejaVu Sans Mono
 // a lower half block leaves half of the cell's last pixel row to its paper; in VL Gothic both
 // outer edges leave a faint line. That is the seam that shows.
-int outerSeam(const CellFrame& frame, int column, int row, bool upperGlyph, Rgb paper) {
-    const std::optional<Rgb> neighbour = edgeColour(frame, column, upperGlyph ? row - 1 : row + 1, !upperGlyph);
+int outerSeam(const CellFrame& frame, int column, int row, bool upperGlyph, draw::Colour paper) {
+    const std::optional<draw::Colour> neighbour = edgeColour(frame, column, upperGlyph ? row - 1 : row + 1, !upperGlyph);
     return neighbour && *neighbour != paper ? 1 : 0;
 }
 
 // The same along the glyph's sides, where fonts leave at most a faint column.
-int sideSeams(const CellFrame& frame, int column, int row, bool upperGlyph, Rgb paper) {
+int sideSeams(const CellFrame& frame, int column, int row, bool upperGlyph, draw::Colour paper) {
     int seams = 0;
     for (const int side : {column - 1, column + 1}) {
-        const std::optional<Rgb> neighbour = edgeColour(frame, side, row, upperGlyph);
+        const std::optional<draw::Colour> neighbour = edgeColour(frame, side, row, upperGlyph);
         seams += neighbour && *neighbour != paper ? 1 : 0;
     }
     return seams;
@@ -76,9 +75,8 @@ int cheapestCost(const CellChoices& cell, const TerminalColours& inForce) {
     return best;
 }
 
-Rgb average(Rgb a, Rgb b) {
-    return {static_cast<std::uint8_t>((a.r + b.r + 1) / 2), static_cast<std::uint8_t>((a.g + b.g + 1) / 2),
-            static_cast<std::uint8_t>((a.b + b.b + 1) / 2)};
+draw::Colour average(draw::Colour a, draw::Colour b) {
+    return draw::rgb((a.red() + b.red() + 1) / 2, (a.green() + b.green() + 1) / 2, (a.blue() + b.blue() + 1) / 2);
 }
 
 }  // namespace
@@ -117,9 +115,9 @@ std::optional<Painting> paintingInForce(const CellChoices& cell, const TerminalC
     return std::nullopt;
 }
 
-Rgb oneColourOf(Rgb top, Rgb bottom) {
+draw::Colour oneColourOf(draw::Colour top, draw::Colour bottom) {
     const bool topDarker = lumaOf(top) <= lumaOf(bottom);
-    const Rgb darker = topDarker ? top : bottom, lighter = topDarker ? bottom : top;
+    const draw::Colour darker = topDarker ? top : bottom, lighter = topDarker ? bottom : top;
     // The lighter pixel plays the part of the field around the ink.
     if (inkStandsOut(lumaOf(darker), lumaOf(lighter))) return darker;
     return average(top, bottom);

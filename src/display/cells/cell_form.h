@@ -10,8 +10,8 @@ namespace tsubahaki::display {
 // or the terminal's own. With reverse video on, the foreground paints a cell's paper and the
 // background its glyph.
 struct TerminalColours {
-    std::optional<Rgb> foreground;
-    std::optional<Rgb> background;
+    std::optional<draw::Colour> foreground;
+    std::optional<draw::Colour> background;
     bool reversed = false;
     friend bool operator==(const TerminalColours&, const TerminalColours&) = default;
 };
@@ -22,8 +22,8 @@ enum class Glyph { Space, UpperHalf, LowerHalf, Character };
 // How a cell is written: a glyph in ink (unused by a space) on paper.
 struct CellForm {
     Glyph glyph = Glyph::Space;
-    Rgb ink;
-    Rgb paper;
+    draw::Colour ink;
+    draw::Colour paper;
     friend bool operator==(const CellForm&, const CellForm&) = default;
 };
 
@@ -58,6 +58,6 @@ std::optional<Painting> paintingInForce(const CellChoices& cell, const TerminalC
 // The one colour of a picture cell drawn without half blocks: the average of its two pixels,
 // except that a dark pixel clearly darker than the other is ink and stays, so one-pixel outlines
 // stay outlines.
-Rgb oneColourOf(Rgb top, Rgb bottom);
+draw::Colour oneColourOf(draw::Colour top, draw::Colour bottom);
 
 }  // namespace tsubahaki::display

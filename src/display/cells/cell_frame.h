@@ -5,31 +5,27 @@
 #include <type_traits>
 #include <vector>
 
-namespace tsubahaki::display {
+#include "draw/colour.h"
 
-struct Rgb {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    friend bool operator==(Rgb, Rgb) = default;
-};
+namespace tsubahaki::display {
 
 // What a terminal cell shows: two stacked picture pixels, or one character of a drawn text
 // (black on white), or nothing at all: a blank cell right of the picture is the terminal's own
 // background, there only so that texts may run past the picture's edge. A double-width
-// character takes its cell and the tail cell to its right. Two bytes wide, so that a cell has no
-// padding and rows of cells compare with memcmp.
+// character takes its cell and the tail cell to its right. Two bytes wide, so that a cell (two
+// 32-bit colours and two 16-bit fields) has no padding and rows of cells compare with memcmp.
 enum class CellKind : std::uint16_t { Picture, Text, WideText, WideTail, Blank };
 
 struct Cell {
-    Rgb top;
-    Rgb bottom;
+    draw::Colour top;
+    draw::Colour bottom;
     CellKind kind = CellKind::Picture;
     std::uint16_t code = 0;  // the code-page-932 character of a text cell (lead byte high)
 
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 static_assert(std::has_unique_object_representations_v<Cell>, "rows of cells are compared bytewise");
+static_assert(sizeof(Cell) == 2 * sizeof(draw::Colour) + 4, "a cell carries no padding");
 
 // The picture as a plain grid of terminal cells: the picture in the first pictureColumns
 // columns, blank cells right of it up to the frame's width.

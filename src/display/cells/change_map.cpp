@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/core/raster_sample.h"
+
 namespace tsubahaki::display {
 namespace {
-
-constexpr draw::Colour OFF_RASTER = 0xFFFFFF;  // the console's white around the raster
 
 int blocksFor(int length, int blockSize) { return length <= 0 ? 0 : (length + blockSize - 1) / blockSize; }
 
@@ -87,11 +87,7 @@ std::vector<draw::Box> ChangeMap::rectangles() const {
 ChangeTracker::ChangeTracker(const draw::Box& region, int blockSize)
     : map_(region, blockSize),
       copy_(static_cast<std::size_t>(std::max(region.width(), 0)) * static_cast<std::size_t>(std::max(region.height(), 0)),
-            OFF_RASTER) {}
-
-draw::Colour ChangeTracker::sample(const draw::Bitmap& bitmap, int x, int y) const {
-    return bitmap.contains(x, y) ? bitmap.pixel(x, y) : OFF_RASTER;
-}
+            AROUND_RASTER) {}
 
 // One raster row against the copy: a row that did not change costs one memcmp; in a row that
 // did, each block's stretch is compared and copied over when it differs. Rows that run off the
@@ -115,7 +111,7 @@ void ChangeTracker::compareRow(const draw::Bitmap& bitmap, int y) {
         return;
     }
     for (int x = region.left; x < region.right; ++x) {
-        const draw::Colour now = sample(bitmap, x, y);
+        const draw::Colour now = sampleRaster(bitmap, x, y);
         draw::Colour& was = kept[x - region.left];
         if (was == now) continue;
         was = now;

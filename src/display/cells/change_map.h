@@ -68,11 +68,10 @@ public:
     void forget() { known_ = false; }
 
 private:
-    draw::Colour sample(const draw::Bitmap& bitmap, int x, int y) const;
     void compareRow(const draw::Bitmap& bitmap, int y);
 
     ChangeMap map_;
-    std::vector<draw::Colour> copy_;  // the region, row-major; pixels off the bitmap are white
+    std::vector<draw::Colour> copy_;  // the region, row-major, as sampleRaster sees it
     bool known_ = false;
 };
 

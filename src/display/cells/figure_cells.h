@@ -12,7 +12,7 @@
 namespace tsubahaki::display {
 
 // The picture's paper, on which figures stand and texts are written.
-inline constexpr draw::Colour PAPER = 0xFFFFFF;
+inline constexpr draw::Colour PAPER = draw::rgb(255, 255, 255);
 
 // Which cells of a frame show a figure: a drawing that stands on its own on the paper and is small
 // beside the region (a worker, a manager, a spit), as against the scenery that spans it (the

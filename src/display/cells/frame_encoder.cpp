@@ -8,19 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/paint_text.h"
+#include "terminal/control_sequences.h"
 #include "text/terminal_columns.h"
 #include "text/utf8.h"
 
 namespace tsubahaki::display {
 namespace {
 
-constexpr std::string_view BEGIN_SYNC = "\x1b[?2026h";
-constexpr std::string_view END_SYNC = "\x1b[?2026l";
-constexpr std::string_view RESET_COLOURS = "\x1b[0m";
+using terminal::RESET_ATTRIBUTES;
+constexpr std::string_view BEGIN_SYNC = terminal::BEGIN_SYNCHRONIZED_UPDATE;
+constexpr std::string_view END_SYNC = terminal::END_SYNCHRONIZED_UPDATE;
 constexpr std::string_view UPPER_HALF_BLOCK = "\xe2\x96\x80";
 constexpr std::string_view LOWER_HALF_BLOCK = "\xe2\x96\x84";
-constexpr Rgb TEXT_INK{0, 0, 0};
-constexpr Rgb TEXT_PAPER{255, 255, 255};
 
 bool contains(std::string_view haystack, std::string_view needle) { return haystack.find(needle) != haystack.npos; }
 
@@ -101,7 +101,7 @@ ColourMode colourModeFor(const char* colorterm, const char* term) {
     return ColourMode::Palette256;
 }
 
-int nearestPaletteIndex(Rgb colour) {
+int nearestPaletteIndex(draw::Colour colour) {
     static constexpr std::array<int, 6> LEVELS = {0, 95, 135, 175, 215, 255};
     const auto nearestLevel = [](int v) {
         int best = 0;
@@ -111,13 +111,14 @@ int nearestPaletteIndex(Rgb colour) {
         return best;
     };
     const auto distance = [&](int r, int g, int b) {
-        return (r - colour.r) * (r - colour.r) + (g - colour.g) * (g - colour.g) + (b - colour.b) * (b - colour.b);
+        return (r - colour.red()) * (r - colour.red()) + (g - colour.green()) * (g - colour.green()) +
+               (b - colour.blue()) * (b - colour.blue());
     };
-    const int ri = nearestLevel(colour.r), gi = nearestLevel(colour.g), bi = nearestLevel(colour.b);
+    const int ri = nearestLevel(colour.red()), gi = nearestLevel(colour.green()), bi = nearestLevel(colour.blue());
     const int cubeIndex = 16 + 36 * ri + 6 * gi + bi;
     const int cubeDistance = distance(LEVELS[static_cast<std::size_t>(ri)], LEVELS[static_cast<std::size_t>(gi)],
                                       LEVELS[static_cast<std::size_t>(bi)]);
-    const int grey = (colour.r + colour.g + colour.b) / 3;
+    const int grey = (colour.red() + colour.green() + colour.blue()) / 3;
     const int step = std::clamp((grey - 8 + 5) / 10, 0, 23);
     const int level = 8 + 10 * step;
     return distance(level, level, level) < cubeDistance ? 232 + step : cubeIndex;
@@ -187,10 +188,10 @@ struct FrameEncoder::Writer {
         state.columnKnown = true;
     }
 
-    void appendColour(bool foreground, Rgb c) {
+    void appendColour(bool foreground, draw::Colour c) {
         out += foreground ? "38;" : "48;";
         if (colourMode == ColourMode::TrueColour) {
-            out += "2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b);
+            out += "2;" + std::to_string(c.red()) + ";" + std::to_string(c.green()) + ";" + std::to_string(c.blue());
         } else {
             out += "5;" + std::to_string(nearestPaletteIndex(c));
         }
@@ -237,9 +238,9 @@ struct FrameEncoder::Writer {
     // per cell.
     CellChoices choicesAt(const CellFrame& frame, int c, int r) const {
         const Cell& cell = frame.at(c, r);
-        if (cell.kind != CellKind::Picture) return {{Glyph::Character, TEXT_INK, TEXT_PAPER}, std::nullopt};
+        if (cell.kind != CellKind::Picture) return {{Glyph::Character, draw::TEXT_INK, draw::TEXT_PAPER}, std::nullopt};
         if (halfBlocks) return halfBlockChoices(frame, c, r);
-        const Rgb colour = oneColourOf(cell.top, cell.bottom);
+        const draw::Colour colour = oneColourOf(cell.top, cell.bottom);
         return {{Glyph::Space, colour, colour}, std::nullopt};
     }
 
@@ -261,7 +262,7 @@ struct FrameEncoder::Writer {
     // A cell beside the picture that holds nothing: a space in the terminal's own colours.
     void writeBlank() {
         if (state.colours != TerminalColours{}) {
-            out += RESET_COLOURS;
+            out += RESET_ATTRIBUTES;
             state.colours = {};
         }
         out += ' ';
@@ -357,7 +358,7 @@ std::string FrameEncoder::unchangedFrame() { return std::string(BEGIN_SYNC) + st
 std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next) {
     TerminalColours colours;
     std::string out = encode(shown, next, colours);
-    if (colours != TerminalColours{}) out.insert(out.size() - END_SYNC.size(), RESET_COLOURS);
+    if (colours != TerminalColours{}) out.insert(out.size() - END_SYNC.size(), RESET_ATTRIBUTES);
     return out;
 }
 

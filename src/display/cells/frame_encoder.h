@@ -17,7 +17,7 @@ enum class ColourMode { TrueColour, Palette256 };
 ColourMode colourModeFor(const char* colorterm, const char* term);
 
 // The xterm 256-colour palette entry nearest to a colour.
-int nearestPaletteIndex(Rgb colour);
+int nearestPaletteIndex(draw::Colour colour);
 
 // Turns a cell frame into terminal bytes: only the cells that differ from the frame already
 // shown, inside a synchronized-update bracket. The cursor starts and ends parked at column 0 of

@@ -5,7 +5,7 @@
 namespace tsubahaki::display {
 
 // How dark a colour looks, 0..2040: green counts most, blue least.
-constexpr int lumaOf(Rgb c) { return 2 * c.r + 5 * c.g + c.b; }
+constexpr int lumaOf(draw::Colour c) { return 2 * c.red() + 5 * c.green() + c.blue(); }
 
 // Outlines are drawn with dark pens one pixel wide. Averaged with the field around them they fade
 // away, so wherever a picture is made coarser, ink that is dark and clearly darker than what

@@ -8,6 +8,7 @@
 #include "display/cells/figure_cells.h"
 #include "display/cells/ink.h"
 #include "display/cells/text_layout.h"
+#include "display/core/raster_sample.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -24,14 +25,8 @@ std::vector<int> spanStarts(int origin, int length, int n) {
     return starts;
 }
 
-Rgb rgbOf(draw::Colour c) {
-    return {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
-            static_cast<std::uint8_t>((c >> 16) & 0xFF)};
-}
-
-int lumaOf(draw::Colour c) { return display::lumaOf(rgbOf(c)); }
-
-constexpr draw::Colour WHITE = 0xFFFFFF;
+// Lighter than any ink: the darkest pixel before any was seen.
+constexpr draw::Colour NO_INK = draw::rgb(255, 255, 255);
 
 // Channel sums and the darkest pixel of each raster column over a band of rows.
 struct ColumnSums {
@@ -44,41 +39,41 @@ struct ColumnSums {
         r.assign(width, 0);
         g.assign(width, 0);
         b.assign(width, 0);
-        darkest.assign(width, WHITE);
-        darkestLuma.assign(width, lumaOf(WHITE));
+        darkest.assign(width, NO_INK);
+        darkestLuma.assign(width, lumaOf(NO_INK));
         rows = 0;
     }
     void add(std::size_t x, draw::Colour c) {
-        r[x] += c & 0xFF;
-        g[x] += (c >> 8) & 0xFF;
-        b[x] += (c >> 16) & 0xFF;
+        r[x] += static_cast<std::uint32_t>(c.red());
+        g[x] += static_cast<std::uint32_t>(c.green());
+        b[x] += static_cast<std::uint32_t>(c.blue());
         const int luma = lumaOf(c);
         if (luma < darkestLuma[x]) darkestLuma[x] = luma, darkest[x] = c;
     }
 };
 
-std::uint8_t rounded(std::uint32_t sum, std::uint32_t count) { return static_cast<std::uint8_t>((sum + count / 2) / count); }
+int rounded(std::uint32_t sum, std::uint32_t count) { return static_cast<int>((sum + count / 2) / count); }
 
 // The colour of one picture pixel: the average of its box, or the ink inside it.
-Rgb boxColour(const ColumnSums& sums, std::size_t from, std::size_t to) {
+draw::Colour boxColour(const ColumnSums& sums, std::size_t from, std::size_t to) {
     std::uint32_t r = 0, g = 0, b = 0;
-    draw::Colour ink = WHITE;
-    int inkLuma = lumaOf(WHITE);
+    draw::Colour ink = NO_INK;
+    int inkLuma = lumaOf(NO_INK);
     for (std::size_t x = from; x < to; ++x) {
         r += sums.r[x], g += sums.g[x], b += sums.b[x];
         if (sums.darkestLuma[x] < inkLuma) inkLuma = sums.darkestLuma[x], ink = sums.darkest[x];
     }
     const std::uint32_t count = static_cast<std::uint32_t>(to - from) * sums.rows;
-    if (count == 0) return rgbOf(WHITE);
-    const Rgb average{rounded(r, count), rounded(g, count), rounded(b, count)};
+    if (count == 0) return AROUND_RASTER;
+    const draw::Colour average = draw::rgb(rounded(r, count), rounded(g, count), rounded(b, count));
     // A box of five or ten raster pixels holding ink clearly darker than its average takes the
     // ink's colour; a flat box, whose average is its own colour, keeps it exactly.
-    if (inkStandsOut(inkLuma, lumaOf(average))) return rgbOf(ink);
+    if (inkStandsOut(inkLuma, lumaOf(average))) return ink;
     return average;
 }
 
-// The raster pixel at (x, y) as a display sees it: white outside the raster (the colour of the
-// console around it), and without the texts it shows as characters. The characters bring their
+// The raster pixel at (x, y) as sampleRaster gives it, but without the texts the cells show as
+// characters. The characters bring their
 // own paper to the cells they stand on; in cells they are laid out afresh, so a text's raster box
 // would otherwise leave a white patch where no character stands, over whatever lay beside it. A
 // pixel under a box shows the nearest pixel above or below the boxes in its column instead: the
@@ -88,10 +83,10 @@ struct Sampler {
     std::span<const draw::Box> paper;
 
     draw::Colour at(int x, int y) const {
-        if (!underPaper(x, y)) return raw(x, y);
+        if (!underPaper(x, y)) return sampleRaster(bitmap, x, y);
         for (int distance = 1;; ++distance) {
-            if (!underPaper(x, y - distance)) return raw(x, y - distance);
-            if (!underPaper(x, y + distance)) return raw(x, y + distance);
+            if (!underPaper(x, y - distance)) return sampleRaster(bitmap, x, y - distance);
+            if (!underPaper(x, y + distance)) return sampleRaster(bitmap, x, y + distance);
         }
     }
 
@@ -99,17 +94,13 @@ private:
     bool underPaper(int x, int y) const {
         return std::any_of(paper.begin(), paper.end(), [&](const draw::Box& box) { return box.contains(x, y); });
     }
-    draw::Colour raw(int x, int y) const {
-        if (x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height()) return WHITE;
-        return bitmap.pixel(x, y);
-    }
 };
 
 // Output columns [first, last) of one row of pixels: column sums over the raster rows it covers,
 // then a box per pixel. A box reaches one raster column past its start at least, never past the
-// region's right edge.
+// region's right edge. Pixels off the raster are what sampleRaster gives, added a stretch at a time.
 void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vector<int>& xs, std::size_t first,
-                std::size_t last, ColumnSums& sums, std::vector<Rgb>& out) {
+                std::size_t last, ColumnSums& sums, std::vector<draw::Colour>& out) {
     const int left = xs[first];
     const int right = std::min(std::max(xs[last], xs[last - 1] + 1), xs.back());
     const auto width = static_cast<std::size_t>(std::max(right - left, 0));
@@ -118,16 +109,16 @@ void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vect
     const int clipRight = std::clamp(right, clipLeft, bitmap.width());
     for (int y = top; y < bottom; ++y) {
         if (y < 0 || y >= bitmap.height() || clipLeft >= clipRight) {
-            for (std::size_t x = 0; x < width; ++x) sums.add(x, WHITE);
+            for (std::size_t x = 0; x < width; ++x) sums.add(x, AROUND_RASTER);
             ++sums.rows;
             continue;
         }
         const draw::Colour* row = bitmap.pixels().data() + bitmap.index(clipLeft, y);
         const std::size_t offset = static_cast<std::size_t>(clipLeft - left);
-        for (std::size_t x = 0; x < offset; ++x) sums.add(x, WHITE);
+        for (std::size_t x = 0; x < offset; ++x) sums.add(x, AROUND_RASTER);
         const std::size_t inside = static_cast<std::size_t>(clipRight - clipLeft);
         for (std::size_t x = 0; x < inside; ++x) sums.add(offset + x, row[x]);
-        for (std::size_t x = offset + inside; x < width; ++x) sums.add(x, WHITE);
+        for (std::size_t x = offset + inside; x < width; ++x) sums.add(x, AROUND_RASTER);
         ++sums.rows;
     }
     for (std::size_t i = first; i < last; ++i) {
@@ -138,7 +129,7 @@ void averageRow(const draw::Bitmap& bitmap, int top, int bottom, const std::vect
 }
 
 // One picture pixel computed on its own through a sampler.
-Rgb samplePixel(const Sampler& sampler, int left, int top, int right, int bottom) {
+draw::Colour samplePixel(const Sampler& sampler, int left, int top, int right, int bottom) {
     ColumnSums sums;
     sums.reset(static_cast<std::size_t>(right - left));
     for (int y = top; y < bottom; ++y) {
@@ -161,7 +152,7 @@ struct PixelGrid {
     int bottom(std::size_t j) const { return std::max(ys[j + 1], ys[j] + 1); }
 };
 
-Rgb& pixelOf(CellFrame& frame, int column, int pixelRow) {
+draw::Colour& pixelOf(CellFrame& frame, int column, int pixelRow) {
     Cell& cell = frame.at(column, pixelRow / 2);
     return pixelRow % 2 == 0 ? cell.top : cell.bottom;
 }
@@ -258,7 +249,7 @@ PictureSize pictureSizeFor(int terminalColumns, int terminalRows, const draw::Bo
 void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame& frame) {
     const PixelGrid grid(region, frame);
     ColumnSums columnSums;
-    std::vector<Rgb> pixels(static_cast<std::size_t>(frame.pictureColumns()));
+    std::vector<draw::Colour> pixels(static_cast<std::size_t>(frame.pictureColumns()));
     for (int py = 0; py < frame.rows() * 2; ++py) {
         const auto j = static_cast<std::size_t>(py);
         averageRow(bitmap, grid.ys[j], grid.bottom(j), grid.xs, 0, pixels.size(), columnSums, pixels);
@@ -269,7 +260,7 @@ void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame
 void rescaleChanged(const draw::Bitmap& bitmap, const ChangeMap& changes, CellFrame& frame) {
     const PixelGrid grid(changes.region(), frame);
     ColumnSums columnSums;
-    std::vector<Rgb> pixels(static_cast<std::size_t>(frame.pictureColumns()));
+    std::vector<draw::Colour> pixels(static_cast<std::size_t>(frame.pictureColumns()));
     forEachChangedRun(grid, changes, [&](int py, std::size_t first, std::size_t last) {
         const auto j = static_cast<std::size_t>(py);
         averageRow(bitmap, grid.ys[j], grid.bottom(j), grid.xs, first, last, columnSums, pixels);

@@ -1,10 +1,17 @@
 #include "display/core/inline_display.h"
 
+#include "display/core/inline_reservation.h"
+#include "terminal/control_sequences.h"
+
 namespace tsubahaki::display {
 
 InlineDisplay::InlineDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
-                             terminal::TerminalOutput& output, std::string cursorUndo)
-    : raster_(raster), terminal_(terminal), output_(output), cursorUndo_(std::move(cursorUndo)) {}
+                             terminal::TerminalOutput& output, std::string cursorUndo, GeometrySource window)
+    : raster_(raster),
+      terminal_(terminal),
+      output_(output),
+      window_(std::move(window)),
+      cursorUndo_(std::move(cursorUndo)) {}
 
 void InlineDisplay::present(timing::Wait wait, TerminalEvents events) {
     pending_.resized |= events.resized;
@@ -22,11 +29,12 @@ void InlineDisplay::present(timing::Wait wait, TerminalEvents events) {
     // (waits answered by keys already queued show nothing). A resume does not change that: the
     // text (the ranking table, the name being typed) is what the player reads last, and a
     // picture drawn below it would push it away.
-    if (textSinceFrame_ && showsPicture() && raster_.paintCount() == paintCountAtText_) return;
-    if (!fitToTerminal()) return;
+    if (textSinceFrame_ && shownRows() && raster_.paintCount() == paintCountAtText_) return;
+    fittedRows_ = fitToWindow(window_());
+    if (fittedRows_ == 0) return;
     pending_ = {};
     if (!cursorHidden_) {
-        terminal_.sendWithUndo("\x1b[?25l", cursorUndo_);
+        terminal_.sendWithUndo(std::string(terminal::HIDE_CURSOR), cursorUndo_);
         cursorHidden_ = true;
     }
     startFrame(resized, resumed);
@@ -34,12 +42,32 @@ void InlineDisplay::present(timing::Wait wait, TerminalEvents events) {
 }
 
 void InlineDisplay::startFrame(bool resized, bool resumed) {
-    std::optional<Frame> frame = nextFrame(resized, resumed);
+    std::optional<Frame> frame = nextFrame(placePicture(resized, resumed));
     textSinceFrame_ = false;
     if (!frame) return;
     if (frame->newPicture) inFlightPaintCount_ = raster_.paintCount();
     output_.start(std::move(frame->bytes));
 }
+
+std::string InlineDisplay::placePicture(bool resized, bool resumed) {
+    if (resumed) {
+        // The shell wrote below the picture while the game was stopped: start afresh under it.
+        textEndsLine_ = false;
+        return newPlace();
+    }
+    if (!shownRows() || textSinceFrame_) return newPlace();
+    if (shownFitsWindow() && !resized) return {};
+    std::string out = leavePlace(resized);
+    textEndsLine_ = true;
+    return out + newPlace();
+}
+
+std::string InlineDisplay::newPlace() {
+    startAfresh();
+    return reservePictureRows(fittedRows_, textEndsLine_);
+}
+
+std::string InlineDisplay::leavePlace(bool /*resized*/) { return clearPictureRows(shownRows().value_or(0)); }
 
 void InlineDisplay::settle(FrameOutput::Progress progress) {
     switch (progress) {
@@ -89,13 +117,13 @@ void InlineDisplay::beginTyping() {
     beforeTerminalText();
     if (!cursorHidden_) return;
     finishWriting();
-    terminal_.sendState("\x1b[?25h");
+    terminal_.sendState(std::string(terminal::SHOW_CURSOR));
 }
 
 void InlineDisplay::endTyping() {
     if (!cursorHidden_) return;
     finishWriting();
-    terminal_.sendState("\x1b[?25l");
+    terminal_.sendState(std::string(terminal::HIDE_CURSOR));
 }
 
 }  // namespace tsubahaki::display

@@ -1,5 +1,7 @@
 #include "display/core/inline_reservation.h"
 
+#include "terminal/control_sequences.h"
+
 namespace tsubahaki::display {
 
 std::string reservePictureRows(int rows, bool textEndsLine) {
@@ -7,13 +9,13 @@ std::string reservePictureRows(int rows, bool textEndsLine) {
     out.append(static_cast<std::size_t>(rows), '\n');
     // Up to the picture's top line to clear whatever stood there, then back down: the encoders
     // expect the cursor parked below the picture.
-    out += "\x1b[" + std::to_string(rows) + "A\x1b[J\x1b[" + std::to_string(rows) + "B";
+    out += terminal::cursorUp(rows) + std::string(terminal::ERASE_BELOW) + terminal::cursorDown(rows);
     return out;
 }
 
 std::string clearPictureRows(int rows) {
     if (rows == 0) return {};
-    return "\r\x1b[" + std::to_string(rows) + "A\x1b[J";
+    return "\r" + terminal::cursorUp(rows) + std::string(terminal::ERASE_BELOW);
 }
 
 }  // namespace tsubahaki::display

@@ -5,21 +5,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "display/pixels/region_rgb.h"
+
 namespace tsubahaki::display {
 namespace {
 
 constexpr std::string_view APC_G = "\x1b_G";
 constexpr std::string_view ST = "\x1b\\";
 
-std::string boxPixels(const PixelImage& picture, const draw::Box& area) {
-    std::string raw;
-    const auto rowBytes = static_cast<std::size_t>(area.width()) * 3;
-    raw.reserve(rowBytes * static_cast<std::size_t>(area.height()));
-    for (int y = area.top; y < area.bottom; ++y) {
-        const auto* row = reinterpret_cast<const char*>(picture.at(area.left, y));
-        raw.append(row, rowBytes);
-    }
-    return raw;
+// The box's pixels zlib-compressed, as f=24,o=z wants them.
+std::string compressedPixels(const PixelImage& picture, const draw::Box& area) {
+    const std::vector<std::uint8_t> raw = regionRgb(picture, area);
+    return zlibCompress({reinterpret_cast<const char*>(raw.data()), raw.size()});
 }
 
 // How far the enlarged picture's top-left lies inside its first cell, so that its right and
@@ -120,7 +117,7 @@ std::string KittyEncoder::transmit(const PixelImage& picture, const draw::Box& i
     keys += ",z=" + std::to_string(nextZ_++) + ",C=1";
     live_.push_back(id);
     return moveToPictureCell(layout, at.column * layout.cellWidth, at.row * layout.cellHeight) +
-           kittyCommand(keys, base64(zlibCompress(boxPixels(picture, imageBox))), CHUNK_SIZE) + backToParkedCursor();
+           kittyCommand(keys, base64(compressedPixels(picture, imageBox)), CHUNK_SIZE) + backToParkedCursor();
 }
 
 std::string deleteImage(std::uint32_t id) {
@@ -131,7 +128,7 @@ std::string KittyEncoder::draw(const PixelImage& picture, const draw::Box& area,
                                bool whole) {
     if (area.isEmpty() && !whole) return {};
     if (!whole && !live_.empty() && live_.size() <= PATCH_LIMIT) {
-        return transmit(picture, kittyImageBox(area, layout, picture.width, picture.height), layout);
+        return transmit(picture, kittyImageBox(area, layout, picture.width(), picture.height()), layout);
     }
     // The new whole picture goes on top first and the old images go after, so nothing flickers.
     const std::vector<std::uint32_t> old = std::exchange(live_, {});

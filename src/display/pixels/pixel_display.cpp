@@ -1,63 +1,46 @@
 #include "display/pixels/pixel_display.h"
 
-#include <sys/ioctl.h>
-
 #include "display/cells/picture_frame.h"
 #include "display/core/inline_reservation.h"
+
+#include "terminal/control_sequences.h"
 
 namespace tsubahaki::display {
 namespace {
 
-constexpr std::string_view BEGIN_UPDATE = "\x1b[?2026h";
-constexpr std::string_view END_UPDATE = "\x1b[?2026l";
-// Home, then erase to the end of the screen.
-constexpr std::string_view CLEAR_SCREEN = "\x1b[H\x1b[J";
+using terminal::BEGIN_SYNCHRONIZED_UPDATE;
+using terminal::END_SYNCHRONIZED_UPDATE;
 
 }  // namespace
 
 PixelDisplay::PixelDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                            terminal::TerminalOutput& output, std::unique_ptr<PixelEncoder> encoder,
-                           GeometrySource geometry)
-    : InlineDisplay(raster, terminal, output, "\x1b[?25h"),
+                           GeometrySource window)
+    : InlineDisplay(raster, terminal, output, std::string(terminal::SHOW_CURSOR), std::move(window)),
       encoder_(std::move(encoder)),
-      geometry_(std::move(geometry)),
       tracker_(PICTURE_REGION) {}
 
-PixelDisplay::GeometrySource PixelDisplay::geometryOf(int fd, CellGeometry knownCell) {
-    return [fd, knownCell] {
-        winsize size{};
-        if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-            return CellGeometry{80, 24, knownCell.cellWidth, knownCell.cellHeight};
-        }
-        CellGeometry geometry{size.ws_col, size.ws_row, knownCell.cellWidth, knownCell.cellHeight};
-        const CellGeometry counted{0, 0, size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
-        // A pixel count that makes a cell of no terminal's size is not believed.
-        if (counted.cellWidth >= 1 && counted.cellHeight >= 1 && counted.cellWidth <= LARGEST_CELL_PIXELS &&
-            counted.cellHeight <= LARGEST_CELL_PIXELS) {
-            geometry.cellWidth = counted.cellWidth;
-            geometry.cellHeight = counted.cellHeight;
-        }
-        return geometry;
-    };
+int PixelDisplay::fitToWindow(CellGeometry window) {
+    layout_ = pixelLayoutFor(window, PICTURE_REGION, encoder_->largestImage());
+    return layout_.isEmpty() ? 0 : layout_.rows;
 }
 
-bool PixelDisplay::fitToTerminal() {
-    layout_ = pixelLayoutFor(geometry_(), PICTURE_REGION, encoder_->largestImage());
-    return !layout_.isEmpty();
+std::optional<int> PixelDisplay::shownRows() const {
+    if (!shown_) return std::nullopt;
+    return shown_->rows;
 }
 
-std::optional<InlineDisplay::Frame> PixelDisplay::nextFrame(bool resized, bool resumed) {
-    std::string place = placePicture(resized, resumed);
+std::optional<InlineDisplay::Frame> PixelDisplay::nextFrame(std::string place) {
     const bool whole = !place.empty();
-    if (!whole && raster_.paintCount() == shownPaintCount_) return std::nullopt;
+    if (!whole && !drawnSinceShown()) return std::nullopt;
     if (!picture_ || !picture_->fits(layout_)) {
         picture_.emplace(PICTURE_REGION, layout_.width, layout_.height, layout_.scale);
         tracker_.forget();
     }
     if (whole) tracker_.forget();
-    const draw::Box changed = picture_->update(raster_.bitmap(), tracker_.update(raster_.bitmap()).bounds());
-    std::string out = std::string(BEGIN_UPDATE) + place + encoder_->draw(picture_->image(), changed, layout_, whole);
-    out += END_UPDATE;
+    const draw::Box changed = picture_->update(raster().bitmap(), tracker_.update(raster().bitmap()).bounds());
+    std::string out = std::string(BEGIN_SYNCHRONIZED_UPDATE) + place + encoder_->draw(picture_->image(), changed, layout_, whole);
+    out += END_SYNCHRONIZED_UPDATE;
     inFlight_ = layout_;
     return Frame{std::move(out), true};
 }
@@ -72,7 +55,7 @@ void PixelDisplay::leaveWhole() {
     finishWriting();
     if (!shown_ || !picture_ || !picture_->fits(*shown_)) return;
     const std::string bytes = encoder_->settle(picture_->image(), *shown_);
-    if (!bytes.empty()) sendWhole(std::string(BEGIN_UPDATE) + bytes + std::string(END_UPDATE));
+    if (!bytes.empty()) sendWhole(std::string(BEGIN_SYNCHRONIZED_UPDATE) + bytes + std::string(END_SYNCHRONIZED_UPDATE));
 }
 
 void PixelDisplay::frameOut() {
@@ -86,27 +69,17 @@ void PixelDisplay::frameLost() {
     inFlight_.reset();
 }
 
-std::string PixelDisplay::newPlace() {
+void PixelDisplay::startAfresh() {
     encoder_->startAfresh();
     shown_.reset();
-    return reservePictureRows(layout_.rows, textEndsLine_);
 }
 
-std::string PixelDisplay::placePicture(bool resized, bool resumed) {
-    if (resumed) {
-        // The shell wrote below the picture while the game was stopped: start afresh under it.
-        textEndsLine_ = false;
-        return newPlace();
-    }
-    if (!shown_ || textSinceFrame_) return newPlace();
-    if (*shown_ == layout_ && !resized) return {};
-    // A terminal rearranges its lines when the window changes (rows go into the history or come
-    // back from it, a cursor saved inside a frame comes back elsewhere), so the old picture may no
-    // longer stand right above the cursor: the whole screen is cleared and the picture starts at
-    // its top. Lines already in the history stay as they are.
-    std::string out = encoder_->erase() + (resized ? std::string(CLEAR_SCREEN) : clearPictureRows(shown_->rows));
-    textEndsLine_ = true;
-    return out + newPlace();
+// A terminal rearranges its lines when the window changes (rows go into the history or come back
+// from it, a cursor saved inside a frame comes back elsewhere), so the old picture may no longer
+// stand right above the cursor: the whole screen is cleared and the picture starts at its top.
+// Lines already in the history stay as they are.
+std::string PixelDisplay::leavePlace(bool resized) {
+    return encoder_->erase() + (resized ? std::string(terminal::CLEAR_SCREEN) : InlineDisplay::leavePlace(resized));
 }
 
 }  // namespace tsubahaki::display

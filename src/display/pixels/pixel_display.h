@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,35 +18,28 @@ namespace tsubahaki::display {
 // glyphs.
 class PixelDisplay final : public InlineDisplay {
 public:
-    // The terminal's size in cells and the pixels of one cell.
-    using GeometrySource = std::function<CellGeometry()>;
-
+    // `window`: the terminal's size in cells and the pixels of one cell.
     PixelDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
-                 terminal::TerminalOutput& output, std::unique_ptr<PixelEncoder> encoder, GeometrySource geometry);
-
-    // The geometry of the terminal on a descriptor; the cell size from the terminal's own pixel
-    // count where it gives one, else `knownCell` (as the terminal answered when asked).
-    static GeometrySource geometryOf(int fd, CellGeometry knownCell);
+                 terminal::TerminalOutput& output, std::unique_ptr<PixelEncoder> encoder, GeometrySource window);
 
     // The last picture is left whole, as one image, in the place it was drawn.
     bool finish(TerminalEvents events) override;
 
 private:
-    bool fitToTerminal() override;
-    bool showsPicture() const override { return shown_.has_value(); }
-    std::optional<Frame> nextFrame(bool resized, bool resumed) override;
+    int fitToWindow(CellGeometry window) override;
+    std::optional<int> shownRows() const override;
+    bool shownFitsWindow() const override { return shown_ == layout_; }
+    void startAfresh() override;
+    // The images go, and after a resize the whole screen is cleared.
+    std::string leavePlace(bool resized) override;
+    std::optional<Frame> nextFrame(std::string place) override;
     void frameOut() override;
     void frameLost() override;
     void beforeTerminalText() override { leaveWhole(); }
     // The picture the terminal shows stays there for good: drawn whole where the encoder needs it.
     void leaveWhole();
 
-    // Where the next frame goes; empty when it is the place the terminal shows.
-    std::string placePicture(bool resized, bool resumed);
-    std::string newPlace();
-
     std::unique_ptr<PixelEncoder> encoder_;
-    GeometrySource geometry_;
     // The picture's layout at the terminal's size when last fitted.
     PixelLayout layout_;
     ChangeTracker tracker_;

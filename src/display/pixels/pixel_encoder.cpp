@@ -1,5 +1,7 @@
 #include "display/pixels/pixel_encoder.h"
 
+#include "terminal/control_sequences.h"
+
 namespace tsubahaki::display {
 
 std::string moveToPictureCell(const PixelLayout& layout, int x, int y) {
@@ -7,11 +9,11 @@ std::string moveToPictureCell(const PixelLayout& layout, int x, int y) {
     const int row = y / layout.cellHeight;
     // Saved and restored rather than moved back: an image protocol may leave the cursor
     // anywhere after the image.
-    std::string out = "\x1b" "7\r\x1b[" + std::to_string(layout.rows - row) + "A";
-    if (column > 0) out += "\x1b[" + std::to_string(column) + "C";
+    std::string out = std::string(terminal::SAVE_CURSOR) + "\r" + terminal::cursorUp(layout.rows - row);
+    if (column > 0) out += terminal::cursorForward(column);
     return out;
 }
 
-std::string backToParkedCursor() { return "\x1b" "8"; }
+std::string backToParkedCursor() { return std::string(terminal::RESTORE_CURSOR); }
 
 }  // namespace tsubahaki::display

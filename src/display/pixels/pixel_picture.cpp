@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "display/core/raster_sample.h"
+
 namespace tsubahaki::display {
 namespace {
 
@@ -10,8 +12,6 @@ namespace {
 constexpr int MIN_PICTURE_WIDTH = 84;
 
 int ceilDiv(int a, int b) { return (a + b - 1) / b; }
-
-constexpr draw::Colour WHITE = draw::rgb(255, 255, 255);
 
 // The largest picture with the region's aspect that fits, never larger than the region.
 std::pair<long, long> fittedSize(long availableWidth, long availableHeight, long regionWidth, long regionHeight) {
@@ -56,44 +56,35 @@ draw::Box imageBoxOf(const draw::Box& shown, int scale) {
 }
 
 ScaledPicture::ScaledPicture(const draw::Box& region, int width, int height, int scale)
-    : region_(region), scale_(scale), image_(width / scale, height / scale) {}
+    : region_(region), scale_(scale), image_(width / scale, height / scale, draw::Colour{}) {}
 
 bool ScaledPicture::fits(const PixelLayout& layout) const {
-    return scale_ == layout.scale && image_.width * scale_ == layout.width && image_.height * scale_ == layout.height;
-}
-
-draw::Colour ScaledPicture::sample(const draw::Bitmap& bitmap, int x, int y) const {
-    return bitmap.contains(x, y) ? bitmap.pixel(x, y) : WHITE;
+    return scale_ == layout.scale && image_.width() * scale_ == layout.width && image_.height() * scale_ == layout.height;
 }
 
 void ScaledPicture::copyPixel(const draw::Bitmap& bitmap, int x, int y) {
-    const draw::Colour c = sample(bitmap, region_.left + x, region_.top + y);
-    std::uint8_t* out = image_.at(x, y);
-    out[0] = static_cast<std::uint8_t>(draw::redOf(c));
-    out[1] = static_cast<std::uint8_t>(draw::greenOf(c));
-    out[2] = static_cast<std::uint8_t>(draw::blueOf(c));
+    image_.pixel(x, y) = sampleRaster(bitmap, region_.left + x, region_.top + y);
 }
+
 void ScaledPicture::renderPixel(const draw::Bitmap& bitmap, int x, int y) {
     const long w = region_.width();
     const long h = region_.height();
-    const int left = static_cast<int>(x * w / image_.width);
-    const int right = std::max(left + 1, static_cast<int>((x + 1) * w / image_.width));
-    const int top = static_cast<int>(y * h / image_.height);
-    const int bottom = std::max(top + 1, static_cast<int>((y + 1) * h / image_.height));
+    const int left = static_cast<int>(x * w / image_.width());
+    const int right = std::max(left + 1, static_cast<int>((x + 1) * w / image_.width()));
+    const int top = static_cast<int>(y * h / image_.height());
+    const int bottom = std::max(top + 1, static_cast<int>((y + 1) * h / image_.height()));
     unsigned long red = 0, green = 0, blue = 0;
     for (int sy = top; sy < bottom; ++sy) {
         for (int sx = left; sx < right; ++sx) {
-            const draw::Colour c = sample(bitmap, region_.left + sx, region_.top + sy);
-            red += static_cast<unsigned long>(draw::redOf(c));
-            green += static_cast<unsigned long>(draw::greenOf(c));
-            blue += static_cast<unsigned long>(draw::blueOf(c));
+            const draw::Colour c = sampleRaster(bitmap, region_.left + sx, region_.top + sy);
+            red += static_cast<unsigned long>(c.red());
+            green += static_cast<unsigned long>(c.green());
+            blue += static_cast<unsigned long>(c.blue());
         }
     }
     const auto count = static_cast<unsigned long>((right - left) * (bottom - top));
-    std::uint8_t* out = image_.at(x, y);
-    out[0] = static_cast<std::uint8_t>((red + count / 2) / count);
-    out[1] = static_cast<std::uint8_t>((green + count / 2) / count);
-    out[2] = static_cast<std::uint8_t>((blue + count / 2) / count);
+    const auto rounded = [count](unsigned long sum) { return static_cast<int>((sum + count / 2) / count); };
+    image_.pixel(x, y) = draw::rgb(rounded(red), rounded(green), rounded(blue));
 }
 
 draw::Box ScaledPicture::update(const draw::Bitmap& bitmap, const draw::Box& changed) {
@@ -104,11 +95,11 @@ draw::Box ScaledPicture::update(const draw::Bitmap& bitmap, const draw::Box& cha
     const long top = std::clamp(changed.top - region_.top, 0, region_.height());
     const long bottom = std::clamp(changed.bottom - region_.top, 0, region_.height());
     if (left >= right || top >= bottom) return {};
-    const draw::Box target{static_cast<int>(left * image_.width / w),
-                           static_cast<int>(top * image_.height / h),
-                           static_cast<int>((right * image_.width + w - 1) / w),
-                           static_cast<int>((bottom * image_.height + h - 1) / h)};
-    const bool oneToOne = image_.width == region_.width() && image_.height == region_.height();
+    const draw::Box target{static_cast<int>(left * image_.width() / w),
+                           static_cast<int>(top * image_.height() / h),
+                           static_cast<int>((right * image_.width() + w - 1) / w),
+                           static_cast<int>((bottom * image_.height() + h - 1) / h)};
+    const bool oneToOne = image_.width() == region_.width() && image_.height() == region_.height();
     for (int y = target.top; y < target.bottom; ++y) {
         for (int x = target.left; x < target.right; ++x) {
             if (oneToOne) copyPixel(bitmap, x, y);

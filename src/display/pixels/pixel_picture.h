@@ -3,41 +3,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/core/terminal_geometry.h"
 #include "draw/bitmap.h"
 #include "draw/box.h"
 #include "terminal/pixel_limits.h"
 
 namespace tsubahaki::display {
 
-// A picture as the terminal shows it in pixels: 24-bit RGB, row-major, three bytes a pixel.
-struct PixelImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-
-    PixelImage() = default;
-    PixelImage(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3) {}
-    const std::uint8_t* at(int x, int y) const { return rgb.data() + offset(x, y); }
-    std::uint8_t* at(int x, int y) { return rgb.data() + offset(x, y); }
-    draw::Box bounds() const { return {0, 0, width, height}; }
-
-private:
-    std::size_t offset(int x, int y) const {
-        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    }
-};
+// A picture as the terminal shows it in pixels: a bitmap like the raster's, which the encoders
+// turn into the bytes their protocol sends.
+using PixelImage = draw::Bitmap;
 
 using terminal::LARGEST_CELL_PIXELS;
 using terminal::LARGEST_IMAGE_SIDE;
-
-// The terminal window as the pixel display sees it: its cells and the pixels of one cell.
-struct CellGeometry {
-    int columns = 0;
-    int rows = 0;
-    int cellWidth = 0;   // pixels; 0 when unknown
-    int cellHeight = 0;
-    friend bool operator==(CellGeometry, CellGeometry) = default;
-};
 
 // Where and how large the picture goes: the pixels it takes on the screen, and the terminal rows
 // and columns they take. With a `scale` above 1 each pixel of the picture's image shows as an
@@ -70,8 +48,8 @@ struct ImageLimit {
 PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit = {});
 
 // The screen pixel (x, y) of a picture shown at `scale`: the image pixel whose block holds it.
-inline const std::uint8_t* shownPixel(const PixelImage& image, int scale, int x, int y) {
-    return image.at(x / scale, y / scale);
+inline draw::Colour shownPixel(const PixelImage& image, int scale, int x, int y) {
+    return image.pixel(x / scale, y / scale);
 }
 
 // The image pixels whose blocks at `scale` the screen box `shown` touches.
@@ -96,7 +74,6 @@ public:
 private:
     void renderPixel(const draw::Bitmap& bitmap, int x, int y);
     void copyPixel(const draw::Bitmap& bitmap, int x, int y);
-    draw::Colour sample(const draw::Bitmap& bitmap, int x, int y) const;
 
     draw::Box region_;
     int scale_;

@@ -9,14 +9,10 @@ namespace {
 constexpr int BAND_HEIGHT = 6;
 constexpr int CUBE_RED = 6, CUBE_GREEN = 7, CUBE_BLUE = 6;
 
-std::uint32_t packed(const std::uint8_t* rgb) {
-    return static_cast<std::uint32_t>(rgb[0]) << 16 | static_cast<std::uint32_t>(rgb[1]) << 8 | rgb[2];
-}
-
 int cubeLevel(int value, int levels) { return value * levels / 256; }
 int cubeValue(int level, int levels) { return (level * 255 + (levels - 1) / 2) / (levels - 1); }
 
-int percent(std::uint32_t channel) { return static_cast<int>((channel * 100 + 127) / 255); }
+int percent(int channel) { return (channel * 100 + 127) / 255; }
 
 // A run of one sixel character: "!<count><char>" where that is shorter.
 void appendRun(std::string& out, char sixel, int count) {
@@ -54,14 +50,14 @@ SixelPalette::SixelPalette(const PixelImage& picture, const draw::Box& area, int
     const draw::Box box = imageBoxOf(area, scale);
     for (int y = box.top; y < box.bottom && !quantised_; ++y) {
         for (int x = box.left; x < box.right; ++x) {
-            const std::uint32_t colour = packed(picture.at(x, y));
-            const auto found = std::lower_bound(lookup_.begin(), lookup_.end(), std::pair(colour, -1));
-            if (found != lookup_.end() && found->first == colour) continue;
+            const draw::Colour colour = picture.pixel(x, y);
+            const auto found = std::lower_bound(lookup_.begin(), lookup_.end(), std::pair(colour.colorref(), -1));
+            if (found != lookup_.end() && found->first == colour.colorref()) continue;
             if (colours_.size() == MAX_REGISTERS) {
                 quantised_ = true;
                 break;
             }
-            lookup_.insert(found, {colour, static_cast<int>(colours_.size())});
+            lookup_.insert(found, {colour.colorref(), static_cast<int>(colours_.size())});
             colours_.push_back(colour);
         }
     }
@@ -71,29 +67,26 @@ SixelPalette::SixelPalette(const PixelImage& picture, const draw::Box& area, int
     for (int r = 0; r < CUBE_RED; ++r) {
         for (int g = 0; g < CUBE_GREEN; ++g) {
             for (int b = 0; b < CUBE_BLUE; ++b) {
-                colours_.push_back(static_cast<std::uint32_t>(cubeValue(r, CUBE_RED)) << 16 |
-                                   static_cast<std::uint32_t>(cubeValue(g, CUBE_GREEN)) << 8 |
-                                   static_cast<std::uint32_t>(cubeValue(b, CUBE_BLUE)));
+                colours_.push_back(draw::rgb(cubeValue(r, CUBE_RED), cubeValue(g, CUBE_GREEN), cubeValue(b, CUBE_BLUE)));
             }
         }
     }
 }
 
-int SixelPalette::registerOf(const std::uint8_t* rgb) const {
+int SixelPalette::registerOf(draw::Colour colour) const {
     if (quantised_) {
-        return (cubeLevel(rgb[0], CUBE_RED) * CUBE_GREEN + cubeLevel(rgb[1], CUBE_GREEN)) * CUBE_BLUE +
-               cubeLevel(rgb[2], CUBE_BLUE);
+        return (cubeLevel(colour.red(), CUBE_RED) * CUBE_GREEN + cubeLevel(colour.green(), CUBE_GREEN)) * CUBE_BLUE +
+               cubeLevel(colour.blue(), CUBE_BLUE);
     }
-    const std::uint32_t colour = packed(rgb);
-    return std::lower_bound(lookup_.begin(), lookup_.end(), std::pair(colour, -1))->second;
+    return std::lower_bound(lookup_.begin(), lookup_.end(), std::pair(colour.colorref(), -1))->second;
 }
 
 std::string SixelPalette::definitions() const {
     std::string out;
     for (std::size_t i = 0; i < colours_.size(); ++i) {
-        const std::uint32_t c = colours_[i];
-        out += '#' + std::to_string(i) + ";2;" + std::to_string(percent(c >> 16)) + ';' +
-               std::to_string(percent((c >> 8) & 0xFF)) + ';' + std::to_string(percent(c & 0xFF));
+        const draw::Colour c = colours_[i];
+        out += '#' + std::to_string(i) + ";2;" + std::to_string(percent(c.red())) + ';' +
+               std::to_string(percent(c.green())) + ';' + std::to_string(percent(c.blue()));
     }
     return out;
 }

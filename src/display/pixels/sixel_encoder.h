@@ -19,14 +19,14 @@ public:
     SixelPalette(const PixelImage& picture, const draw::Box& area, int scale = 1);
 
     // The register that shows a pixel.
-    int registerOf(const std::uint8_t* rgb) const;
+    int registerOf(draw::Colour colour) const;
     // The register definitions, in percentages as sixel wants them ("#0;2;100;0;0...").
     std::string definitions() const;
 
 private:
     bool quantised_ = false;
-    std::vector<std::uint32_t> colours_;  // by register
-    std::vector<std::pair<std::uint32_t, int>> lookup_;  // colour -> register, sorted
+    std::vector<draw::Colour> colours_;  // by register
+    std::vector<std::pair<std::uint32_t, int>> lookup_;  // colour (as COLORREF) -> register, sorted
 };
 
 // Sixel: a box of the picture as a sixel image drawn at its cell. Boxes are widened to whole
