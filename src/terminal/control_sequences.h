@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,12 @@ namespace tsubahaki::terminal {
 // (xterm's control sequences; the synchronized update is the terminals' common extension).
 // Sequences the key decoder reads belong to its own grammar, not here.
 
+inline constexpr char ESC = '\x1b';
 inline constexpr std::string_view CSI = "\x1b[";
+// ST ends a string control (an image command, a device control string).
+inline constexpr std::string_view STRING_TERMINATOR = "\x1b\\";
+// CAN: abandons an escape sequence cut off in the middle.
+inline constexpr std::string_view CANCEL = "\x18";
 
 // The terminal holds what follows off the screen until the end of the update, so a frame shows
 // whole or not at all.
@@ -40,5 +47,56 @@ inline constexpr std::string_view RESTORE_CURSOR = "\x1b" "8";
 inline std::string cursorUp(int n) { return std::string(CSI) + std::to_string(n) + 'A'; }
 inline std::string cursorDown(int n) { return std::string(CSI) + std::to_string(n) + 'B'; }
 inline std::string cursorForward(int n) { return std::string(CSI) + std::to_string(n) + 'C'; }
+
+// The cursor commands in their shortest form, the count left out where it is 1 (the default):
+// cell frames, sent at every tick, save every byte they can.
+enum class CursorCommand : char {
+    Up = 'A',
+    Down = 'B',
+    Forward = 'C',
+    Back = 'D',
+    NextLine = 'E',  // down n lines, to the first column
+    Column = 'G',    // to column n, counted from 1
+};
+inline std::string shortest(CursorCommand command, int n) {
+    std::string out(CSI);
+    if (n != 1) out += std::to_string(n);
+    out += static_cast<char>(command);
+    return out;
+}
+
+// Starts a Select Graphic Rendition: parameters separated by ';' and 'm' follow.
+inline constexpr std::string_view SELECT_GRAPHICS = CSI;
+
+// What the game asks the terminal at start-up: the primary device attributes, the pixels of a
+// cell, the largest sixel image it shows (XTSMGRAPHICS), and the cursor's position.
+inline constexpr std::string_view DEVICE_ATTRIBUTES_QUESTION = "\x1b[c";
+inline constexpr std::string_view CELL_SIZE_QUESTION = "\x1b[16t";
+inline constexpr std::string_view SIXEL_GEOMETRY_QUESTION = "\x1b[?2;1S";
+inline constexpr std::string_view CURSOR_POSITION_QUESTION = "\x1b[6n";
+
+// The kitty graphics protocol: an APC string that starts with G, closed by ST.
+inline constexpr std::string_view KITTY_GRAPHICS_START = "\x1b_G";
+
+// Sixels: DECSDM reset, so the image is drawn at the cursor (not the screen's top-left), and the
+// DCS that starts an image whose pixels no sixel sets keep what the screen shows (P2 = 1).
+inline constexpr std::string_view SIXEL_AT_CURSOR = "\x1b[?80l";
+inline constexpr std::string_view SIXEL_IMAGE_START = "\x1bP0;1;0q";
+
+// Sequences joined at compile time into one constant array: usable where nothing may be built
+// at run time (a signal handler).
+template <const std::string_view&... PARTS>
+struct JoinedSequence {
+    static constexpr std::size_t SIZE = (PARTS.size() + ...);
+    static constexpr std::array<char, SIZE> BYTES = [] {
+        std::array<char, SIZE> out{};
+        std::size_t at = 0;
+        for (const std::string_view part : {PARTS...}) {
+            for (const char c : part) out[at++] = c;
+        }
+        return out;
+    }();
+    static constexpr std::string_view view() { return {BYTES.data(), SIZE}; }
+};
 
 }  // namespace tsubahaki::terminal

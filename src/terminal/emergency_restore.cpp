@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "io/bounded_write.h"
+#include "terminal/control_sequences.h"
 
 namespace tsubahaki::terminal::emergency {
 namespace {
@@ -47,7 +48,8 @@ constexpr int OUTSIDE_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SI
 
 // Cancels a cut escape sequence (CAN, then ST for terminals that keep a cut image command
 // open until its string terminator), closes the synchronized-update bracket, resets the colours.
-constexpr char CUT_FRAME_RESET[] = "\x18\x1b\\\x1b[?2026l\x1b[0m";
+constexpr std::string_view CUT_FRAME_RESET =
+    JoinedSequence<CANCEL, STRING_TERMINATOR, END_SYNCHRONIZED_UPDATE, RESET_ATTRIBUTES>::view();
 
 // Keeps the handlers from seeing a half-written record.
 class SignalBlock {
@@ -156,7 +158,7 @@ void restore() noexcept {
     if (state.fd < 0 || state.armed.exchange(0) == 0) return;
     const int savedErrno = errno;
     const timing::MonotonicInstant deadline = timing::MonotonicInstant::in(RESTORE_WRITE_MS);
-    if (state.undo.length > 0) writeBytes(CUT_FRAME_RESET, sizeof CUT_FRAME_RESET - 1, deadline);
+    if (state.undo.length > 0) writeBytes(CUT_FRAME_RESET.data(), CUT_FRAME_RESET.size(), deadline);
     writeSequence(state.undo, deadline);
     // At once, not after the output drains, which a terminal that reads nothing never lets
     // happen: the game's modes differ from the one found only in how input is read, so no byte

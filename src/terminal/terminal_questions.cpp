@@ -18,7 +18,6 @@ namespace tsubahaki::terminal {
 namespace {
 
 constexpr std::string_view QUERY_ID = "31";
-constexpr char ESC = '\x1b';
 constexpr std::size_t NOT_AN_ANSWER = std::string_view::npos;
 
 // No number in an answer is larger than this: a pixel count, a cursor position, an attribute.
@@ -56,12 +55,8 @@ int msUntil(timing::MonotonicInstant end) {
 }
 
 // The answers are in the order asked; the device attributes come last and fence the others.
-constexpr std::string_view DEVICE_ATTRIBUTES_QUESTION = "\x1b[c";
-constexpr std::string_view CELL_SIZE_QUESTION = "\x1b[16t";
 // XTSMGRAPHICS, read the sixel geometry: answered "ESC [ ? 2 ; 0 ; width ; height S".
-constexpr std::string_view SIXEL_GEOMETRY_QUESTION = "\x1b[?2;1S";
 constexpr int SIXEL_GEOMETRY_ITEM = 2;
-constexpr std::string_view CURSOR_POSITION_QUESTION = "\x1b[6n";
 // Back to the line's start, and the line cleared of anything the questions printed.
 constexpr std::string_view LINE_START = "\r";
 // The character measured is the one the cell display draws most: the upper half block in UTF-8.
@@ -71,7 +66,10 @@ constexpr std::string_view AMBIGUOUS_UTF8 = "\xe2\x96\x80";   // U+2580 UPPER HA
 constexpr std::string_view AMBIGUOUS_CP932 = "\x81\x63";       // U+2026 HORIZONTAL ELLIPSIS
 constexpr int COLUMN_AFTER_WIDE_CHARACTER = 3;
 
-std::string kittyQuery() { return "\x1b_Gi=" + std::string(QUERY_ID) + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"; }
+std::string kittyQuery() {
+    return std::string(KITTY_GRAPHICS_START) + "i=" + std::string(QUERY_ID) + ",s=1,v=1,a=q,t=d,f=24;AAAA" +
+           std::string(STRING_TERMINATOR);
+}
 
 std::string ambiguousWidthQuestion(text::TerminalEncoding encoding) {
     const std::string_view character = encoding == text::TerminalEncoding::Cp932 ? AMBIGUOUS_CP932 : AMBIGUOUS_UTF8;
@@ -150,7 +148,7 @@ std::size_t TerminalAnswerParser::takeAnswer(std::string_view text, std::size_t 
     if (text.size() < 2) return 0;
     if (text[1] == '_') {
         // APC ... ST: the kitty answer. An ST may have been cut after its ESC.
-        const std::size_t end = text.find("\x1b\\", std::max<std::size_t>(checked, 3) - 1);
+        const std::size_t end = text.find(STRING_TERMINATOR, std::max<std::size_t>(checked, 3) - 1);
         if (end == std::string_view::npos) return 0;
         return takeKittyAnswer(text.substr(2, end - 2)) ? end + 2 : NOT_AN_ANSWER;
     }

@@ -16,6 +16,7 @@
 namespace tsubahaki::display {
 namespace {
 
+using terminal::CursorCommand;
 using terminal::RESET_ATTRIBUTES;
 constexpr std::string_view BEGIN_SYNC = terminal::BEGIN_SYNCHRONIZED_UPDATE;
 constexpr std::string_view END_SYNC = terminal::END_SYNCHRONIZED_UPDATE;
@@ -84,13 +85,6 @@ bool dirtyCells(const CellFrame* shown, const CellFrame& next, int row, bool hal
     return true;
 }
 
-std::string numbered(std::string_view prefix, int count, char final) {
-    std::string out(prefix);
-    if (count != 1) out += std::to_string(count);
-    out += final;
-    return out;
-}
-
 }  // namespace
 
 ColourMode colourModeFor(const char* colorterm, const char* term) {
@@ -156,11 +150,11 @@ struct FrameEncoder::Writer {
     std::string columnMove(int target) const {
         if (state.columnKnown && target == state.column) return {};
         if (target == 0) return "\r";
-        std::string best = numbered("\x1b[", target + 1, 'G');
+        std::string best = terminal::shortest(CursorCommand::Column, target + 1);
         if (!state.columnKnown) return best;
         std::string relative = target == state.column - 1 ? std::string("\b")
-                               : target > state.column    ? numbered("\x1b[", target - state.column, 'C')
-                                                          : numbered("\x1b[", state.column - target, 'D');
+                               : target > state.column    ? terminal::shortest(CursorCommand::Forward, target - state.column)
+                                                          : terminal::shortest(CursorCommand::Back, state.column - target);
         return relative.size() < best.size() ? relative : best;
     }
 
@@ -169,8 +163,8 @@ struct FrameEncoder::Writer {
     // picture ends above the line the cursor parks on. The terminal's output processing may add a
     // carriage return to it, so the column after it is set afresh.
     std::string downMove(int rows, int targetColumn) {
-        if (targetColumn == 0 && rows > 1) return numbered("\x1b[", rows, 'E');
-        std::string down = numbered("\x1b[", rows, 'B') + columnMove(targetColumn);
+        if (targetColumn == 0 && rows > 1) return terminal::shortest(CursorCommand::NextLine, rows);
+        std::string down = terminal::shortest(CursorCommand::Down, rows) + columnMove(targetColumn);
         if (rows != 1) return down;
         const State saved = state;
         state.columnKnown = false;
@@ -180,7 +174,7 @@ struct FrameEncoder::Writer {
     }
 
     void moveTo(int targetRow, int targetColumn) {
-        if (targetRow < state.row) out += numbered("\x1b[", state.row - targetRow, 'A') + columnMove(targetColumn);
+        if (targetRow < state.row) out += terminal::shortest(CursorCommand::Up, state.row - targetRow) + columnMove(targetColumn);
         else if (targetRow > state.row) out += downMove(targetRow - state.row, targetColumn);
         else out += columnMove(targetColumn);
         state.row = targetRow;
@@ -201,7 +195,7 @@ struct FrameEncoder::Writer {
     void setColours(const TerminalColours& want) {
         TerminalColours& now = state.colours;
         if (want == now) return;
-        out += "\x1b[";
+        out += terminal::SELECT_GRAPHICS;
         bool first = true;
         const auto separate = [&] {
             if (!first) out += ';';
@@ -251,7 +245,7 @@ struct FrameEncoder::Writer {
     void writeWide(const std::string& bytes) {
         const bool mayBeNarrow = encoding == text::TerminalEncoding::Utf8 && ambiguousWidth == text::AmbiguousWidth::Narrow;
         if (mayBeNarrow && !surelyWide(firstCodePoint(bytes))) {
-            out += "  \x1b[2D";
+            out += "  " + terminal::shortest(CursorCommand::Back, 2);
             out += bytes;
             state.columnKnown = false;
         } else {

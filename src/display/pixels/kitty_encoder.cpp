@@ -6,12 +6,13 @@
 #include <utility>
 
 #include "display/pixels/region_rgb.h"
+#include "terminal/control_sequences.h"
 
 namespace tsubahaki::display {
 namespace {
 
-constexpr std::string_view APC_G = "\x1b_G";
-constexpr std::string_view ST = "\x1b\\";
+constexpr std::string_view APC_G = terminal::KITTY_GRAPHICS_START;
+constexpr std::string_view ST = terminal::STRING_TERMINATOR;
 
 // The box's pixels zlib-compressed, as f=24,o=z wants them.
 std::string compressedPixels(const PixelImage& picture, const draw::Box& area) {

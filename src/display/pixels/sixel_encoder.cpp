@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "terminal/control_sequences.h"
+
 namespace tsubahaki::display {
 namespace {
 
@@ -131,13 +133,11 @@ std::string SixelEncoder::draw(const PixelImage& picture, const draw::Box& area,
     const draw::Box box = alignToCells(whole ? draw::Box{0, 0, layout.width, layout.height} : area, layout);
     if (box.isEmpty()) return {};
     boxesOnWhole_ = !whole;
-    // Sixel scrolling mode: the image is drawn at the cursor, not at the screen's top-left.
-    std::string out = whole ? "\x1b[?80l" : "";
+    std::string out(whole ? terminal::SIXEL_AT_CURSOR : "");
     out += moveToPictureCell(layout, box.left, box.top);
-    // P2 = 1: pixels no sixel sets keep what the screen shows.
-    out += "\x1bP0;1;0q";
+    out += terminal::SIXEL_IMAGE_START;
     out += sixelData(picture, box, layout.scale);
-    out += "\x1b\\";
+    out += terminal::STRING_TERMINATOR;
     out += backToParkedCursor();
     return out;
 }
