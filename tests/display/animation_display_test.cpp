@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "display/apng_reader.h"
-#include "display/cells/picture_frame.h"
+#include "display/cells/picture_size.h"
 #include "display/files/snapshot_display.h"
 #include "display/pixels/region_rgb.h"
 

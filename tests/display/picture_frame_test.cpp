@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/cells/picture_scaler.h"
 #include "game/texts.h"
 
 namespace tsubahaki::display {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/cells/picture_frame.h"
+#include "display/cells/picture_size.h"
 #include "display/fake_terminal.h"
 #include "display/game_pictures.h"
 #include "display/pixels/kitty_encoder.h"

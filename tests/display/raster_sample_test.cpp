@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/cells/picture_frame.h"
+#include "display/cells/picture_scaler.h"
 #include "display/pixels/pixel_picture.h"
 
 namespace tsubahaki::display {

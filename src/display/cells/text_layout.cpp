@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "display/cells/figure_cells.h"
 #include "text/cp932.h"
 
 namespace tsubahaki::display {
@@ -189,6 +190,13 @@ void layOutTexts(std::span<const draw::TextRun> runs, const draw::Box& region, s
                  CellFrame& frame) {
     CellUse use(frame, figures);
     for (const TextBlock& block : blocksOf(runs)) placeBlock(block, region, frame, use);
+}
+
+void placeTexts(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
+                CellFrame& frame) {
+    // Without texts, finding the figures would be work for nothing.
+    if (runs.empty()) return;
+    layOutTexts(runs, region, figureCells(bitmap, runs, region, frame), frame);
 }
 
 }  // namespace tsubahaki::display

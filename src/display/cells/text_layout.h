@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/cells/cell_frame.h"
+#include "draw/bitmap.h"
 #include "draw/box.h"
 #include "draw/raster_surface.h"
 
@@ -22,5 +23,10 @@ namespace tsubahaki::display {
 // hiding another.
 void layOutTexts(std::span<const draw::TextRun> runs, const draw::Box& region, std::span<const std::uint8_t> figures,
                  CellFrame& frame);
+
+// Puts the drawn texts into the frame as characters near their place, clear of the figures the
+// bitmap shows (figureCells) and of one another.
+void placeTexts(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
+                CellFrame& frame);
 
 }  // namespace tsubahaki::display

@@ -1,6 +1,6 @@
 #include "display/files/animation_display.h"
 
-#include "display/cells/picture_frame.h"
+#include "display/cells/picture_size.h"
 #include "display/pixels/region_rgb.h"
 
 namespace tsubahaki::display {

@@ -1,6 +1,6 @@
 #include "display/pixels/pixel_display.h"
 
-#include "display/cells/picture_frame.h"
+#include "display/cells/picture_size.h"
 #include "display/core/inline_reservation.h"
 
 #include "terminal/control_sequences.h"

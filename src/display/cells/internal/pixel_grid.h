@@ -1,0 +1,116 @@
+#pragma once
+
+// Where the picture's pixels lie on the raster, and which of them a change map touches: shared by
+// the scaler, the texts' paper and the renderer, private to the cell path.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "display/cells/cell_frame.h"
+#include "display/cells/change_map.h"
+#include "draw/box.h"
+
+namespace tsubahaki::display {
+
+// Where output column i of n starts on a raster stretch of the given origin and length, for i in
+// [0, n]: every stretch rounds down alike, so neighbouring pixels never overlap nor leave a gap.
+inline std::vector<int> spanStarts(int origin, int length, int n) {
+    std::vector<int> starts(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        starts[static_cast<std::size_t>(i)] = origin + static_cast<int>(static_cast<std::int64_t>(length) * i / n);
+    }
+    return starts;
+}
+
+// Where each picture pixel's box lies on the raster. A box is one raster pixel wide and high at
+// least, so that a picture finer than its region still shows something in every pixel.
+struct PixelGrid {
+    std::vector<int> xs;  // raster columns [xs[i], xs[i+1]) for output column i
+    std::vector<int> ys;  // raster rows [ys[j], ys[j+1]) for output pixel row j
+
+    PixelGrid(const draw::Box& region, const CellFrame& frame)
+        : xs(spanStarts(region.left, region.width(), frame.pictureColumns())),
+          ys(spanStarts(region.top, region.height(), frame.rows() * 2)) {}
+
+    std::size_t columns() const { return xs.size() - 1; }
+    std::size_t pixelRows() const { return ys.size() - 1; }
+    int right(std::size_t i) const { return std::max(xs[i + 1], xs[i] + 1); }
+    int bottom(std::size_t j) const { return std::max(ys[j + 1], ys[j] + 1); }
+    draw::Box box(std::size_t i, std::size_t j) const { return {xs[i], ys[j], right(i), bottom(j)}; }
+};
+
+// A picture pixel of a frame: the top or the bottom half of its cell.
+inline draw::Colour& pixelOf(CellFrame& frame, int column, int pixelRow) {
+    Cell& cell = frame.at(column, pixelRow / 2);
+    return pixelRow % 2 == 0 ? cell.top : cell.bottom;
+}
+
+// The first and the last block of a change map that a raster stretch [from, to) meets along one
+// axis; stretches past the map's edges count as its edge blocks.
+struct BlockSpan {
+    int first;
+    int last;
+};
+
+inline BlockSpan blocksMet(int from, int to, int origin, int blockSize, int blockCount) {
+    const auto blockOf = [&](int offset) { return std::clamp(offset / blockSize, 0, blockCount - 1); };
+    return {blockOf(from - origin), blockOf(to - 1 - origin)};
+}
+
+// Flags the columns of blocks that hold a changed block in the given rows of blocks; whether any
+// does, so that an untouched row of pixels costs one pass over the block columns.
+inline bool markChangedBlockColumns(const ChangeMap& changes, BlockSpan rows, std::vector<std::uint8_t>& changed) {
+    bool any = false;
+    for (int b = 0; b < changes.blockColumns(); ++b) {
+        std::uint8_t flag = 0;
+        for (int r = rows.first; r <= rows.last; ++r) flag |= changes.changed(b, r) ? 1 : 0;
+        changed[static_cast<std::size_t>(b)] = flag;
+        any = any || flag != 0;
+    }
+    return any;
+}
+
+// Calls back with every run [first, last) of the columns [0, columns) for which holds(i) is true.
+template <typename Predicate, typename RunVisitor>
+void forEachRunWhere(std::size_t columns, Predicate&& holds, RunVisitor&& visit) {
+    for (std::size_t i = 0; i < columns;) {
+        if (!holds(i)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < columns && holds(end)) ++end;
+        visit(i, end);
+        i = end;
+    }
+}
+
+// Calls back with every run [first, last) of picture pixels in a row whose raster boxes meet a
+// changed block, row by row: a frame that moved a few figures redoes a few runs of pixels. The
+// grid must span the change map's region.
+template <typename RunVisitor>
+void forEachChangedRun(const PixelGrid& grid, const ChangeMap& changes, RunVisitor&& visit) {
+    const draw::Box& region = changes.region();
+    const int size = changes.blockSize();
+    std::vector<BlockSpan> columnBlocks(grid.columns());
+    for (std::size_t i = 0; i < grid.columns(); ++i) {
+        columnBlocks[i] = blocksMet(grid.xs[i], grid.right(i), region.left, size, changes.blockColumns());
+    }
+    std::vector<std::uint8_t> changedColumns(static_cast<std::size_t>(changes.blockColumns()));
+    const auto meetsChange = [&](std::size_t i) {
+        for (int b = columnBlocks[i].first; b <= columnBlocks[i].last; ++b) {
+            if (changedColumns[static_cast<std::size_t>(b)] != 0) return true;
+        }
+        return false;
+    };
+    for (std::size_t j = 0; j < grid.pixelRows(); ++j) {
+        const BlockSpan rows = blocksMet(grid.ys[j], grid.bottom(j), region.top, size, changes.blockRows());
+        if (!markChangedBlockColumns(changes, rows, changedColumns)) continue;
+        forEachRunWhere(grid.columns(), meetsChange,
+                        [&](std::size_t first, std::size_t last) { visit(static_cast<int>(j), first, last); });
+    }
+}
+
+}  // namespace tsubahaki::display
