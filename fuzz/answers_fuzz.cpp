@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/pixels/pixel_picture.h"
+#include "terminal/pixel_limits.h"
 #include "terminal/terminal_questions.h"
 
 namespace {
@@ -32,8 +32,8 @@ bool sameAnswers(const TerminalAnswers& a, const TerminalAnswers& b) {
 bool within(int value, int most) { return value >= 0 && value <= most; }
 
 void requireSane(const TerminalAnswers& answers) {
-    using tsubahaki::display::LARGEST_CELL_PIXELS;
-    using tsubahaki::display::LARGEST_IMAGE_SIDE;
+    using tsubahaki::terminal::LARGEST_CELL_PIXELS;
+    using tsubahaki::terminal::LARGEST_IMAGE_SIDE;
     require(within(answers.cellWidth, LARGEST_CELL_PIXELS) && within(answers.cellHeight, LARGEST_CELL_PIXELS),
             "a cell is never negative nor past the largest believed");
     require(within(answers.sixelMaxWidth, LARGEST_IMAGE_SIDE) && within(answers.sixelMaxHeight, LARGEST_IMAGE_SIDE),
