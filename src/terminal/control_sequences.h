@@ -43,13 +43,7 @@ inline constexpr std::string_view CLEAR_SCREEN = "\x1b[H\x1b[J";
 inline constexpr std::string_view SAVE_CURSOR = "\x1b" "7";
 inline constexpr std::string_view RESTORE_CURSOR = "\x1b" "8";
 
-// Cursor movement by n cells or lines (n > 0).
-inline std::string cursorUp(int n) { return std::string(CSI) + std::to_string(n) + 'A'; }
-inline std::string cursorDown(int n) { return std::string(CSI) + std::to_string(n) + 'B'; }
-inline std::string cursorForward(int n) { return std::string(CSI) + std::to_string(n) + 'C'; }
-
-// The cursor commands in their shortest form, the count left out where it is 1 (the default):
-// cell frames, sent at every tick, save every byte they can.
+// The cursor commands, each moving by a count n > 0.
 enum class CursorCommand : char {
     Up = 'A',
     Down = 'B',
@@ -58,12 +52,24 @@ enum class CursorCommand : char {
     NextLine = 'E',  // down n lines, to the first column
     Column = 'G',    // to column n, counted from 1
 };
-inline std::string shortest(CursorCommand command, int n) {
-    std::string out(CSI);
-    if (n != 1) out += std::to_string(n);
-    out += static_cast<char>(command);
-    return out;
+
+// A cursor command with its count written out.
+inline std::string cursorCommand(CursorCommand command, int n) {
+    return std::string(CSI) + std::to_string(n) + static_cast<char>(command);
 }
+inline std::string cursorUp(int n) { return cursorCommand(CursorCommand::Up, n); }
+inline std::string cursorDown(int n) { return cursorCommand(CursorCommand::Down, n); }
+inline std::string cursorForward(int n) { return cursorCommand(CursorCommand::Forward, n); }
+
+// The same in its shortest form, the count left out where it is 1 (the default): cell frames,
+// sent at every tick, save every byte they can.
+inline std::string shortest(CursorCommand command, int n) {
+    return n == 1 ? std::string(CSI) + static_cast<char>(command) : cursorCommand(command, n);
+}
+
+// Two cells blanked and the cursor back on the first: a character some terminals draw one cell
+// wide and others two leaves no stale half behind either way.
+inline constexpr std::string_view BLANK_TWO_CELLS_AND_BACK = "  \x1b[2D";
 
 // Starts a Select Graphic Rendition: parameters separated by ';' and 'm' follow.
 inline constexpr std::string_view SELECT_GRAPHICS = CSI;

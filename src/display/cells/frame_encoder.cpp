@@ -245,7 +245,7 @@ struct FrameEncoder::Writer {
     void writeWide(const std::string& bytes) {
         const bool mayBeNarrow = encoding == text::TerminalEncoding::Utf8 && ambiguousWidth == text::AmbiguousWidth::Narrow;
         if (mayBeNarrow && !surelyWide(firstCodePoint(bytes))) {
-            out += "  " + terminal::shortest(CursorCommand::Back, 2);
+            out += terminal::BLANK_TWO_CELLS_AND_BACK;
             out += bytes;
             state.columnKnown = false;
         } else {
