@@ -113,7 +113,7 @@ std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, terminal::
     if (kind == DisplayKind::None) return std::make_unique<display::NoDisplay>();
     const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
     return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding, asked.ambiguous,
-                                                  display::terminalGeometryOf(STDOUT_FILENO));
+                                                  display::CellPattern::Half, display::terminalGeometryOf(STDOUT_FILENO));
 }
 
 std::optional<display::SnapshotDisplay> snapshotFor(const RunFiles& files, const draw::RasterSurface& raster,

@@ -10,6 +10,8 @@
 
 #include "display/cells/cell_frame.h"
 #include "display/cells/change_map.h"
+#include "display/cells/pattern_shape.h"
+#include "draw/bitmap.h"
 #include "draw/box.h"
 
 namespace tsubahaki::display {
@@ -30,9 +32,10 @@ struct PixelGrid {
     std::vector<int> xs;  // raster columns [xs[i], xs[i+1]) for output column i
     std::vector<int> ys;  // raster rows [ys[j], ys[j+1]) for output pixel row j
 
-    PixelGrid(const draw::Box& region, const CellFrame& frame)
-        : xs(spanStarts(region.left, region.width(), frame.pictureColumns())),
-          ys(spanStarts(region.top, region.height(), frame.rows() * 2)) {}
+    // For a picture of the given pixels (a cell's sub-pixels each one pixel of it).
+    PixelGrid(const draw::Box& region, const draw::Bitmap& pixels)
+        : xs(spanStarts(region.left, region.width(), pixels.width())),
+          ys(spanStarts(region.top, region.height(), pixels.height())) {}
 
     std::size_t columns() const { return xs.size() - 1; }
     std::size_t pixelRows() const { return ys.size() - 1; }
@@ -41,10 +44,10 @@ struct PixelGrid {
     draw::Box box(std::size_t i, std::size_t j) const { return {xs[i], ys[j], right(i), bottom(j)}; }
 };
 
-// A picture pixel of a frame: the top or the bottom half of its cell.
-inline draw::Colour& pixelOf(CellFrame& frame, int column, int pixelRow) {
-    Cell& cell = frame.at(column, pixelRow / 2);
-    return pixelRow % 2 == 0 ? cell.top : cell.bottom;
+// The picture's pixels for a frame's picture cells, each cell shape.across pixels wide and
+// shape.down high.
+inline draw::Bitmap subPixelsFor(const CellFrame& frame, PatternShape shape) {
+    return draw::Bitmap(frame.pictureColumns() * shape.across, frame.rows() * shape.down, draw::Colour());
 }
 
 // The first and the last block of a change map that a raster stretch [from, to) meets along one
@@ -111,6 +114,18 @@ void forEachChangedRun(const PixelGrid& grid, const ChangeMap& changes, RunVisit
         forEachRunWhere(grid.columns(), meetsChange,
                         [&](std::size_t first, std::size_t last) { visit(static_cast<int>(j), first, last); });
     }
+}
+
+// Flags, one per cell of the frame row by row, the picture cells that hold a pixel whose raster
+// box meets a changed block; the grid is of the frame's pixels in the shape.
+inline void markChangedCells(const PixelGrid& grid, const ChangeMap& changes, PatternShape shape,
+                             const CellFrame& frame, std::vector<std::uint8_t>& cells) {
+    cells.assign(static_cast<std::size_t>(frame.columns()) * static_cast<std::size_t>(frame.rows()), 0);
+    forEachChangedRun(grid, changes, [&](int py, std::size_t first, std::size_t last) {
+        const std::size_t row = static_cast<std::size_t>(py / shape.down) * static_cast<std::size_t>(frame.columns());
+        const auto across = static_cast<std::size_t>(shape.across);
+        for (std::size_t c = first / across; c <= (last - 1) / across; ++c) cells[row + c] = 1;
+    });
 }
 
 }  // namespace tsubahaki::display
