@@ -22,8 +22,10 @@ std::int64_t distance(draw::Colour a, draw::Colour b) {
 }
 
 // The colour a part of the cell takes: the average of its sub-pixels, or its darkest one where that
-// is ink standing out from the average, as the scaler colours a pixel's box.
-draw::Colour partColour(std::span<const draw::Colour> subPixels, SubPixelMask part) {
+// is ink standing out from the cell around it (its average luma given), as the scaler colours a
+// pixel's box. Judged against the whole cell, not the part, so that an outline keeps its colour
+// whatever the split groups it with.
+draw::Colour partColour(std::span<const draw::Colour> subPixels, SubPixelMask part, int cellLuma) {
     int r = 0, g = 0, b = 0, count = 0;
     draw::Colour darkest = subPixels.front();
     int darkestLuma = std::numeric_limits<int>::max();
@@ -35,7 +37,7 @@ draw::Colour partColour(std::span<const draw::Colour> subPixels, SubPixelMask pa
     }
     const auto mean = [count](int sum) { return (sum + count / 2) / count; };
     const draw::Colour average = draw::rgb(mean(r), mean(g), mean(b));
-    return inkStandsOut(darkestLuma, lumaOf(average)) ? darkest : average;
+    return inkStandsOut(darkestLuma, cellLuma) ? darkest : average;
 }
 
 Cell oneColour(draw::Colour colour, PatternShape shape) { return {colour, colour, CellKind::Picture, 0, shape.all()}; }
@@ -82,12 +84,16 @@ Cell CellFitter::fit(std::span<const draw::Colour> subPixels) const {
 
 // Every split tried, and the cell in one colour: the first that comes closest wins.
 Cell CellFitter::bestSplit(std::span<const draw::Colour> subPixels) const {
-    const draw::Colour flat = partColour(subPixels, shape_.all());
+    int lumaSum = 0;
+    for (const draw::Colour c : subPixels) lumaSum += lumaOf(c);
+    const int cellLuma = lumaSum / static_cast<int>(subPixels.size());
+    const draw::Colour flat = partColour(subPixels, shape_.all(), cellLuma);
     Cell best = oneColour(flat, shape_);
     std::int64_t bestError = 0;
     for (const draw::Colour c : subPixels) bestError += distance(c, flat);
     for (const SubPixelMask split : splits_) {
-        const draw::Colour top = partColour(subPixels, split), bottom = partColour(subPixels, shape_.all() & ~split);
+        const draw::Colour top = partColour(subPixels, split, cellLuma);
+        const draw::Colour bottom = partColour(subPixels, shape_.all() & ~split, cellLuma);
         std::int64_t error = 0;
         for (std::size_t i = 0; i < subPixels.size() && error < bestError; ++i) {
             error += distance(subPixels[i], holds(split, i) ? top : bottom);

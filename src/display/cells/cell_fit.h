@@ -14,8 +14,8 @@ namespace tsubahaki::display {
 // Turns a cell's sub-pixels into what a terminal cell can show: two colours and which sub-pixels
 // take the first. Of the ways to split the sub-pixels in two, it takes the one that keeps the cell
 // closest to them (squared error, each channel weighted as it counts in the luma), each part in
-// its average colour, or in its darkest sub-pixel where that is ink standing out from the average
-// (ink.h), so that a one-pixel outline stays dark in a cell it shares. Where the terminal draws
+// its average colour, or in its darkest sub-pixel where that is ink standing out from the cell's
+// average (ink.h), so that a one-pixel outline stays dark in a cell it shares. Where the terminal draws
 // ambiguous characters two cells wide, only splits that a narrow character draws are taken (the
 // character of the mask or of its complement, with the colours swapped).
 class CellFitter {
