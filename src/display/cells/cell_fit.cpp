@@ -1,5 +1,6 @@
 #include "display/cells/cell_fit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -21,23 +22,28 @@ std::int64_t distance(draw::Colour a, draw::Colour b) {
     return 2 * dr * dr + 5 * dg * dg + db * db;
 }
 
+// The channels of some sub-pixels summed, and the darkest of them.
+struct ChannelSums {
+    int r = 0, g = 0, b = 0, count = 0;
+    draw::Colour darkest;
+    int darkestLuma = std::numeric_limits<int>::max();
+
+    void add(draw::Colour c) {
+        r += c.red(), g += c.green(), b += c.blue(), ++count;
+        if (lumaOf(c) < darkestLuma) darkestLuma = lumaOf(c), darkest = c;
+    }
+    draw::Colour average() const {
+        const auto mean = [this](int sum) { return (sum + count / 2) / count; };
+        return draw::rgb(mean(r), mean(g), mean(b));
+    }
+};
+
 // The colour a part of the cell takes: the average of its sub-pixels, or its darkest one where that
 // is ink standing out from the cell around it (its average luma given), as the scaler colours a
 // pixel's box. Judged against the whole cell, not the part, so that an outline keeps its colour
 // whatever the split groups it with.
-draw::Colour partColour(std::span<const draw::Colour> subPixels, SubPixelMask part, int cellLuma) {
-    int r = 0, g = 0, b = 0, count = 0;
-    draw::Colour darkest = subPixels.front();
-    int darkestLuma = std::numeric_limits<int>::max();
-    for (std::size_t i = 0; i < subPixels.size(); ++i) {
-        if (!holds(part, i)) continue;
-        const draw::Colour c = subPixels[i];
-        r += c.red(), g += c.green(), b += c.blue(), ++count;
-        if (lumaOf(c) < darkestLuma) darkestLuma = lumaOf(c), darkest = c;
-    }
-    const auto mean = [count](int sum) { return (sum + count / 2) / count; };
-    const draw::Colour average = draw::rgb(mean(r), mean(g), mean(b));
-    return inkStandsOut(darkestLuma, cellLuma) ? darkest : average;
+draw::Colour partColour(const ChannelSums& part, int cellLuma) {
+    return inkStandsOut(part.darkestLuma, cellLuma) ? part.darkest : part.average();
 }
 
 Cell oneColour(draw::Colour colour, PatternShape shape) { return {colour, colour, CellKind::Picture, 0, shape.all()}; }
@@ -84,16 +90,17 @@ Cell CellFitter::fit(std::span<const draw::Colour> subPixels) const {
 
 // Every split tried, and the cell in one colour: the first that comes closest wins.
 Cell CellFitter::bestSplit(std::span<const draw::Colour> subPixels) const {
-    int lumaSum = 0;
-    for (const draw::Colour c : subPixels) lumaSum += lumaOf(c);
-    const int cellLuma = lumaSum / static_cast<int>(subPixels.size());
-    const draw::Colour flat = partColour(subPixels, shape_.all(), cellLuma);
+    ChannelSums cell;
+    for (const draw::Colour c : subPixels) cell.add(c);
+    const int cellLuma = lumaOf(cell.average());
+    const draw::Colour flat = partColour(cell, cellLuma);
     Cell best = oneColour(flat, shape_);
     std::int64_t bestError = 0;
     for (const draw::Colour c : subPixels) bestError += distance(c, flat);
     for (const SubPixelMask split : splits_) {
-        const draw::Colour top = partColour(subPixels, split, cellLuma);
-        const draw::Colour bottom = partColour(subPixels, shape_.all() & ~split, cellLuma);
+        ChannelSums in, out;
+        for (std::size_t i = 0; i < subPixels.size(); ++i) (holds(split, i) ? in : out).add(subPixels[i]);
+        const draw::Colour top = partColour(in, cellLuma), bottom = partColour(out, cellLuma);
         std::int64_t error = 0;
         for (std::size_t i = 0; i < subPixels.size() && error < bestError; ++i) {
             error += distance(subPixels[i], holds(split, i) ? top : bottom);

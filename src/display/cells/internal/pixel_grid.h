@@ -116,16 +116,40 @@ void forEachChangedRun(const PixelGrid& grid, const ChangeMap& changes, RunVisit
     }
 }
 
-// Flags, one per cell of the frame row by row, the picture cells that hold a pixel whose raster
-// box meets a changed block; the grid is of the frame's pixels in the shape.
+// The raster stretch that the pixels [first, first + count) of one axis cover together: their
+// boxes follow each other without a gap, so together they are one stretch.
+inline BlockSpan blocksOfPixels(const std::vector<int>& starts, int first, int count, int origin, int blockSize,
+                                int blockCount) {
+    int end = starts[static_cast<std::size_t>(first)] + 1;
+    for (int i = first; i < first + count; ++i) {
+        end = std::max({end, starts[static_cast<std::size_t>(i) + 1], starts[static_cast<std::size_t>(i)] + 1});
+    }
+    return blocksMet(starts[static_cast<std::size_t>(first)], end, origin, blockSize, blockCount);
+}
+
+// Flags, one per cell of the frame row by row, the picture cells holding a pixel whose raster box
+// meets a changed block; the grid is of the frame's pixels in the shape. Worked out a row of cells
+// at a time, each cell's pixels taken together.
 inline void markChangedCells(const PixelGrid& grid, const ChangeMap& changes, PatternShape shape,
                              const CellFrame& frame, std::vector<std::uint8_t>& cells) {
     cells.assign(static_cast<std::size_t>(frame.columns()) * static_cast<std::size_t>(frame.rows()), 0);
-    forEachChangedRun(grid, changes, [&](int py, std::size_t first, std::size_t last) {
-        const std::size_t row = static_cast<std::size_t>(py / shape.down) * static_cast<std::size_t>(frame.columns());
-        const auto across = static_cast<std::size_t>(shape.across);
-        for (std::size_t c = first / across; c <= (last - 1) / across; ++c) cells[row + c] = 1;
-    });
+    if (!changes.any()) return;
+    const draw::Box& region = changes.region();
+    const int size = changes.blockSize();
+    std::vector<BlockSpan> columnBlocks;
+    for (int c = 0; c < frame.pictureColumns(); ++c) {
+        columnBlocks.push_back(blocksOfPixels(grid.xs, c * shape.across, shape.across, region.left, size, changes.blockColumns()));
+    }
+    std::vector<std::uint8_t> changedColumns(static_cast<std::size_t>(changes.blockColumns()));
+    for (int r = 0; r < frame.rows(); ++r) {
+        const BlockSpan rows = blocksOfPixels(grid.ys, r * shape.down, shape.down, region.top, size, changes.blockRows());
+        if (!markChangedBlockColumns(changes, rows, changedColumns)) continue;
+        std::uint8_t* row = cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.columns());
+        for (int c = 0; c < frame.pictureColumns(); ++c) {
+            const BlockSpan span = columnBlocks[static_cast<std::size_t>(c)];
+            for (int b = span.first; b <= span.last && row[c] == 0; ++b) row[c] = changedColumns[static_cast<std::size_t>(b)];
+        }
+    }
 }
 
 }  // namespace tsubahaki::display
