@@ -78,12 +78,13 @@ TEST(AmbiguousWidthTest, WhereAmbiguousCharactersAreWideThePictureUsesNone) {
         for (const char32_t found : wide) {
             // The texts' own characters are drawn two wide either way: 「…」 is a text here, not the picture.
             const bool textOfTheScene = found == U'\u2026' || found == U'\u03b1' || found == U'\u2500';
-            EXPECT_TRUE(!testing::isAmbiguous(found) || textOfTheScene) << "U+" << std::hex << static_cast<std::uint32_t>(found);
+            EXPECT_TRUE(!testing::isAmbiguous(found) || textOfTheScene)
+                << "U+" << std::hex << static_cast<std::uint32_t>(found);
         }
         EXPECT_TRUE(wide.contains(U'\u2026')) << "the texts are still there";
         EXPECT_TRUE(wide.contains(U' '));
         if (c.pattern != CellPattern::Half) {
-            EXPECT_TRUE(std::any_of(wide.begin(), wide.end(), ofPattern)) << "the narrow characters of the pattern stay";
+            EXPECT_TRUE(std::any_of(wide.begin(), wide.end(), ofPattern)) << "the pattern's narrow characters stay";
         }
     }
 }

@@ -74,7 +74,8 @@ TEST(BlockGlyphsTest, TheAmbiguousBlocksAreThoseOfTheUnicodeData) {
     for (const CellPattern pattern : {CellPattern::Half, CellPattern::Quadrant, CellPattern::Sextant}) {
         for (SubPixelMask mask = 0; mask <= shapeOf(pattern).all(); ++mask) {
             const char32_t c = blockCharacter(pattern, mask);
-            EXPECT_TRUE(!testing::isAmbiguous(c) || isAmbiguousBlock(c)) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+            EXPECT_TRUE(!testing::isAmbiguous(c) || isAmbiguousBlock(c))
+                << "U+" << std::hex << static_cast<std::uint32_t>(c);
         }
     }
     for (const char32_t c : {0x2580, 0x2584, 0x2588, 0x258C}) EXPECT_TRUE(testing::isAmbiguous(c));

@@ -119,15 +119,15 @@ TEST(CellFitTest, TheFitComesClosestOfAllSplits) {
         int sums[2][3] = {}, counts[2] = {};
         for (std::size_t i = 0; i < 6; ++i) {
             const int part = (split >> i & 1U) != 0 ? 0 : 1;
-            sums[part][0] += subPixels[i].red(), sums[part][1] += subPixels[i].green(), sums[part][2] += subPixels[i].blue();
+            sums[part][0] += subPixels[i].red(), sums[part][1] += subPixels[i].green();
+            sums[part][2] += subPixels[i].blue();
             ++counts[part];
         }
         int error = 0;
         for (std::size_t i = 0; i < 6; ++i) {
             const int part = (split >> i & 1U) != 0 ? 0 : 1;
-            const draw::Colour mean{(sums[part][0] + counts[part] / 2) / counts[part], (sums[part][1] + counts[part] / 2) / counts[part],
-                                    (sums[part][2] + counts[part] / 2) / counts[part]};
-            error += distance(subPixels[i], mean);
+            const auto mean = [&](int channel) { return (sums[part][channel] + counts[part] / 2) / counts[part]; };
+            error += distance(subPixels[i], draw::Colour{mean(0), mean(1), mean(2)});
         }
         EXPECT_LE(fitError, error) << "split " << split;
     }

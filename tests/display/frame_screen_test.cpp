@@ -31,7 +31,9 @@ TerminalScreen::Colour shownColour(draw::Colour c, ColourMode mode) {
 // says, bottom elsewhere.
 std::vector<TerminalScreen::Colour> expectedSubPixels(const Cell& cell, PatternShape shape, ColourMode mode) {
     std::vector<TerminalScreen::Colour> colours;
-    for (int i = 0; i < shape.count(); ++i) colours.push_back(shownColour((cell.mask >> i & 1U) != 0 ? cell.top : cell.bottom, mode));
+    for (int i = 0; i < shape.count(); ++i) {
+        colours.push_back(shownColour((cell.mask >> i & 1U) != 0 ? cell.top : cell.bottom, mode));
+    }
     return colours;
 }
 
@@ -96,8 +98,9 @@ void expectSameScreens(const TerminalScreen& a, const TerminalScreen& b, const C
     for (int r = 0; r < frame.rows(); ++r) {
         for (int c = 0; c < frame.columns(); ++c) {
             const auto subPixels = a.subPixels(c, r, shape.across, shape.down);
-            const bool same = a.look(c, r) == b.look(c, r) || (subPixels && subPixels == b.subPixels(c, r, shape.across, shape.down));
-            different += same ? 0 : 1;
+            const bool sameLook = a.look(c, r) == b.look(c, r);
+            const bool sameBlocks = subPixels && subPixels == b.subPixels(c, r, shape.across, shape.down);
+            different += sameLook || sameBlocks ? 0 : 1;
         }
     }
     EXPECT_EQ(different, 0);

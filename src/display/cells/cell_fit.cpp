@@ -52,7 +52,8 @@ Cell oneColour(draw::Colour colour, PatternShape shape) { return {colour, colour
 // the colours swapped.
 bool drawable(CellPattern pattern, PatternShape shape, SubPixelMask mask, text::AmbiguousWidth ambiguous) {
     if (ambiguous == text::AmbiguousWidth::Narrow || pattern == CellPattern::Half) return true;
-    return !isAmbiguousBlock(blockCharacter(pattern, mask)) || !isAmbiguousBlock(blockCharacter(pattern, shape.all() & ~mask));
+    const SubPixelMask complement = shape.all() & ~mask;
+    return !isAmbiguousBlock(blockCharacter(pattern, mask)) || !isAmbiguousBlock(blockCharacter(pattern, complement));
 }
 
 }  // namespace

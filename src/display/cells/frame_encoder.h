@@ -32,7 +32,8 @@ int nearestPaletteIndex(draw::Colour colour);
 class FrameEncoder {
 public:
     FrameEncoder(ColourMode colours, text::TerminalEncoding encoding,
-                 text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow, CellPattern pattern = CellPattern::Half);
+                 text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow,
+                 CellPattern pattern = CellPattern::Half);
 
     // shown is the frame on the screen, or nullptr when every cell must be drawn on fresh, cleared
     // rows (where blank cells need nothing). The colours go back to the terminal's own at the end.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "display/cells/picture_scaler.h"
 #include "display/cells/text_layout.h"
@@ -37,6 +39,19 @@ bool cellDiffers(const draw::Bitmap& a, const draw::Bitmap& b, PatternShape shap
     return false;
 }
 
+// Calls back with (column, row) of every picture cell flagged (one flag per cell of the frame, row
+// by row).
+template <typename CellVisitor>
+void forEachFlaggedCell(const std::vector<std::uint8_t>& flags, const CellFrame& frame, CellVisitor&& visit) {
+    for (int r = 0; r < frame.rows(); ++r) {
+        const std::size_t rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.columns());
+        const std::uint8_t* row = flags.data() + rowStart;
+        for (int c = 0; c < frame.pictureColumns(); ++c) {
+            if (row[c] != 0) visit(c, r);
+        }
+    }
+}
+
 }  // namespace
 
 CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const CellFitter& fitter,
@@ -50,7 +65,8 @@ CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, con
     return frame;
 }
 
-const CellFrame& PictureRenderer::render(const draw::RasterSurface& raster, PictureSize size, const ChangeMap& changes) {
+const CellFrame& PictureRenderer::render(const draw::RasterSurface& raster, PictureSize size,
+                                         const ChangeMap& changes) {
     const bool afresh = !hasSize(scaled_, size) || changes.all();
     rescale(raster.bitmap(), size, changes, afresh);
     // Where texts stand depends on the figures around them, so any change near texts lays them out again.
@@ -75,11 +91,7 @@ void PictureRenderer::rescale(const draw::Bitmap& bitmap, PictureSize size, cons
     }
     rescaleChanged(bitmap, changes, scaledPixels_);
     markChangedCells(PixelGrid(changes.region(), scaledPixels_), changes, fitter_.shape(), scaled_, changedCells_);
-    for (int r = 0; r < scaled_.rows(); ++r) {
-        for (int c = 0; c < scaled_.pictureColumns(); ++c) {
-            if (changedCells_[static_cast<std::size_t>(r * scaled_.columns() + c)] != 0) fitCellAt(scaledPixels_, fitter_, scaled_, c, r);
-        }
-    }
+    forEachFlaggedCell(changedCells_, scaled_, [&](int c, int r) { fitCellAt(scaledPixels_, fitter_, scaled_, c, r); });
 }
 
 // The texts laid out again on the scaled picture, and remembered to tell when they change. Only the
@@ -92,7 +104,8 @@ void PictureRenderer::renderTexts(const draw::RasterSurface& raster, const draw:
     clearTextBoxes(raster.bitmap(), texts_, region, paperPixels_);
     for (int r = 0; r < picture_.rows(); ++r) {
         for (int c = 0; c < picture_.pictureColumns(); ++c) {
-            if (cellDiffers(paperPixels_, scaledPixels_, fitter_.shape(), c, r)) fitCellAt(paperPixels_, fitter_, picture_, c, r);
+            if (!cellDiffers(paperPixels_, scaledPixels_, fitter_.shape(), c, r)) continue;
+            fitCellAt(paperPixels_, fitter_, picture_, c, r);
         }
     }
     placeTexts(raster.bitmap(), texts_, region, picture_);
@@ -102,13 +115,8 @@ void PictureRenderer::renderTexts(const draw::RasterSurface& raster, const draw:
 // text's paper their colour without the glyphs, and the cells that hold them are fitted again. A
 // double-width character's tail cell keeps no colour of its own.
 void PictureRenderer::repaintChanged(const draw::Bitmap& bitmap, const ChangeMap& changes) {
-    const auto changed = [&](int c, int r) { return changedCells_[static_cast<std::size_t>(r * picture_.columns() + c)] != 0; };
     if (texts_.empty()) {
-        for (int r = 0; r < picture_.rows(); ++r) {
-            for (int c = 0; c < picture_.pictureColumns(); ++c) {
-                if (changed(c, r)) picture_.at(c, r) = scaled_.at(c, r);
-            }
-        }
+        forEachFlaggedCell(changedCells_, picture_, [&](int c, int r) { picture_.at(c, r) = scaled_.at(c, r); });
         return;
     }
     const PixelGrid grid(changes.region(), paperPixels_);
@@ -120,11 +128,9 @@ void PictureRenderer::repaintChanged(const draw::Bitmap& bitmap, const ChangeMap
             paperPixels_.pixel(px, py) = paper.covers(box) ? paper.pixelColour(box) : scaledPixels_.pixel(px, py);
         }
     });
-    for (int r = 0; r < picture_.rows(); ++r) {
-        for (int c = 0; c < picture_.pictureColumns(); ++c) {
-            if (changed(c, r) && picture_.at(c, r).kind != CellKind::WideTail) fitCellAt(paperPixels_, fitter_, picture_, c, r);
-        }
-    }
+    forEachFlaggedCell(changedCells_, picture_, [&](int c, int r) {
+        if (picture_.at(c, r).kind != CellKind::WideTail) fitCellAt(paperPixels_, fitter_, picture_, c, r);
+    });
 }
 
 }  // namespace tsubahaki::display

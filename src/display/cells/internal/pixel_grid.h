@@ -138,16 +138,18 @@ inline void markChangedCells(const PixelGrid& grid, const ChangeMap& changes, Pa
     const int size = changes.blockSize();
     std::vector<BlockSpan> columnBlocks;
     for (int c = 0; c < frame.pictureColumns(); ++c) {
-        columnBlocks.push_back(blocksOfPixels(grid.xs, c * shape.across, shape.across, region.left, size, changes.blockColumns()));
+        const int first = c * shape.across;
+        columnBlocks.push_back(blocksOfPixels(grid.xs, first, shape.across, region.left, size, changes.blockColumns()));
     }
-    std::vector<std::uint8_t> changedColumns(static_cast<std::size_t>(changes.blockColumns()));
+    std::vector<std::uint8_t> changed(static_cast<std::size_t>(changes.blockColumns()));
     for (int r = 0; r < frame.rows(); ++r) {
-        const BlockSpan rows = blocksOfPixels(grid.ys, r * shape.down, shape.down, region.top, size, changes.blockRows());
-        if (!markChangedBlockColumns(changes, rows, changedColumns)) continue;
+        const int first = r * shape.down;
+        const BlockSpan rows = blocksOfPixels(grid.ys, first, shape.down, region.top, size, changes.blockRows());
+        if (!markChangedBlockColumns(changes, rows, changed)) continue;
         std::uint8_t* row = cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.columns());
         for (int c = 0; c < frame.pictureColumns(); ++c) {
             const BlockSpan span = columnBlocks[static_cast<std::size_t>(c)];
-            for (int b = span.first; b <= span.last && row[c] == 0; ++b) row[c] = changedColumns[static_cast<std::size_t>(b)];
+            for (int b = span.first; b <= span.last && row[c] == 0; ++b) row[c] = changed[static_cast<std::size_t>(b)];
         }
     }
 }
