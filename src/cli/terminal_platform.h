@@ -10,6 +10,7 @@
 #include "cli/run_keys.h"
 #include "cli/terminal_name_input.h"
 #include "cli/wait_presenter.h"
+#include "display/cells/cell_pattern.h"
 #include "display/core/display.h"
 #include "display/files/animation_display.h"
 #include "display/files/snapshot_display.h"
@@ -49,6 +50,11 @@ public:
     // SIGHUP, it keeps the pictures as they stand, restores the terminal and dies of the signal.
     int play();
 
+    // The pattern the cell picture is drawn with: the one --cells gave, or for auto the one picked
+    // from the terminal's answers and environment at start-up; half blocks when the terminal shows
+    // no picture.
+    display::CellPattern cellPattern() const { return cellPattern_; }
+
 private:
     int playToTheEnd();
     void keepPicturesAsTheyStand();
@@ -62,6 +68,7 @@ private:
     std::unique_ptr<terminal::TtyOutput> pictureOutput_;
     draw::RasterSurface raster_;
     EarlyInput early_;
+    display::CellPattern cellPattern_ = display::CellPattern::Half;
     std::unique_ptr<display::Display> terminalDisplay_;
     // In front of the terminal's display when a snapshot is asked for.
     std::optional<display::SnapshotDisplay> snapshot_;
