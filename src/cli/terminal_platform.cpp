@@ -95,15 +95,13 @@ std::unique_ptr<terminal::TtyOutput> openPictureOutput(DisplayChoice choice, con
     return terminal::TtyOutput::openForStandardOutput();
 }
 
-// The display of the run; the terminal's answers that are no picture's business go to early, and
-// the cell pattern picked to cellPattern.
+// The display of the run; the terminal's answers that are no picture's business go to early. A
+// cell picture draws with the pattern --cells gave or, for auto, the one picked at start-up.
 std::unique_ptr<display::Display> chooseDisplay(const Options& options, terminal::TerminalSession* terminal,
                                                 terminal::TtyOutput* output, const draw::RasterSurface& raster,
-                                                TerminalEncoding encoding, EarlyInput& early,
-                                                display::CellPattern& cellPattern) {
+                                                TerminalEncoding encoding, EarlyInput& early) {
     if (!terminal || !output) return std::make_unique<display::NoDisplay>();
     const AskedTerminal asked = askTerminal(options, *terminal, encoding, early);
-    cellPattern = asked.cellPattern;
     const DisplayKind kind = displayKindFor(options.display, true, asked.abilities);
     if (kind == DisplayKind::Kitty || kind == DisplayKind::Sixel) {
         std::unique_ptr<display::PixelEncoder> encoder;
@@ -115,7 +113,7 @@ std::unique_ptr<display::Display> chooseDisplay(const Options& options, terminal
     if (kind == DisplayKind::None) return std::make_unique<display::NoDisplay>();
     const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
     return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding, asked.ambiguous,
-                                                  display::CellPattern::Half, display::terminalGeometryOf(STDOUT_FILENO));
+                                                  asked.cellPattern, display::terminalGeometryOf(STDOUT_FILENO));
 }
 
 std::optional<display::SnapshotDisplay> snapshotFor(const RunFiles& files, const draw::RasterSurface& raster,
@@ -158,8 +156,7 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
     : encoding_(text::terminalEncodingFromLocale()),
       terminal_(openTerminal(emergencyHandlers_)),
       pictureOutput_(openPictureOutput(options.display, terminal_.get())),
-      terminalDisplay_(chooseDisplay(options, terminal_.get(), pictureOutput_.get(), raster_, encoding_, early_,
-                                     cellPattern_)),
+      terminalDisplay_(chooseDisplay(options, terminal_.get(), pictureOutput_.get(), raster_, encoding_, early_)),
       snapshot_(snapshotFor(files, raster_, *terminalDisplay_)),
       animation_(animationFor(files, raster_, snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_)),
       display_(frontOf(animation_, snapshot_, *terminalDisplay_)),

@@ -50,11 +50,6 @@ public:
     // SIGHUP, it keeps the pictures as they stand, restores the terminal and dies of the signal.
     int play();
 
-    // The pattern the cell picture is drawn with: the one --cells gave, or for auto the one picked
-    // from the terminal's answers and environment at start-up; half blocks when the terminal shows
-    // no picture.
-    display::CellPattern cellPattern() const { return cellPattern_; }
-
 private:
     int playToTheEnd();
     void keepPicturesAsTheyStand();
@@ -68,7 +63,6 @@ private:
     std::unique_ptr<terminal::TtyOutput> pictureOutput_;
     draw::RasterSurface raster_;
     EarlyInput early_;
-    display::CellPattern cellPattern_ = display::CellPattern::Half;
     std::unique_ptr<display::Display> terminalDisplay_;
     // In front of the terminal's display when a snapshot is asked for.
     std::optional<display::SnapshotDisplay> snapshot_;
