@@ -1,8 +1,8 @@
 // The terminal displays' cost and output. Cells: the frames of a shift in which the worker walks
 // and spits, in truecolor at 175 x 63 cells (a large terminal) and 80 x 24 (the smallest common
-// one): the whole picture rendered and diffed every frame, the same through the change map, an
-// unchanged frame and a full first frame. Images: kitty and sixel frames of a shift at 1:1.
-// And a whole shift filmed into an animated PNG, as --animation does: its time and its size.
+// one): the whole picture rendered and diffed every frame, the same through the change map (in
+// half blocks, quadrants and sextants), an unchanged frame and a full first frame. Images: kitty
+// and sixel frames of a shift at 1:1. And a whole shift filmed into an animated PNG, as --animation does: its time and its size.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,8 @@
 #include <string>
 
 #include "bench_platform.h"
+#include "display/cells/cell_fit.h"
+#include "display/cells/cell_pattern.h"
 #include "display/cells/change_map.h"
 #include "display/cells/frame_encoder.h"
 #include "display/cells/picture_frame.h"
@@ -32,7 +34,12 @@ display::PictureSize sizeOf(const benchmark::State& state) {
     return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
 }
 
-display::FrameEncoder truecolorEncoder() { return {display::ColourMode::TrueColour, text::TerminalEncoding::Utf8}; }
+display::FrameEncoder truecolorEncoder(display::CellPattern pattern = display::CellPattern::Half) {
+    return {display::ColourMode::TrueColour, text::TerminalEncoding::Utf8, text::AmbiguousWidth::Narrow, pattern};
+}
+
+// The cell pattern an argument names: 0 half blocks, 1 quadrants, 2 sextants.
+display::CellPattern patternOf(std::int64_t argument) { return static_cast<display::CellPattern>(argument); }
 
 void reportBytes(benchmark::State& state, std::size_t bytes, std::int64_t frames) {
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
@@ -60,13 +67,14 @@ void BM_PresentShiftFrameWhole(benchmark::State& state) {
 BENCHMARK(BM_PresentShiftFrameWhole)->Args({LARGE.columns, LARGE.rows})->Args({SMALL.columns, SMALL.rows})->Unit(benchmark::kMicrosecond);
 
 // As the cell display presents: the change map, only the changed cells rendered again, the
-// colours kept in force from frame to frame.
+// colours kept in force from frame to frame. The third argument is the cell pattern (patternOf).
 void BM_PresentShiftFrame(benchmark::State& state) {
     const display::PictureSize size = sizeOf(state);
+    const display::CellPattern pattern = patternOf(state.range(2));
     bench::BenchGame game;
-    display::FrameEncoder encoder = truecolorEncoder();
+    display::FrameEncoder encoder = truecolorEncoder(pattern);
     display::ChangeTracker tracker(display::PICTURE_REGION);
-    display::PictureRenderer renderer;
+    display::PictureRenderer renderer{display::CellFitter(pattern)};
     display::TerminalColours colours;
     display::CellFrame shown = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
     std::size_t bytes = 0;
@@ -82,7 +90,10 @@ void BM_PresentShiftFrame(benchmark::State& state) {
     }
     reportBytes(state, bytes, frames);
 }
-BENCHMARK(BM_PresentShiftFrame)->Args({LARGE.columns, LARGE.rows})->Args({SMALL.columns, SMALL.rows})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentShiftFrame)
+    ->ArgsProduct({{LARGE.columns}, {LARGE.rows}, {0, 1, 2}})
+    ->ArgsProduct({{SMALL.columns}, {SMALL.rows}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The largest tick-to-tick output over a whole shift.
 void BM_WorstShiftFrameBytes(benchmark::State& state) {
@@ -107,15 +118,16 @@ BENCHMARK(BM_WorstShiftFrameBytes)->Args({LARGE.columns, LARGE.rows})->Args({SMA
 
 // The bytes of every frame of a whole shift as the cell display sends them (change map, colours
 // kept in force): their average and the largest, the same on every run. The third argument is 1
-// for a terminal that draws ambiguous characters two cells wide.
+// for a terminal that draws ambiguous characters two cells wide, the fourth the cell pattern.
 void BM_ShiftFrameBytes(benchmark::State& state) {
     const display::PictureSize size = sizeOf(state);
     const auto ambiguous = state.range(2) != 0 ? text::AmbiguousWidth::Wide : text::AmbiguousWidth::Narrow;
+    const display::CellPattern pattern = patternOf(state.range(3));
     for (auto _ : state) {
         bench::BenchGame game;
-        display::FrameEncoder encoder(display::ColourMode::TrueColour, text::TerminalEncoding::Utf8, ambiguous);
+        display::FrameEncoder encoder(display::ColourMode::TrueColour, text::TerminalEncoding::Utf8, ambiguous, pattern);
         display::ChangeTracker tracker(display::PICTURE_REGION);
-        display::PictureRenderer renderer;
+        display::PictureRenderer renderer{display::CellFitter(pattern, ambiguous)};
         display::TerminalColours colours;
         game.playWithKeys();
         display::CellFrame shown = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
@@ -136,10 +148,8 @@ void BM_ShiftFrameBytes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShiftFrameBytes)
-    ->Args({LARGE.columns, LARGE.rows, 0})
-    ->Args({SMALL.columns, SMALL.rows, 0})
-    ->Args({LARGE.columns, LARGE.rows, 1})
-    ->Args({SMALL.columns, SMALL.rows, 1})
+    ->ArgsProduct({{LARGE.columns}, {LARGE.rows}, {0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{SMALL.columns}, {SMALL.rows}, {0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

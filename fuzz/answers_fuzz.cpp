@@ -2,6 +2,7 @@
 // hostile or broken terminal might send them, and checks what must hold whatever it sends.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +27,8 @@ void require(bool holds, const char* invariant) {
 bool sameAnswers(const TerminalAnswers& a, const TerminalAnswers& b) {
     return a.kitty == b.kitty && a.sixel == b.sixel && a.fenced == b.fenced && a.cellWidth == b.cellWidth &&
            a.cellHeight == b.cellHeight && a.sixelMaxWidth == b.sixelMaxWidth && a.sixelMaxHeight == b.sixelMaxHeight &&
-           a.cursorReported == b.cursorReported && a.ambiguous == b.ambiguous && a.keys == b.keys;
+           a.cursorReported == b.cursorReported && a.ambiguous == b.ambiguous &&
+           a.terminalVersion == b.terminalVersion && a.keys == b.keys;
 }
 
 bool within(int value, int most) { return value >= 0 && value <= most; }
@@ -39,13 +41,17 @@ void requireSane(const TerminalAnswers& answers) {
     require(within(answers.sixelMaxWidth, LARGEST_IMAGE_SIDE) && within(answers.sixelMaxHeight, LARGEST_IMAGE_SIDE),
             "an image limit is never negative nor past the largest image");
     require(answers.keys.size() <= TerminalAnswerParser::MOST_KEYS, "the typed keys kept are bounded");
+    require(answers.terminalVersion.size() < TerminalAnswerParser::LONGEST_ANSWER, "the version kept is bounded");
+    require(std::all_of(answers.terminalVersion.begin(), answers.terminalVersion.end(),
+                        [](char c) { return c >= ' ' && c <= '~'; }),
+            "the version kept is printable ASCII");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    const TerminalQuestions asked{input.ConsumeBool(), input.ConsumeBool(), input.ConsumeBool()};
+    const TerminalQuestions asked{input.ConsumeBool(), input.ConsumeBool(), input.ConsumeBool(), input.ConsumeBool()};
     TerminalAnswerParser whole(asked);
     TerminalAnswerParser pieces(asked);
     std::string all;

@@ -22,10 +22,13 @@ bool mayShowPixels(DisplayChoice choice, const TerminalEnvironment& environment)
     return false;
 }
 
-terminal::TerminalQuestions questionsFor(DisplayChoice choice, const TerminalEnvironment& environment) {
+terminal::TerminalQuestions questionsFor(const Options& options, const TerminalEnvironment& environment,
+                                         text::TerminalEncoding encoding) {
+    const DisplayChoice choice = options.display;
     const bool pixels = mayShowPixels(choice, environment);
     const bool cells = choice == DisplayChoice::Auto || choice == DisplayChoice::Cells;
-    return {choice == DisplayChoice::Auto && pixels, pixels, cells};
+    const bool pickPattern = cells && !options.cells && encoding == text::TerminalEncoding::Utf8;
+    return {choice == DisplayChoice::Auto && pixels, pixels, cells, pickPattern};
 }
 
 DisplayKind displayKindFor(DisplayChoice choice, bool terminalUsable, const TerminalAbilities& abilities) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/terminal_environment.h"
 #include "terminal/terminal_questions.h"
 
 namespace tsubahaki::cli {
@@ -17,12 +18,6 @@ struct TerminalAbilities {
     bool cellSizeKnown = false;  // images need the pixels of a cell to be placed
 };
 
-// The environment variables that tell what stands between the game and the terminal.
-struct TerminalEnvironment {
-    std::optional<std::string> tmux;  // $TMUX
-    std::optional<std::string> term;  // $TERM
-};
-
 // tmux or GNU screen: they show an unknown string control as the window title (and tmux keeps
 // it in its status bar), and tmux 3.3 passes no images on.
 bool insideMultiplexer(const TerminalEnvironment& environment);
@@ -32,9 +27,11 @@ bool insideMultiplexer(const TerminalEnvironment& environment);
 bool mayShowPixels(DisplayChoice choice, const TerminalEnvironment& environment);
 
 // What to ask the terminal at start-up: the kitty graphics query only when auto-detecting outside
-// a multiplexer, the cell size only where a pixel display may be chosen, and the width of an
-// ambiguous character where the cells may show the picture. Nothing for `none`.
-terminal::TerminalQuestions questionsFor(DisplayChoice choice, const TerminalEnvironment& environment);
+// a multiplexer, the cell size only where a pixel display may be chosen, the width of an
+// ambiguous character where the cells may show the picture, and the terminal's version where
+// they may and their pattern is to be picked (Shift_JIS leaves no pick). Nothing for `none`.
+terminal::TerminalQuestions questionsFor(const Options& options, const TerminalEnvironment& environment,
+                                         text::TerminalEncoding encoding);
 
 // The display of a run: what was asked for, and for auto what the terminal can show, best
 // first. `terminalUsable`: a terminal that can show pictures is on standard output.

@@ -24,6 +24,16 @@ std::optional<DisplayChoice> displayChoice(std::string_view value) {
     return std::nullopt;
 }
 
+// A cell pattern by name, or auto (none: the pick is left to the terminal's answers).
+std::optional<std::optional<display::CellPattern>> cellsChoice(std::string_view value) {
+    using display::CellPattern;
+    if (value == "auto") return std::optional<CellPattern>();
+    for (const CellPattern pattern : {CellPattern::Half, CellPattern::Quadrant, CellPattern::Sextant}) {
+        if (value == display::cellPatternName(pattern)) return std::optional<CellPattern>(pattern);
+    }
+    return std::nullopt;
+}
+
 // A pace: a plain decimal number, 0 (as fast as possible) or from SLOWEST_SPEED up to
 // FASTEST_SPEED.
 std::optional<double> speedValue(std::string_view text) {
@@ -36,10 +46,11 @@ std::optional<double> speedValue(std::string_view text) {
 
 // Every option, as getopt_long knows it: a value past any character, so that getopt's optopt
 // names a long option unmistakably.
-enum Code : int { HELP = 'h', VERSION = 256, DISPLAY, SNAPSHOT, RECORD, REPLAY, ANIMATION, SPEED };
-constexpr std::array<option, 9> LONG_OPTIONS{{{"help", no_argument, nullptr, HELP},
+enum Code : int { HELP = 'h', VERSION = 256, DISPLAY, CELLS, SNAPSHOT, RECORD, REPLAY, ANIMATION, SPEED };
+constexpr std::array<option, 10> LONG_OPTIONS{{{"help", no_argument, nullptr, HELP},
                                              {"version", no_argument, nullptr, VERSION},
                                              {"display", required_argument, nullptr, DISPLAY},
+                                             {"cells", required_argument, nullptr, CELLS},
                                              {"snapshot", required_argument, nullptr, SNAPSHOT},
                                              {"record", required_argument, nullptr, RECORD},
                                              {"replay", required_argument, nullptr, REPLAY},
@@ -66,6 +77,12 @@ std::string take(Options& options, int code, std::string_view value) {
             const auto choice = displayChoice(value);
             if (!choice) return "unknown display: " + std::string(value);
             options.display = *choice;
+            break;
+        }
+        case CELLS: {
+            const auto cells = cellsChoice(value);
+            if (!cells) return "unknown cell pattern: " + std::string(value);
+            options.cells = *cells;
             break;
         }
         case SNAPSHOT: options.snapshotPath = std::string(value); break;
@@ -157,6 +174,11 @@ std::string usageText() {
            "                                images, cells as coloured characters (also called\n"
            "                                terminal); auto asks the terminal and takes the\n"
            "                                first it can show of kitty, sixel, cells\n"
+           "  --cells=auto|half|quadrant|sextant\n"
+           "                                how finely the cells draw the picture: 2, 4 or 6\n"
+           "                                pixels a cell; auto takes sextants where the\n"
+           "                                terminal is known to draw them, else quadrants\n"
+           "                                (half blocks on the Linux console and in Shift_JIS)\n"
            "  --snapshot FILE.png           keep the last picture in FILE.png: written at every\n"
            "                                key wait and at the end\n"
            "  --record FILE                 keep a replay of this run in FILE, written as it goes\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "display/cells/cell_pattern.h"
+
 namespace tsubahaki::cli {
 
 // Auto: kitty graphics, else sixel, else cells, as the terminal answers; none without a terminal.
@@ -14,6 +16,9 @@ struct Options {
     bool help = false;
     bool version = false;
     DisplayChoice display = DisplayChoice::Auto;
+    // The cell picture's pattern when asked for; none: the one the terminal is known to draw best.
+    // Unused when the picture is not cells.
+    std::optional<display::CellPattern> cells;
     std::optional<std::string> snapshotPath;   // the last picture, written as PNG at the end
     std::optional<std::string> recordPath;     // the replay of this run, written as it goes
     std::optional<std::string> replayPath;     // a replay to play back instead of the keyboard

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/cell_pattern_choice.h"
 #include "cli/display_kind.h"
+#include "cli/terminal_environment.h"
 #include "display/cells/cell_display.h"
 #include "display/pixels/kitty_encoder.h"
 #include "display/pixels/pixel_display.h"
@@ -61,14 +63,8 @@ struct AskedTerminal {
     display::CellGeometry cell;  // the pixels of a cell as the terminal answered (0 when not)
     text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow;
     display::ImageLimit sixelLimit;  // the largest sixel image shown whole, when the terminal said
+    display::CellPattern cellPattern = display::CellPattern::Half;  // what a cell picture draws with
 };
-
-std::optional<std::string> environmentVariable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-TerminalEnvironment terminalEnvironment() { return {environmentVariable("TMUX"), environmentVariable("TERM")}; }
 
 // What a pixel display needs to know, from the answers: whether it can be shown, and where.
 AskedTerminal pixelAbilities(const terminal::TerminalAnswers& answers) {
@@ -81,14 +77,16 @@ AskedTerminal pixelAbilities(const terminal::TerminalAnswers& answers) {
 
 // Asks the terminal what it can show and how it draws; keys typed meanwhile, and the answers
 // still on their way, are told to the key input through early.
-AskedTerminal askTerminal(DisplayChoice choice, const terminal::TerminalSession& terminal, TerminalEncoding encoding,
+AskedTerminal askTerminal(const Options& options, const terminal::TerminalSession& terminal, TerminalEncoding encoding,
                           EarlyInput& early) {
-    const TerminalEnvironment environment = terminalEnvironment();
-    const terminal::TerminalQuestions questions = questionsFor(choice, environment);
+    const TerminalEnvironment environment = readTerminalEnvironment();
+    const terminal::TerminalQuestions questions = questionsFor(options, environment, encoding);
     const terminal::TerminalAnswers answers = terminal::probeTerminal(terminal.fd(), questions, encoding, ASKING_LIMIT);
     early = {answers.keys, answers.cursorReportsDue(questions)};
-    AskedTerminal asked = mayShowPixels(choice, environment) ? pixelAbilities(answers) : AskedTerminal{};
+    AskedTerminal asked = mayShowPixels(options.display, environment) ? pixelAbilities(answers) : AskedTerminal{};
     asked.ambiguous = answers.ambiguous;
+    asked.cellPattern =
+        cellPatternFor(options.cells, {answers.terminalVersion, environment, encoding, answers.ambiguous}).pattern;
     return asked;
 }
 
@@ -97,12 +95,14 @@ std::unique_ptr<terminal::TtyOutput> openPictureOutput(DisplayChoice choice, con
     return terminal::TtyOutput::openForStandardOutput();
 }
 
-std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, terminal::TerminalSession* terminal,
+// The display of the run; the terminal's answers that are no picture's business go to early. A
+// cell picture draws with the pattern --cells gave or, for auto, the one picked at start-up.
+std::unique_ptr<display::Display> chooseDisplay(const Options& options, terminal::TerminalSession* terminal,
                                                 terminal::TtyOutput* output, const draw::RasterSurface& raster,
                                                 TerminalEncoding encoding, EarlyInput& early) {
     if (!terminal || !output) return std::make_unique<display::NoDisplay>();
-    const AskedTerminal asked = askTerminal(choice, *terminal, encoding, early);
-    const DisplayKind kind = displayKindFor(choice, true, asked.abilities);
+    const AskedTerminal asked = askTerminal(options, *terminal, encoding, early);
+    const DisplayKind kind = displayKindFor(options.display, true, asked.abilities);
     if (kind == DisplayKind::Kitty || kind == DisplayKind::Sixel) {
         std::unique_ptr<display::PixelEncoder> encoder;
         if (kind == DisplayKind::Kitty) encoder = std::make_unique<display::KittyEncoder>();
@@ -113,7 +113,7 @@ std::unique_ptr<display::Display> chooseDisplay(DisplayChoice choice, terminal::
     if (kind == DisplayKind::None) return std::make_unique<display::NoDisplay>();
     const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
     return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding, asked.ambiguous,
-                                                  display::terminalGeometryOf(STDOUT_FILENO));
+                                                  asked.cellPattern, display::terminalGeometryOf(STDOUT_FILENO));
 }
 
 std::optional<display::SnapshotDisplay> snapshotFor(const RunFiles& files, const draw::RasterSurface& raster,
@@ -156,8 +156,7 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
     : encoding_(text::terminalEncodingFromLocale()),
       terminal_(openTerminal(emergencyHandlers_)),
       pictureOutput_(openPictureOutput(options.display, terminal_.get())),
-      terminalDisplay_(chooseDisplay(options.display, terminal_.get(), pictureOutput_.get(), raster_, encoding_,
-                                     early_)),
+      terminalDisplay_(chooseDisplay(options, terminal_.get(), pictureOutput_.get(), raster_, encoding_, early_)),
       snapshot_(snapshotFor(files, raster_, *terminalDisplay_)),
       animation_(animationFor(files, raster_, snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_)),
       display_(frontOf(animation_, snapshot_, *terminalDisplay_)),

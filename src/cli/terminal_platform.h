@@ -10,6 +10,7 @@
 #include "cli/run_keys.h"
 #include "cli/terminal_name_input.h"
 #include "cli/wait_presenter.h"
+#include "display/cells/cell_pattern.h"
 #include "display/core/display.h"
 #include "display/files/animation_display.h"
 #include "display/files/snapshot_display.h"

@@ -84,6 +84,7 @@ std::string questionBytes(const TerminalQuestions& questions, text::TerminalEnco
     if (questions.kittyGraphics) bytes += kittyQuery();
     if (questions.cellSize) bytes += std::string(CELL_SIZE_QUESTION) + std::string(SIXEL_GEOMETRY_QUESTION);
     if (questions.ambiguousWidth) bytes += ambiguousWidthQuestion(encoding);
+    if (questions.terminalVersion) bytes += TERMINAL_VERSION_QUESTION;
     bytes += DEVICE_ATTRIBUTES_QUESTION;
     if (questions.kittyGraphics || questions.ambiguousWidth) bytes += CLEAR_LINE;
     return bytes;
@@ -152,6 +153,7 @@ std::size_t TerminalAnswerParser::takeAnswer(std::string_view text, std::size_t 
         if (end == std::string_view::npos) return 0;
         return takeKittyAnswer(text.substr(2, end - 2)) ? end + 2 : NOT_AN_ANSWER;
     }
+    if (text[1] == 'P') return takeDeviceControlAnswer(text, checked);
     if (text[1] != '[' || text.size() < 3 || (text[2] != '?' && (text[2] < '0' || text[2] > '9'))) {
         return text[1] == '[' && text.size() < 3 ? 0 : NOT_AN_ANSWER;
     }
@@ -166,6 +168,26 @@ bool TerminalAnswerParser::takeKittyAnswer(std::string_view body) {
     if (!body.starts_with("Gi=" + std::string(QUERY_ID) + ";")) return false;
     answers_.kitty = body.substr(4 + QUERY_ID.size()) == "OK";
     return true;
+}
+
+// DCS > | name ST: the terminal's version. Other device control strings are no answer awaited.
+std::size_t TerminalAnswerParser::takeDeviceControlAnswer(std::string_view text, std::size_t checked) {
+    constexpr std::string_view VERSION_ANSWER_START = "\x1bP>|";
+    const std::size_t known = std::min(text.size(), VERSION_ANSWER_START.size());
+    if (text.substr(0, known) != VERSION_ANSWER_START.substr(0, known)) return NOT_AN_ANSWER;
+    // An ST may have been cut after its ESC, at the end of what was looked through before.
+    const std::size_t from = std::max(checked, VERSION_ANSWER_START.size() + 1) - 1;
+    const std::size_t end = text.find(STRING_TERMINATOR, from);
+    if (end == std::string_view::npos) return 0;
+    takeTerminalVersion(text.substr(VERSION_ANSWER_START.size(), end - VERSION_ANSWER_START.size()));
+    return end + STRING_TERMINATOR.size();
+}
+
+// A name with bytes no terminal's name holds (controls, bytes past ASCII) is taken and ignored:
+// it is no key, and it must never be written anywhere.
+void TerminalAnswerParser::takeTerminalVersion(std::string_view name) {
+    const bool printable = std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    if (printable) answers_.terminalVersion = std::string(name);
 }
 
 // An answer whose numbers are out of range is taken (its bytes are no keys) and otherwise ignored,

@@ -18,8 +18,9 @@ struct TerminalQuestions {
     bool kittyGraphics = false;   // the kitty graphics query (a 1x1 image only checked, never kept)
     bool cellSize = false;        // the pixels of one cell, and the largest sixel image taken whole
     bool ambiguousWidth = false;  // how wide an East Asian ambiguous character is drawn
+    bool terminalVersion = false;  // the terminal's name and version (XTVERSION)
 
-    bool any() const { return kittyGraphics || cellSize || ambiguousWidth; }
+    bool any() const { return kittyGraphics || cellSize || ambiguousWidth || terminalVersion; }
     friend bool operator==(const TerminalQuestions&, const TerminalQuestions&) = default;
 };
 
@@ -37,6 +38,9 @@ struct TerminalAnswers {
     int sixelMaxHeight = 0;
     bool cursorReported = false;  // the cursor position after the ambiguous character came
     text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow;
+    // The terminal's name and version as it told them ("kitty(0.26.5)", "tmux 3.3a"); empty when it
+    // did not. Printable ASCII only, and shorter than the longest answer.
+    std::string terminalVersion;
     std::string keys;        // bytes that were no answer: keys the player typed meanwhile
 
     // Cursor position reports asked for that may still come, after the questions are over.
@@ -47,7 +51,7 @@ struct TerminalAnswers {
 
 // The bytes that ask the questions, in the order they are answered: the kitty graphics query,
 // the cell size, an ambiguous character written at the line's start followed by the cursor
-// position question, then the device attributes. What a terminal may print of them (the
+// position question, the terminal's version, then the device attributes. What a terminal may print of them (the
 // character; the kitty query, on terminals that show unknown strings) is erased at the end.
 std::string questionBytes(const TerminalQuestions& questions, text::TerminalEncoding encoding);
 
@@ -87,6 +91,8 @@ private:
     // before, when they were all there was of it.
     std::size_t takeAnswer(std::string_view text, std::size_t checked);
     bool takeKittyAnswer(std::string_view body);
+    std::size_t takeDeviceControlAnswer(std::string_view text, std::size_t checked);
+    void takeTerminalVersion(std::string_view name);
     bool takeCsiAnswer(std::string_view body);
     void takeCellSize(const std::optional<std::vector<int>>& values);
     void takeSixelGeometry(const std::optional<std::vector<int>>& values);

@@ -47,15 +47,15 @@ struct EnvironmentCase {
 
 const std::vector<EnvironmentCase>& environments() {
     static const std::vector<EnvironmentCase> all = {
-        {"xterm", {std::nullopt, "xterm-256color"}, false},
-        {"no TERM", {std::nullopt, std::nullopt}, false},
-        {"urxvt", {std::nullopt, "rxvt-unicode-256color"}, false},
-        {"a name that only contains screen", {std::nullopt, "xterm-screen"}, false},
-        {"TMUX set", {"/tmp/tmux-0/default,1234,0", "xterm-256color"}, true},
-        {"TMUX set but empty", {"", "xterm-256color"}, true},
-        {"TERM=screen", {std::nullopt, "screen"}, true},
-        {"TERM=screen.xterm-256color", {std::nullopt, "screen.xterm-256color"}, true},
-        {"TERM=tmux-256color", {std::nullopt, "tmux-256color"}, true},
+        {"xterm", {.term = "xterm-256color"}, false},
+        {"no TERM", {}, false},
+        {"urxvt", {.term = "rxvt-unicode-256color"}, false},
+        {"a name that only contains screen", {.term = "xterm-screen"}, false},
+        {"TMUX set", {.tmux = "/tmp/tmux-0/default,1234,0", .term = "xterm-256color"}, true},
+        {"TMUX set but empty", {.tmux = "", .term = "xterm-256color"}, true},
+        {"TERM=screen", {.term = "screen"}, true},
+        {"TERM=screen.xterm-256color", {.term = "screen.xterm-256color"}, true},
+        {"TERM=tmux-256color", {.term = "tmux-256color"}, true},
     };
     return all;
 }
@@ -69,33 +69,53 @@ TEST(DisplayKindTest, TmuxAndScreenAreToldByTheirVariables) {
 // The questions for each choice, outside a multiplexer and inside one.
 struct QuestionCase {
     DisplayChoice choice;
+    std::optional<display::CellPattern> cells;
     terminal::TerminalQuestions outside;
     terminal::TerminalQuestions inside;
 };
 
 TEST(DisplayKindTest, TheTerminalIsAskedOnlyWhatCanChangeTheDisplay) {
     using Q = terminal::TerminalQuestions;
+    using display::CellPattern;
     const std::vector<QuestionCase> cases = {
-        // auto: every question; in a multiplexer the picture stays cells, so only the width
-        {DisplayChoice::Auto, Q{true, true, true}, Q{false, false, true}},
-        // a pixel display given: where to place it, never the kitty query
-        {DisplayChoice::Kitty, Q{false, true, false}, Q{false, true, false}},
-        {DisplayChoice::Sixel, Q{false, true, false}, Q{false, true, false}},
+        // auto: every question; in a multiplexer the picture stays cells, so only how they draw
+        {DisplayChoice::Auto, std::nullopt, Q{true, true, true, true}, Q{false, false, true, true}},
+        // a cell pattern given: no version to pick one by
+        {DisplayChoice::Auto, CellPattern::Sextant, Q{true, true, true, false}, Q{false, false, true, false}},
+        // a pixel display given: where to place it, never the kitty query nor how cells draw
+        {DisplayChoice::Kitty, std::nullopt, Q{false, true, false, false}, Q{false, true, false, false}},
+        {DisplayChoice::Sixel, std::nullopt, Q{false, true, false, false}, Q{false, true, false, false}},
+        {DisplayChoice::Sixel, CellPattern::Half, Q{false, true, false, false}, Q{false, true, false, false}},
         // cells given: how they draw
-        {DisplayChoice::Cells, Q{false, false, true}, Q{false, false, true}},
+        {DisplayChoice::Cells, std::nullopt, Q{false, false, true, true}, Q{false, false, true, true}},
+        {DisplayChoice::Cells, CellPattern::Quadrant, Q{false, false, true, false}, Q{false, false, true, false}},
         // none: nothing at all
-        {DisplayChoice::None, Q{}, Q{}},
+        {DisplayChoice::None, std::nullopt, Q{}, Q{}},
     };
     for (const QuestionCase& c : cases) {
+        Options options;
+        options.display = c.choice;
+        options.cells = c.cells;
         for (const EnvironmentCase& e : environments()) {
             const terminal::TerminalQuestions expected = e.multiplexer ? c.inside : c.outside;
-            const terminal::TerminalQuestions asked = questionsFor(c.choice, e.environment);
+            const terminal::TerminalQuestions asked = questionsFor(options, e.environment, text::TerminalEncoding::Utf8);
             EXPECT_EQ(asked, expected) << "choice " << static_cast<int>(c.choice) << " in " << e.name << ": asked "
-                                       << asked.kittyGraphics << asked.cellSize << asked.ambiguousWidth;
+                                       << asked.kittyGraphics << asked.cellSize << asked.ambiguousWidth
+                                       << asked.terminalVersion;
             EXPECT_EQ(mayShowPixels(c.choice, e.environment), expected.cellSize)
                 << "choice " << static_cast<int>(c.choice) << " in " << e.name;
         }
     }
+}
+
+// Shift_JIS has no pattern but half blocks to pick: the terminal's version is not asked there.
+TEST(DisplayKindTest, TheVersionIsNotAskedInShiftJis) {
+    const Options automatic;
+    const TerminalEnvironment xterm{.term = "xterm-256color"};
+    EXPECT_TRUE(questionsFor(automatic, xterm, text::TerminalEncoding::Utf8).terminalVersion);
+    const terminal::TerminalQuestions asked = questionsFor(automatic, xterm, text::TerminalEncoding::Cp932);
+    EXPECT_FALSE(asked.terminalVersion);
+    EXPECT_TRUE(asked.ambiguousWidth && asked.kittyGraphics && asked.cellSize) << "the rest is asked as before";
 }
 
 }  // namespace

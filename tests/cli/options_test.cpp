@@ -27,6 +27,7 @@ TEST(OptionsTest, NoArgumentsPlayWithTheAutomaticDisplay) {
     EXPECT_FALSE(parsed.options.help);
     EXPECT_FALSE(parsed.options.version);
     EXPECT_EQ(parsed.options.display, DisplayChoice::Auto);
+    EXPECT_FALSE(parsed.options.cells) << "the cell pattern is picked for the terminal";
     EXPECT_FALSE(parsed.options.snapshotPath);
     EXPECT_FALSE(parsed.options.recordPath);
     EXPECT_FALSE(parsed.options.replayPath);
@@ -96,6 +97,16 @@ TEST(OptionsTest, EachValueIsTakenEitherWayAndTheOptionsEndAtTheDoubleDash) {
         {{"--display", "cells"}, [](const Options& o) { return o.display == DisplayChoice::Cells; }},
         {{"--display=cells"}, [](const Options& o) { return o.display == DisplayChoice::Cells; }},
         {{"--display", "none", "--display", "kitty"}, [](const Options& o) { return o.display == DisplayChoice::Kitty; }},
+        {{"--cells", "half"}, [](const Options& o) { return o.cells == display::CellPattern::Half; }},
+        {{"--cells=quadrant"}, [](const Options& o) { return o.cells == display::CellPattern::Quadrant; }},
+        {{"--cells", "sextant"}, [](const Options& o) { return o.cells == display::CellPattern::Sextant; }},
+        {{"--cells=sextant", "--cells", "auto"}, [](const Options& o) { return !o.cells; }},
+        {{"--cells=auto"}, [](const Options& o) { return !o.cells; }},
+        // A pattern given for a picture that is not cells is kept, and simply unused.
+        {{"--display=kitty", "--cells=quadrant"},
+         [](const Options& o) { return o.display == DisplayChoice::Kitty && o.cells == display::CellPattern::Quadrant; }},
+        {{"--cells", "half", "--display", "none"},
+         [](const Options& o) { return o.display == DisplayChoice::None && o.cells == display::CellPattern::Half; }},
         {{"--snapshot", "a.png"}, [](const Options& o) { return o.snapshotPath == "a.png"; }},
         {{"--snapshot=a.png"}, [](const Options& o) { return o.snapshotPath == "a.png"; }},
         {{"--record", "r.rep"}, [](const Options& o) { return o.recordPath == "r.rep"; }},
@@ -137,6 +148,11 @@ TEST(OptionsTest, EachRefusalSaysWhatWasWrong) {
         {{"--display="}, "--display needs a value"},
         {{"--display", "window"}, "unknown display: window"},
         {{"--display=window"}, "unknown display: window"},
+        {{"--cells"}, "--cells needs a value"},
+        {{"--cells="}, "--cells needs a value"},
+        {{"--cells", "octant"}, "unknown cell pattern: octant"},
+        {{"--cells=Sextant"}, "unknown cell pattern: Sextant"},
+        {{"--cells=halves"}, "unknown cell pattern: halves"},
         {{"--snapshot"}, "--snapshot needs a value"},
         {{"--snapshot="}, "--snapshot needs a value"},
         {{"--record", ""}, "--record needs a value"},
@@ -166,8 +182,8 @@ TEST(OptionsTest, EachParseStartsAfresh) {
 
 TEST(OptionsTest, TheUsageListsEveryOptionAndBothWaysToAskForHelp) {
     const std::string usage = usageText();
-    for (const std::string_view listed : {"-h, --help", "--version", "--display", "--snapshot", "--record", "--replay",
-                                          "--speed", "--animation"}) {
+    for (const std::string_view listed : {"-h, --help", "--version", "--display", "--cells=auto|half|quadrant|sextant",
+                                          "--snapshot", "--record", "--replay", "--speed", "--animation"}) {
         EXPECT_NE(usage.find(listed), std::string::npos) << listed;
     }
 }

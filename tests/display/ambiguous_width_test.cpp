@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
+#include "display/cells/cell_fit.h"
 #include "display/cells/change_map.h"
 #include "display/cells/frame_encoder.h"
 #include "display/cells/picture_frame.h"
@@ -42,13 +44,13 @@ std::set<char32_t> charactersIn(std::string_view bytes) {
 }
 
 // Every character the encoder sends for a shift's frames, through the change map, at two sizes.
-std::set<char32_t> charactersOfAShift(text::AmbiguousWidth ambiguous) {
+std::set<char32_t> charactersOfAShift(text::AmbiguousWidth ambiguous, CellPattern pattern = CellPattern::Half) {
     std::set<char32_t> found;
     for (const PictureSize size : {PictureSize{175, 63}, PictureSize{64, 23}}) {
         ShiftScene scene;
         ChangeTracker tracker(PICTURE_REGION);
-        PictureRenderer renderer;
-        FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8, ambiguous);
+        PictureRenderer renderer(CellFitter(pattern, ambiguous));
+        FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8, ambiguous, pattern);
         CellFrame shown;
         TerminalColours colours;
         for (int tick = 0; tick < 60; ++tick) {
@@ -62,16 +64,29 @@ std::set<char32_t> charactersOfAShift(text::AmbiguousWidth ambiguous) {
 }
 
 TEST(AmbiguousWidthTest, WhereAmbiguousCharactersAreWideThePictureUsesNone) {
-    const std::set<char32_t> narrow = charactersOfAShift(text::AmbiguousWidth::Narrow);
-    ASSERT_TRUE(narrow.contains(U'\u2580') || narrow.contains(U'\u2584')) << "the half blocks are seen as ambiguous";
-    const std::set<char32_t> wide = charactersOfAShift(text::AmbiguousWidth::Wide);
-    for (const char32_t c : wide) {
-        // The texts' own characters are drawn two wide either way: 「…」 is a text here, not the picture.
-        const bool textOfTheScene = c == U'\u2026' || c == U'\u03b1' || c == U'\u2500';
-        EXPECT_TRUE(!testing::isAmbiguous(c) || textOfTheScene) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+    struct Case {
+        CellPattern pattern;
+        char32_t first, last;  // the pattern's own characters, some of which a shift uses
+    };
+    for (const Case c : {Case{CellPattern::Half, 0x2580, 0x2584}, Case{CellPattern::Quadrant, 0x2596, 0x259F},
+                         Case{CellPattern::Sextant, 0x1FB00, 0x1FB3B}}) {
+        SCOPED_TRACE("pattern " + std::to_string(static_cast<int>(c.pattern)));
+        const auto ofPattern = [&](char32_t found) { return found >= c.first && found <= c.last; };
+        const std::set<char32_t> narrow = charactersOfAShift(text::AmbiguousWidth::Narrow, c.pattern);
+        ASSERT_TRUE(std::any_of(narrow.begin(), narrow.end(), ofPattern)) << "the pattern's characters are seen";
+        const std::set<char32_t> wide = charactersOfAShift(text::AmbiguousWidth::Wide, c.pattern);
+        for (const char32_t found : wide) {
+            // The texts' own characters are drawn two wide either way: 「…」 is a text here, not the picture.
+            const bool textOfTheScene = found == U'\u2026' || found == U'\u03b1' || found == U'\u2500';
+            EXPECT_TRUE(!testing::isAmbiguous(found) || textOfTheScene)
+                << "U+" << std::hex << static_cast<std::uint32_t>(found);
+        }
+        EXPECT_TRUE(wide.contains(U'\u2026')) << "the texts are still there";
+        EXPECT_TRUE(wide.contains(U' '));
+        if (c.pattern != CellPattern::Half) {
+            EXPECT_TRUE(std::any_of(wide.begin(), wide.end(), ofPattern)) << "the pattern's narrow characters stay";
+        }
     }
-    EXPECT_TRUE(wide.contains(U'\u2026')) << "the texts are still there";
-    EXPECT_TRUE(wide.contains(U' '));
 }
 
 CellFrame whiteFrame(int columns) {

@@ -44,7 +44,7 @@ protected:
     RecordedChanges changes;
     CellGeometry terminal{80, 24};
     CellDisplay display{raster, changes, output, ColourMode::TrueColour, text::TerminalEncoding::Utf8,
-                        text::AmbiguousWidth::Narrow, [this] { return terminal; }};
+                        text::AmbiguousWidth::Narrow, CellPattern::Half, [this] { return terminal; }};
     FrameEncoder encoder{ColourMode::TrueColour, text::TerminalEncoding::Utf8};
     const std::string reserve = "\r" + std::string(23, '\n') + "\x1b[23A\x1b[J\x1b[23B";
 };
@@ -227,7 +227,7 @@ std::string firstFrameIn(CellGeometry window) {
     FakeTerminal output;
     RecordedChanges changes;
     CellDisplay display(picture.raster, changes, output, ColourMode::TrueColour, text::TerminalEncoding::Utf8,
-                        text::AmbiguousWidth::Narrow, [window] { return window; });
+                        text::AmbiguousWidth::Narrow, CellPattern::Half, [window] { return window; });
     display.present(timing::Wait::Key, {});
     return output.received;
 }

@@ -1,11 +1,13 @@
 // Frames sent through the change map must leave the terminal showing exactly what frames drawn
 // whole leave: the screens are emulated and compared cell by cell over the frames of a shift,
-// on terminals that draw ambiguous characters one cell wide and two.
+// on terminals that draw ambiguous characters one cell wide and two, in half blocks, quadrants
+// and sextants.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "display/cells/cell_fit.h"
 #include "display/cells/cell_form.h"
 #include "display/cells/change_map.h"
 #include "display/cells/frame_encoder.h"
@@ -25,8 +27,18 @@ TerminalScreen::Colour shownColour(draw::Colour c, ColourMode mode) {
     return static_cast<std::uint32_t>(c.red() << 16 | c.green() << 8 | c.blue());
 }
 
-// How a cell of the frame must look on the screen: where ambiguous characters are wide, a picture
-// cell is one colour. The tail of a wide character is left out: terminals differ on it.
+// The colours a quadrant or sextant cell shows in its sub-pixels, row by row: top where its mask
+// says, bottom elsewhere.
+std::vector<TerminalScreen::Colour> expectedSubPixels(const Cell& cell, PatternShape shape, ColourMode mode) {
+    std::vector<TerminalScreen::Colour> colours;
+    for (int i = 0; i < shape.count(); ++i) {
+        colours.push_back(shownColour((cell.mask >> i & 1U) != 0 ? cell.top : cell.bottom, mode));
+    }
+    return colours;
+}
+
+// How a cell of the frame must look on the screen: where ambiguous characters are wide, a half-block
+// picture cell is one colour. The tail of a wide character is left out: terminals differ on it.
 std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mode, text::AmbiguousWidth ambiguous) {
     const draw::Colour ink{0, 0, 0}, paper{255, 255, 255};
     std::string cp932;
@@ -51,13 +63,25 @@ std::optional<TerminalScreen::Look> expectedLook(const Cell& cell, ColourMode mo
     return std::nullopt;
 }
 
+// Whether the screen shows the cell of the frame at (c, r) as it must look.
+bool showsCell(const TerminalScreen& screen, const CellFrame& frame, int c, int r, ColourMode mode,
+               const CellFitter& fitter, text::AmbiguousWidth ambiguous) {
+    const Cell& cell = frame.at(c, r);
+    if (cell.kind == CellKind::Picture && fitter.pattern() != CellPattern::Half) {
+        const PatternShape shape = fitter.shape();
+        return screen.subPixels(c, r, shape.across, shape.down) == expectedSubPixels(cell, shape, mode);
+    }
+    const auto expected = expectedLook(cell, mode, ambiguous);
+    return !expected || screen.look(c, r) == *expected;
+}
+
 // The screen shows the frame and the cursor waits below it, outside any synchronized update.
-void expectShows(const TerminalScreen& screen, const CellFrame& frame, ColourMode mode, text::AmbiguousWidth ambiguous) {
+void expectShows(const TerminalScreen& screen, const CellFrame& frame, ColourMode mode, const CellFitter& fitter,
+                 text::AmbiguousWidth ambiguous) {
     int wrong = 0;
     for (int r = 0; r < frame.rows(); ++r) {
         for (int c = 0; c < frame.columns(); ++c) {
-            const auto expected = expectedLook(frame.at(c, r), mode, ambiguous);
-            if (!expected || screen.look(c, r) == *expected) continue;
+            if (showsCell(screen, frame, c, r, mode, fitter, ambiguous)) continue;
             if (++wrong <= 3) ADD_FAILURE() << "cell " << c << "," << r << " shows " << screen.look(c, r).glyph;
         }
     }
@@ -67,10 +91,17 @@ void expectShows(const TerminalScreen& screen, const CellFrame& frame, ColourMod
     EXPECT_FALSE(screen.synchronizing());
 }
 
-void expectSameScreens(const TerminalScreen& a, const TerminalScreen& b, const CellFrame& frame) {
+// Two screens show the same: cell by cell the same look, or for block characters the same colours
+// in each sub-pixel (a mask in ink on paper looks as its complement in paper on ink does).
+void expectSameScreens(const TerminalScreen& a, const TerminalScreen& b, const CellFrame& frame, PatternShape shape) {
     int different = 0;
     for (int r = 0; r < frame.rows(); ++r) {
-        for (int c = 0; c < frame.columns(); ++c) different += a.look(c, r) == b.look(c, r) ? 0 : 1;
+        for (int c = 0; c < frame.columns(); ++c) {
+            const auto subPixels = a.subPixels(c, r, shape.across, shape.down);
+            const bool sameLook = a.look(c, r) == b.look(c, r);
+            const bool sameBlocks = subPixels && subPixels == b.subPixels(c, r, shape.across, shape.down);
+            different += sameLook || sameBlocks ? 0 : 1;
+        }
     }
     EXPECT_EQ(different, 0);
 }
@@ -82,6 +113,7 @@ TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
         PictureSize second;  // the terminal is resized halfway
         bool forgetOnResize;
         text::AmbiguousWidth ambiguous;
+        CellPattern pattern = CellPattern::Half;
     };
     const Case cases[] = {
         {ColourMode::TrueColour, {175, 63}, {64, 23}, true, text::AmbiguousWidth::Narrow},
@@ -89,16 +121,23 @@ TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
         {ColourMode::TrueColour, {80, 28}, {80, 28}, false, text::AmbiguousWidth::Narrow},
         {ColourMode::TrueColour, {175, 63}, {64, 23}, true, text::AmbiguousWidth::Wide},
         {ColourMode::Palette256, {80, 28}, {80, 28}, false, text::AmbiguousWidth::Wide},
+        {ColourMode::TrueColour, {175, 63}, {64, 23}, true, text::AmbiguousWidth::Narrow, CellPattern::Quadrant},
+        {ColourMode::Palette256, {64, 23}, {80, 28}, false, text::AmbiguousWidth::Wide, CellPattern::Quadrant},
+        {ColourMode::TrueColour, {64, 23}, {175, 63}, false, text::AmbiguousWidth::Narrow, CellPattern::Sextant},
+        {ColourMode::TrueColour, {175, 63}, {64, 23}, true, text::AmbiguousWidth::Wide, CellPattern::Sextant},
+        {ColourMode::Palette256, {80, 28}, {80, 28}, false, text::AmbiguousWidth::Narrow, CellPattern::Sextant},
     };
     constexpr int TICKS = 36;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.first.columns) + "x" + std::to_string(c.first.rows) +
+        SCOPED_TRACE(std::to_string(c.first.columns) + "x" + std::to_string(c.first.rows) + " pattern " +
+                     std::to_string(static_cast<int>(c.pattern)) +
                      (c.ambiguous == text::AmbiguousWidth::Wide ? ", ambiguous wide" : ""));
         ShiftScene scene;
         ChangeTracker tracker(PICTURE_REGION);
-        PictureRenderer renderer;
-        FrameEncoder viaMap(c.mode, text::TerminalEncoding::Utf8, c.ambiguous);
-        FrameEncoder whole(c.mode, text::TerminalEncoding::Utf8, c.ambiguous);
+        const CellFitter fitter(c.pattern, c.ambiguous);
+        PictureRenderer renderer(fitter);
+        FrameEncoder viaMap(c.mode, text::TerminalEncoding::Utf8, c.ambiguous, c.pattern);
+        FrameEncoder whole(c.mode, text::TerminalEncoding::Utf8, c.ambiguous, c.pattern);
         PictureSize size = c.first;
         std::optional<TerminalScreen> mapped, drawnWhole;
         CellFrame shown;
@@ -115,7 +154,7 @@ TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
             }
             scene.draw(tick);
             const CellFrame& rendered = renderer.render(scene.raster, size, tracker.update(scene.raster.bitmap()));
-            const CellFrame expected = renderPicture(scene.raster, size);
+            const CellFrame expected = renderPicture(scene.raster, size, fitter);
             ASSERT_EQ(rendered, expected) << "the change map renders what a whole render gives";
             // Now and then a frame is dropped while the terminal is busy: the next one is the
             // difference from the frame shown, two ticks back.
@@ -123,8 +162,8 @@ TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
             mapped->feed(viaMap.encode(shown.rows() ? &shown : nullptr, rendered, colours));
             shown = rendered;
             drawnWhole->feed(whole.encode(nullptr, expected));
-            expectShows(*mapped, expected, c.mode, c.ambiguous);
-            expectSameScreens(*mapped, *drawnWhole, expected);
+            expectShows(*mapped, expected, c.mode, fitter, c.ambiguous);
+            expectSameScreens(*mapped, *drawnWhole, expected, fitter.shape());
             // The next frame starts from the colours the encoder believes in force: the screen's.
             ASSERT_TRUE(colours.background);
             const auto believed = [&](std::optional<draw::Colour> colour) {

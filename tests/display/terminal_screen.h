@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "block_characters.h"
 #include "display/cells/cell_frame.h"
 #include "east_asian_width.h"
 #include "text/utf8.h"
@@ -19,7 +20,8 @@ namespace tsubahaki::display::testing {
 // moves (absolute, relative, next line, CR, BS, LF), SGR 0, 7, 27 and 38/48 in truecolor and
 // 256 colours, UTF-8 characters one or two columns wide (ambiguous ones as wide as the screen
 // is told), a pending wrap at the right margin, and the synchronized-update and
-// cursor-visibility modes. Anything else fails the test.
+// cursor-visibility modes. Anything else fails the test. Block characters (half blocks,
+// quadrants, sextants) show which part of their cell is ink and which paper.
 class TerminalScreen {
 public:
     // A colour as set: 0xRRGGBB, a palette entry as 0x1000000 + index; empty for the default.
@@ -50,6 +52,25 @@ public:
         if (cell.glyph == "\xe2\x96\x80") return {"", cell.fg, cell.bg};
         if (cell.glyph == "\xe2\x96\x84") return {"", cell.bg, cell.fg};
         return {cell.glyph, cell.fg, cell.bg};
+    }
+    // The colours a cell of block characters shows in each sub-pixel of a grid across by down, row
+    // by row: where the glyph covers it the ink, else the paper. Empty for a cell that holds no
+    // block character, or whose glyph covers part of a sub-pixel.
+    std::optional<std::vector<Colour>> subPixels(int column, int row, int across, int down) const {
+        const Cell& cell = at(column, row);
+        if (cell.glyph.empty()) return std::nullopt;  // the tail of a wide character
+        const std::optional<Coverage> covered = coverageOf(text::decodeUtf8(cell.glyph).codePoint);
+        if (!covered) return std::nullopt;
+        std::vector<Colour> colours;
+        for (int y = 0; y < down; ++y) {
+            for (int x = 0; x < across; ++x) {
+                const Coverage area = twelfths(x * 2 / across, (x + 1) * 2 / across, y * 6 / down, (y + 1) * 6 / down);
+                if ((*covered & area) == area) colours.push_back(cell.fg);
+                else if ((*covered & area) == 0) colours.push_back(cell.bg);
+                else return std::nullopt;
+            }
+        }
+        return colours;
     }
     // What was written into a cell: its character, drawn in ink on paper.
     const std::string& glyph(int column, int row) const { return at(column, row).glyph; }

@@ -33,7 +33,7 @@ struct TypingBelowPicture : ::testing::Test {
     draw::RasterSurface raster;
     RecordedChanges changes;
     CellDisplay display{raster, changes, output, ColourMode::TrueColour, text::TerminalEncoding::Utf8,
-                        text::AmbiguousWidth::Narrow, [] { return CellGeometry{80, 24}; }};
+                        text::AmbiguousWidth::Narrow, CellPattern::Half, [] { return CellGeometry{80, 24}; }};
 };
 
 TEST_F(TypingBelowPicture, TheCursorShowsWhileThePlayerTypesAsTheTerminalsStateForAResume) {

@@ -19,6 +19,7 @@ const std::string TITLE = "変色させるバイトか";
 const std::string KITTY_QUERY = "\x1b_Gi=31,";
 const std::string CELL_SIZE_QUESTION = "\x1b[16t";
 const std::string CURSOR_QUESTION = "\x1b[6n";
+const std::string TERMINAL_VERSION_QUESTION = "\x1b[>0q";
 const std::string DEVICE_ATTRIBUTES_QUESTION = "\x1b[c";
 
 bool keyWait(const termios& t) { return (t.c_lflag & ISIG) == 0; }
@@ -35,7 +36,7 @@ TEST(QuestionsE2eTest, AnswersComingLongAfterTheQuestionsAreNoKeys) {
     ASSERT_TRUE(game.waitForMode(keyWait));
     std::this_thread::sleep_until(asked + std::chrono::milliseconds(300));
     game.send("\x1b_Gi=31;OK\x1b\\");
-    game.send("\x1b[6;20;10t\x1b[1;3R\x1b[?62;4c");
+    game.send("\x1b[6;20;10t\x1b[1;3R\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;4c");
     EXPECT_FALSE(game.waitFor(TITLE, std::chrono::milliseconds(1500))) << "the late answers started the title";
     game.send("x");
     ASSERT_TRUE(game.waitFor(TITLE)) << "the player's key ends the greeting";
@@ -92,38 +93,53 @@ TEST_P(AskedQuestionsTest, OnlyQuestionsThatHelpAreAskedAndTheirTracesAreErased)
 INSTANTIATE_TEST_SUITE_P(
     ChoicesAndPlaces, AskedQuestionsTest,
     ::testing::Values(
-        QuestionsCase{
-            "auto", {}, {}, {KITTY_QUERY, CELL_SIZE_QUESTION, CURSOR_QUESTION, DEVICE_ATTRIBUTES_QUESTION}, {}},
+        QuestionsCase{"auto",
+                      {},
+                      {},
+                      {KITTY_QUERY, CELL_SIZE_QUESTION, CURSOR_QUESTION, TERMINAL_VERSION_QUESTION,
+                       DEVICE_ATTRIBUTES_QUESTION},
+                      {}},
         QuestionsCase{"auto_in_tmux",
                       {},
                       {"TMUX=/tmp/tmux-1000/default,4242,0"},
-                      {CURSOR_QUESTION, DEVICE_ATTRIBUTES_QUESTION},
+                      {CURSOR_QUESTION, TERMINAL_VERSION_QUESTION, DEVICE_ATTRIBUTES_QUESTION},
                       {KITTY_QUERY, CELL_SIZE_QUESTION}},
         QuestionsCase{"auto_in_screen",
                       {},
                       {"TERM=screen-256color"},
-                      {CURSOR_QUESTION, DEVICE_ATTRIBUTES_QUESTION},
+                      {CURSOR_QUESTION, TERMINAL_VERSION_QUESTION, DEVICE_ATTRIBUTES_QUESTION},
                       {KITTY_QUERY, CELL_SIZE_QUESTION}},
+        QuestionsCase{"auto_given_a_pattern",
+                      {"--cells=quadrant"},
+                      {},
+                      {KITTY_QUERY, CELL_SIZE_QUESTION, CURSOR_QUESTION, DEVICE_ATTRIBUTES_QUESTION},
+                      {TERMINAL_VERSION_QUESTION}},
         QuestionsCase{"cells",
                       {"--display=cells"},
                       {},
-                      {CURSOR_QUESTION, DEVICE_ATTRIBUTES_QUESTION},
+                      {CURSOR_QUESTION, TERMINAL_VERSION_QUESTION, DEVICE_ATTRIBUTES_QUESTION},
                       {KITTY_QUERY, CELL_SIZE_QUESTION}},
+        QuestionsCase{"cells_given_a_pattern",
+                      {"--display=cells", "--cells", "sextant"},
+                      {},
+                      {CURSOR_QUESTION, DEVICE_ATTRIBUTES_QUESTION},
+                      {KITTY_QUERY, CELL_SIZE_QUESTION, TERMINAL_VERSION_QUESTION}},
         QuestionsCase{"sixel",
                       {"--display=sixel"},
                       {},
                       {CELL_SIZE_QUESTION, DEVICE_ATTRIBUTES_QUESTION},
-                      {KITTY_QUERY, CURSOR_QUESTION}},
+                      {KITTY_QUERY, CURSOR_QUESTION, TERMINAL_VERSION_QUESTION}},
         QuestionsCase{"kitty",
-                      {"--display=kitty"},
+                      {"--display=kitty", "--cells=half"},
                       {},
                       {CELL_SIZE_QUESTION, DEVICE_ATTRIBUTES_QUESTION},
-                      {KITTY_QUERY, CURSOR_QUESTION}},
+                      {KITTY_QUERY, CURSOR_QUESTION, TERMINAL_VERSION_QUESTION}},
         QuestionsCase{"none",
                       {"--display=none"},
                       {},
                       {},
-                      {KITTY_QUERY, CELL_SIZE_QUESTION, CURSOR_QUESTION, DEVICE_ATTRIBUTES_QUESTION, "\r\x1b[K"}}),
+                      {KITTY_QUERY, CELL_SIZE_QUESTION, CURSOR_QUESTION, TERMINAL_VERSION_QUESTION,
+                       DEVICE_ATTRIBUTES_QUESTION, "\r\x1b[K"}}),
     [](const ::testing::TestParamInfo<QuestionsCase>& param) { return param.param.name; });
 
 }  // namespace

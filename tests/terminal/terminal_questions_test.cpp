@@ -27,6 +27,7 @@ struct Case {
     std::string keys;
     text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow;
     bool cursorReported = false;
+    std::string terminalVersion = "";
 };
 
 const std::vector<Case>& cases() {
@@ -56,6 +57,21 @@ const std::vector<Case>& cases() {
          false},
         {"a private cursor report is no width", "\x1b[?1;3R" + std::string(PLAIN_DA1), false, false, true, 0, 0,
          "\x1b[?1;3R", text::AmbiguousWidth::Narrow, false},
+        {"kitty's name and version", std::string(KITTY_OK) + "\x1bP>|kitty(0.26.5)\x1b\\" + std::string(KITTY_DA1),
+         true, false, true, 0, 0, "", text::AmbiguousWidth::Narrow, false, "kitty(0.26.5)"},
+        {"tmux's version with keys around it", "w\x1bP>|tmux 3.3a\x1b\\a" + std::string(PLAIN_DA1), false, false,
+         true, 0, 0, "wa", text::AmbiguousWidth::Narrow, false, "tmux 3.3a"},
+        {"a version with a control byte is taken and ignored", "\x1bP>|x\x07y\x1b\\" + std::string(PLAIN_DA1),
+         false, false, true, 0, 0, "", text::AmbiguousWidth::Narrow, false, ""},
+        {"a version with a byte past ASCII is taken and ignored", "\x1bP>|k\xc3\xa9\x1b\\" + std::string(PLAIN_DA1),
+         false, false, true, 0, 0, "", text::AmbiguousWidth::Narrow, false, ""},
+        {"another device control string is keys", "\x1bP1$r0m\x1b\\" + std::string(PLAIN_DA1), false, false, true,
+         0, 0, "\x1bP1$r0m\x1b\\", text::AmbiguousWidth::Narrow, false, ""},
+        {"a version cut off by the time limit is left to the keys", "\x1bP>|foot(1.1", false, false, false, 0, 0,
+         "\x1bP>|foot(1.1", text::AmbiguousWidth::Narrow, false, ""},
+        {"the version and the ambiguous width together",
+         "\x1b[1;3R\x1bP>|WezTerm 20230712-072601-f4abf8fd\x1b\\" + std::string(PLAIN_DA1), false, false, true, 0, 0,
+         "", text::AmbiguousWidth::Wide, true, "WezTerm 20230712-072601-f4abf8fd"},
     };
     return all;
 }
@@ -69,6 +85,7 @@ void expectAnswers(const TerminalAnswers& answers, const Case& c) {
     EXPECT_EQ(answers.keys, c.keys) << c.name;
     EXPECT_EQ(answers.ambiguous, c.ambiguous) << c.name;
     EXPECT_EQ(answers.cursorReported, c.cursorReported) << c.name;
+    EXPECT_EQ(answers.terminalVersion, c.terminalVersion) << c.name;
 }
 
 TEST(GraphicsProbeTest, AnswersAreToldApartFromKeysInOnePiece) {
@@ -191,7 +208,7 @@ std::string junkMegabyte() {
     const std::vector<std::string> pieces = {
         "wasd", "\x1b\x1b\x1b", "\x1b[1;5A", "\x1b_" + std::string(700, 'G'), "\x1b[" + std::string(900, '7'),
         "\x1b[?" + std::string(300, ';'), "\x1b_Gi=31;" + std::string(400, 'O') + "\x1b[",
-        "\x1bP" + std::string(50, 'q'),
+        "\x1bP" + std::string(50, 'q'), "\x1bP>|" + std::string(600, 'v'),
     };
     std::string junk;
     for (std::size_t i = 0; junk.size() < (1u << 20); ++i) junk += pieces[i % pieces.size()];
@@ -199,7 +216,8 @@ std::string junkMegabyte() {
 }
 
 TEST(GraphicsProbeTest, AMegabyteOfJunkFedInPiecesHoldsLittleAndTheAnswersAfterItStillCount) {
-    const std::string bytes = junkMegabyte() + std::string(KITTY_OK) + "\x1b[6;20;10t" + std::string(XTERM_VT340_DA1);
+    const std::string bytes = junkMegabyte() + std::string(KITTY_OK) + "\x1b[6;20;10t" + "\x1bP>|XTerm(379)\x1b\\" +
+                              std::string(XTERM_VT340_DA1);
     for (const std::size_t piece : std::vector<std::size_t>{1, 7, 256, 65536, bytes.size()}) {
         TerminalAnswerParser parser;
         std::size_t mostHeld = 0;
@@ -213,6 +231,7 @@ TEST(GraphicsProbeTest, AMegabyteOfJunkFedInPiecesHoldsLittleAndTheAnswersAfterI
         EXPECT_TRUE(answers.kitty && answers.sixel && answers.fenced) << "pieces of " << piece;
         EXPECT_EQ(answers.cellWidth, 10) << "pieces of " << piece;
         EXPECT_EQ(answers.cellHeight, 20) << "pieces of " << piece;
+        EXPECT_EQ(answers.terminalVersion, "XTerm(379)") << "pieces of " << piece;
         EXPECT_EQ(answers.keys.size(), TerminalAnswerParser::MOST_KEYS) << "pieces of " << piece;
         EXPECT_EQ(answers.keys.substr(0, 17), "wasd\x1b\x1b\x1b\x1b[1;5A\x1b_GG") << "what came first is kept";
     }
@@ -240,6 +259,22 @@ TEST(GraphicsProbeTest, WhatIsAnAnswerDoesNotDependOnHowTheBytesAreCut) {
         << "the overlong one is keys, from its ESC on";
 }
 
+// A version answer is bounded like every answer: one longer than any awaited is keys however the
+// bytes are cut, and the sane one after it still counts.
+TEST(GraphicsProbeTest, AnOverlongVersionIsKeysAndTheNextVersionCounts) {
+    const std::string overlong = "\x1bP>|" + std::string(TerminalAnswerParser::LONGEST_ANSWER, 'v') + "\x1b\\";
+    const std::string bytes = overlong + "x\x1bP>|foot(1.13.1)\x1b\\" + std::string(PLAIN_DA1);
+    for (const std::size_t piece : std::vector<std::size_t>{1, 3, 64, 255, 256, 257, bytes.size()}) {
+        TerminalAnswerParser parser;
+        for (std::size_t at = 0; at < bytes.size(); at += piece) parser.feed(std::string_view(bytes).substr(at, piece));
+        parser.finish();
+        const TerminalAnswers& answers = parser.answers();
+        EXPECT_EQ(answers.terminalVersion, "foot(1.13.1)") << "pieces of " << piece;
+        EXPECT_EQ(answers.keys, overlong + "x") << "pieces of " << piece;
+        EXPECT_TRUE(answers.fenced) << "pieces of " << piece;
+    }
+}
+
 constexpr std::string_view KITTY_QUERY = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 
 TEST(GraphicsProbeTest, TheQuestionsAskedAreAnsweredInOrderBeforeTheFenceAndTheirTracesErased) {
@@ -258,11 +293,16 @@ TEST(GraphicsProbeTest, TheQuestionsAskedAreAnsweredInOrderBeforeTheFenceAndThei
         {{false, true, false}, TerminalEncoding::Utf8, "\x1b[16t\x1b[?2;1S\x1b[c"},
         {{false, false, true}, TerminalEncoding::Utf8, "\r\xe2\x96\x80\x1b[6n\x1b[c" + erase},
         {{true, false, false}, TerminalEncoding::Utf8, std::string(KITTY_QUERY) + "\x1b[c" + erase},
+        {{false, false, true, true}, TerminalEncoding::Utf8, "\r\xe2\x96\x80\x1b[6n\x1b[>0q\x1b[c" + erase},
+        {{true, true, true, true}, TerminalEncoding::Utf8,
+         std::string(KITTY_QUERY) + "\x1b[16t\x1b[?2;1S\r\xe2\x96\x80\x1b[6n\x1b[>0q\x1b[c" + erase},
+        {{false, false, false, true}, TerminalEncoding::Utf8, "\x1b[>0q\x1b[c"},
         {{false, false, false}, TerminalEncoding::Utf8, ""},
     };
     for (const QuestionCase& c : cases) {
         EXPECT_EQ(questionBytes(c.questions, c.encoding), c.bytes)
-            << c.questions.kittyGraphics << c.questions.cellSize << c.questions.ambiguousWidth;
+            << c.questions.kittyGraphics << c.questions.cellSize << c.questions.ambiguousWidth
+            << c.questions.terminalVersion;
     }
 }
 

@@ -3,14 +3,22 @@
 #include "terminal/control_sequences.h"
 
 namespace tsubahaki::display {
+namespace {
+
+CellPattern patternFor(CellPattern wanted, text::TerminalEncoding encoding) {
+    return encoding == text::TerminalEncoding::Utf8 ? wanted : CellPattern::Half;
+}
+
+}  // namespace
 
 CellDisplay::CellDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                          terminal::TerminalOutput& output, ColourMode colours, text::TerminalEncoding encoding,
-                         text::AmbiguousWidth ambiguous, GeometrySource window)
+                         text::AmbiguousWidth ambiguous, CellPattern pattern, GeometrySource window)
     // However the game ends, the shell gets back its cursor and its own colours.
     : InlineDisplay(raster, terminal, output, std::string(terminal::SHOW_CURSOR) + std::string(terminal::RESET_ATTRIBUTES),
                     std::move(window)),
-      encoder_(colours, encoding, ambiguous) {}
+      encoder_(colours, encoding, ambiguous, patternFor(pattern, encoding)),
+      renderer_(CellFitter(patternFor(pattern, encoding), ambiguous)) {}
 
 int CellDisplay::fitToWindow(CellGeometry window) {
     size_ = pictureSizeFor(window.columns, window.rows);

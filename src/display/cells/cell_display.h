@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "display/cells/cell_pattern.h"
 #include "display/cells/change_map.h"
 #include "display/cells/frame_encoder.h"
 #include "display/cells/picture_frame.h"
@@ -11,15 +12,17 @@
 
 namespace tsubahaki::display {
 
-// The picture drawn in the terminal itself, inline below the text already printed: half-block
-// cells, only the cells that changed, the cursor hidden while the picture is live. A resize
-// redraws it at the new size; console text written after it goes on below it.
+// The picture drawn in the terminal itself, inline below the text already printed: cells of half
+// blocks, quadrants or sextants, only the cells that changed, the cursor hidden while the picture
+// is live. A resize redraws it at the new size; console text written after it goes on below it.
 class CellDisplay final : public InlineDisplay {
 public:
     // `window`: the terminal's size (its columns and rows; the cell's pixels do not matter here).
+    // A terminal that speaks Shift_JIS, which has no block characters, gets half-block frames
+    // whatever the pattern, each cell a coloured space.
     CellDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                 terminal::TerminalOutput& output, ColourMode colours, text::TerminalEncoding encoding,
-                text::AmbiguousWidth ambiguous, GeometrySource window);
+                text::AmbiguousWidth ambiguous, CellPattern pattern, GeometrySource window);
 
 private:
     // A frame whose bytes are on their way, with the colours in force once it is out.

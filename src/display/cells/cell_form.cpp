@@ -1,9 +1,12 @@
 #include "display/cells/cell_form.h"
 
 #include <array>
+#include <bit>
 #include <limits>
 
+#include "display/cells/block_glyphs.h"
 #include "display/cells/ink.h"
+#include "display/cells/pattern_shape.h"
 #include "draw/paint_text.h"
 
 namespace tsubahaki::display {
@@ -91,6 +94,22 @@ CellChoices halfBlockChoices(const CellFrame& frame, int column, int row) {
     if (upperOuter != lowerOuter) return {upperOuter < lowerOuter ? upper : lower, std::nullopt};
     const bool lowerSides = sideSeams(frame, column, row, false, lower.paper) < sideSeams(frame, column, row, true, upper.paper);
     return lowerSides ? CellChoices{lower, upper} : CellChoices{upper, lower};
+}
+
+CellChoices blockChoices(const Cell& cell, CellPattern pattern, text::AmbiguousWidth ambiguous) {
+    if (cell.top == cell.bottom) return {{Glyph::Space, cell.top, cell.top}, std::nullopt};
+    const SubPixelMask complement = shapeOf(pattern).all() & ~cell.mask;
+    CellForm asIs{Glyph::Block, cell.top, cell.bottom, cell.mask};
+    CellForm swapped{Glyph::Block, cell.bottom, cell.top, complement};
+    if (std::popcount(complement) < std::popcount(cell.mask)) std::swap(asIs, swapped);
+    const auto drawable = [&](const CellForm& form) {
+        return ambiguous == text::AmbiguousWidth::Narrow || !isAmbiguousBlock(blockCharacter(pattern, form.mask));
+    };
+    if (drawable(asIs) && drawable(swapped)) return {asIs, swapped};
+    if (drawable(asIs)) return {asIs, std::nullopt};
+    if (drawable(swapped)) return {swapped, std::nullopt};
+    const draw::Colour colour = oneColourOf(cell.top, cell.bottom);
+    return {{Glyph::Space, colour, colour}, std::nullopt};
 }
 
 Painting choosePainting(const CellChoices& cell, const CellChoices* next, const TerminalColours& inForce) {

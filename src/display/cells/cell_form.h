@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "display/cells/cell_frame.h"
+#include "display/cells/cell_pattern.h"
+#include "text/terminal_columns.h"
 
 namespace tsubahaki::display {
 
@@ -16,14 +18,16 @@ struct TerminalColours {
     friend bool operator==(const TerminalColours&, const TerminalColours&) = default;
 };
 
-// A space, a half block, or the character of a text cell.
-enum class Glyph { Space, UpperHalf, LowerHalf, Character };
+// A space, a half block, the block character of a quadrant or sextant mask, or the character of
+// a text cell.
+enum class Glyph { Space, UpperHalf, LowerHalf, Block, Character };
 
 // How a cell is written: a glyph in ink (unused by a space) on paper.
 struct CellForm {
     Glyph glyph = Glyph::Space;
     draw::Colour ink;
     draw::Colour paper;
+    SubPixelMask mask = 0;  // the sub-pixels a Block glyph inks
     friend bool operator==(const CellForm&, const CellForm&) = default;
 };
 
@@ -42,6 +46,13 @@ struct CellChoices {
 // where the seam shows most. Where that does not decide, either half block, first the one
 // whose paper its left and right neighbours carry on.
 CellChoices halfBlockChoices(const CellFrame& frame, int column, int row);
+
+// The forms of a quadrant or sextant picture cell: a space where it is one colour, else the
+// character of its mask in top on bottom and the character of the complement in bottom on top,
+// which look alike, the one that inks fewer sub-pixels first. Where ambiguous characters are
+// wide, only the forms whose character is not ambiguous (the fit leaves one at least; a cell with
+// none is a space of one colour).
+CellChoices blockChoices(const Cell& cell, CellPattern pattern, text::AmbiguousWidth ambiguous);
 
 // One of the cell's forms and the colours to put in force for it, with the fewest bytes for it
 // and for the cell written after it (next, when known): a changed colour costs about twenty

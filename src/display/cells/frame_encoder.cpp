@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/cells/block_glyphs.h"
+#include "display/cells/pattern_shape.h"
 #include "draw/paint_text.h"
 #include "terminal/control_sequences.h"
 #include "text/terminal_columns.h"
@@ -31,27 +33,27 @@ char32_t firstCodePoint(std::string_view utf8) { return utf8.empty() ? 0 : text:
 // (Greek, box drawing, "…") are drawn one or two wide depending on the terminal.
 bool surelyWide(char32_t c) { return text::terminalColumns(c) == 2; }
 
-// Whether the terminal drew a glyph in the cell: a character, or a half block where the picture
-// is drawn with them.
-bool drawsGlyph(const Cell& cell, bool halfBlocks) {
+// Whether the terminal drew a glyph in the cell: a character, or a block where the picture is
+// drawn with them.
+bool drawsGlyph(const Cell& cell, bool blocks) {
     return cell.kind == CellKind::Text || cell.kind == CellKind::WideText ||
-           (halfBlocks && cell.kind == CellKind::Picture && cell.top != cell.bottom);
+           (blocks && cell.kind == CellKind::Picture && cell.top != cell.bottom);
 }
 
 // A vector font's glyph may spill a pixel into the cells beside it, and a terminal clears only
 // the cell it writes: when a glyph gives way to a plain space, the plain cells beside it are
 // written again too, or a thin tick of it stays behind in them (trails where a figure passed,
 // marks where a text stood). A glyph replaced by a glyph spills where the old one did.
-void sweepOverhangs(std::span<const Cell> was, std::span<const Cell> now, bool halfBlocks,
+void sweepOverhangs(std::span<const Cell> was, std::span<const Cell> now, bool blocks,
                     std::vector<std::uint8_t>& dirty) {
     const std::size_t columns = dirty.size();
     const auto plain = [&](std::size_t c) {
-        return now[c].kind == CellKind::Picture && !drawsGlyph(now[c], halfBlocks);
+        return now[c].kind == CellKind::Picture && !drawsGlyph(now[c], blocks);
     };
     // A neighbour marked here is plain now; unless it changed it was plain before too, so it sweeps
     // nothing further itself.
     for (std::size_t c = 0; c < columns; ++c) {
-        if (dirty[c] == 0 || !drawsGlyph(was[c], halfBlocks) || !plain(c)) continue;
+        if (dirty[c] == 0 || !drawsGlyph(was[c], blocks) || !plain(c)) continue;
         if (c > 0 && plain(c - 1)) dirty[c - 1] = 1;
         if (c + 1 < columns && plain(c + 1)) dirty[c + 1] = 1;
     }
@@ -60,7 +62,7 @@ void sweepOverhangs(std::span<const Cell> was, std::span<const Cell> now, bool h
 // Which cells of a row must be sent: those that changed, and both halves of any double-width
 // character that is drawn or overwritten. False when the row is the same as shown. With nothing
 // shown the rows are fresh and cleared, so blank cells are blank already.
-bool dirtyCells(const CellFrame* shown, const CellFrame& next, int row, bool halfBlocks,
+bool dirtyCells(const CellFrame* shown, const CellFrame& next, int row, bool blocks,
                 std::vector<std::uint8_t>& dirty) {
     const auto columns = static_cast<std::size_t>(next.columns());
     dirty.assign(columns, 0);
@@ -76,7 +78,7 @@ bool dirtyCells(const CellFrame* shown, const CellFrame& next, int row, bool hal
         dirty[c] = std::memcmp(&was[c], &now[c], sizeof(Cell)) != 0 ? 1 : 0;
         text = text || was[c].kind == CellKind::WideText || now[c].kind == CellKind::WideText;
     }
-    sweepOverhangs(was, now, halfBlocks, dirty);
+    sweepOverhangs(was, now, blocks, dirty);
     if (!text) return true;
     for (std::size_t c = 0; c + 1 < columns; ++c) {
         const bool widePair = now[c].kind == CellKind::WideText || was[c].kind == CellKind::WideText;
@@ -129,18 +131,23 @@ struct FrameEncoder::Writer {
         bool wroteCells = false;
     };
 
-    Writer(ColourMode mode, text::TerminalEncoding terminalEncoding, text::AmbiguousWidth ambiguous, int rows,
-           TerminalColours colours, std::unordered_map<std::uint16_t, std::string>& characterCache)
-        : colourMode(mode), encoding(terminalEncoding), ambiguousWidth(ambiguous),
-          halfBlocks(terminalEncoding == text::TerminalEncoding::Utf8 && ambiguous == text::AmbiguousWidth::Narrow),
+    Writer(const FrameEncoder& encoder, int rows, TerminalColours colours,
+           std::unordered_map<std::uint16_t, std::string>& characterCache)
+        : colourMode(encoder.colours_), encoding(encoder.encoding_), ambiguousWidth(encoder.ambiguous_),
+          pattern(encoder.pattern_), blockBytes(encoder.blocks_),
+          blocks(encoding == text::TerminalEncoding::Utf8 &&
+                 (pattern != CellPattern::Half || ambiguousWidth == text::AmbiguousWidth::Narrow)),
           parkRow(rows), state{rows, 0, true, colours, false}, characters(characterCache) {}
 
     ColourMode colourMode;
     text::TerminalEncoding encoding;
     text::AmbiguousWidth ambiguousWidth;
-    // The half blocks are East Asian ambiguous characters, and Shift_JIS has none: where they
-    // would be drawn two cells wide or cannot be written, a picture cell is a coloured space.
-    bool halfBlocks;
+    CellPattern pattern;
+    const std::vector<std::string>& blockBytes;
+    // Shift_JIS has no block characters, and the half blocks are East Asian ambiguous: where they
+    // cannot be written or would be drawn two cells wide, a picture cell is a coloured space.
+    // Quadrant and sextant frames are fitted to characters that stay narrow there.
+    bool blocks;
     int parkRow;
     State state;
     std::unordered_map<std::uint16_t, std::string>& characters;
@@ -226,14 +233,13 @@ struct FrameEncoder::Writer {
         return characters.emplace(code, text::cp932ForTerminal(cp932, encoding)).first->second;
     }
 
-    // What a cell may be written as. Without half blocks the narrow block glyphs would not help:
-    // the right half and the quadrants split a cell left from right, never top from bottom, and
-    // the sextants are missing from the common fonts. So the picture keeps its size, one colour
-    // per cell.
+    // What a cell may be written as. A half-block frame without half blocks keeps its size, one
+    // colour per cell.
     CellChoices choicesAt(const CellFrame& frame, int c, int r) const {
         const Cell& cell = frame.at(c, r);
         if (cell.kind != CellKind::Picture) return {{Glyph::Character, draw::TEXT_INK, draw::TEXT_PAPER}, std::nullopt};
-        if (halfBlocks) return halfBlockChoices(frame, c, r);
+        if (blocks && pattern == CellPattern::Half) return halfBlockChoices(frame, c, r);
+        if (blocks) return blockChoices(cell, pattern, ambiguousWidth);
         const draw::Colour colour = oneColourOf(cell.top, cell.bottom);
         return {{Glyph::Space, colour, colour}, std::nullopt};
     }
@@ -291,6 +297,7 @@ struct FrameEncoder::Writer {
             case Glyph::Space: out += ' '; break;
             case Glyph::UpperHalf: out += UPPER_HALF_BLOCK; break;
             case Glyph::LowerHalf: out += LOWER_HALF_BLOCK; break;
+            case Glyph::Block: out += blockBytes[painting.form.mask]; break;
             case Glyph::Character:
                 if (cell.kind == CellKind::WideText) {
                     writeWide(characterBytes(cell.code));
@@ -347,6 +354,14 @@ struct FrameEncoder::Writer {
     }
 };
 
+FrameEncoder::FrameEncoder(ColourMode colours, text::TerminalEncoding encoding, text::AmbiguousWidth ambiguous,
+                           CellPattern pattern)
+    : colours_(colours), encoding_(encoding), ambiguous_(ambiguous), pattern_(pattern) {
+    for (SubPixelMask mask = 0; mask <= shapeOf(pattern).all(); ++mask) {
+        blocks_.push_back(text::encodeUtf8(blockCharacter(pattern, mask)));
+    }
+}
+
 std::string FrameEncoder::unchangedFrame() { return std::string(BEGIN_SYNC) + std::string(END_SYNC); }
 
 std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next) {
@@ -358,12 +373,12 @@ std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next) 
 
 std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next, TerminalColours& colours) {
     if (shown && !shown->sameSize(next)) shown = nullptr;
-    Writer writer(colours_, encoding_, ambiguous_, next.rows(), colours, characters_);
+    Writer writer(*this, next.rows(), colours, characters_);
     writer.out += BEGIN_SYNC;
     std::vector<std::uint8_t> dirty;
     std::vector<int> written;
     for (int r = 0; r < next.rows(); ++r) {
-        if (!dirtyCells(shown, next, r, writer.halfBlocks, dirty)) continue;
+        if (!dirtyCells(shown, next, r, writer.blocks, dirty)) continue;
         written.clear();
         for (int c = 0; c < next.columns(); ++c) {
             if (dirty[static_cast<std::size_t>(c)] != 0 && next.at(c, r).kind != CellKind::WideTail) written.push_back(c);

@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "display/cells/cell_form.h"
 #include "display/cells/cell_frame.h"
+#include "display/cells/cell_pattern.h"
 #include "text/terminal_columns.h"
 #include "text/text_codec.h"
 
@@ -21,15 +23,17 @@ int nearestPaletteIndex(draw::Colour colour);
 
 // Turns a cell frame into terminal bytes: only the cells that differ from the frame already
 // shown, inside a synchronized-update bracket. The cursor starts and ends parked at column 0 of
-// the line just below the picture, so console text goes on below it. Picture cells are half
-// blocks where the terminal draws them one cell wide, and plain coloured spaces where it draws
-// ambiguous characters two wide or speaks Shift_JIS; either way every character written moves
-// the cursor as far as the encoder believes.
+// the line just below the picture, so console text goes on below it. Picture cells are written
+// in the frame's pattern: half blocks where the terminal draws them one cell wide, else plain
+// coloured spaces; quadrants or sextants, never an ambiguous one where the terminal draws those
+// two wide (the frame is fitted so). Where the terminal speaks Shift_JIS they are coloured spaces,
+// of half-block frames. Either way every character written moves the cursor as far as the
+// encoder believes.
 class FrameEncoder {
 public:
     FrameEncoder(ColourMode colours, text::TerminalEncoding encoding,
-                 text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow)
-        : colours_(colours), encoding_(encoding), ambiguous_(ambiguous) {}
+                 text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow,
+                 CellPattern pattern = CellPattern::Half);
 
     // shown is the frame on the screen, or nullptr when every cell must be drawn on fresh, cleared
     // rows (where blank cells need nothing). The colours go back to the terminal's own at the end.
@@ -47,6 +51,8 @@ private:
     ColourMode colours_;
     text::TerminalEncoding encoding_;
     text::AmbiguousWidth ambiguous_;
+    CellPattern pattern_;
+    std::vector<std::string> blocks_;  // a mask's block character in UTF-8, by mask
     std::unordered_map<std::uint16_t, std::string> characters_;  // code-page-932 code -> terminal bytes
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "display/cells/picture_scaler.h"
 #include "display/cells/text_layout.h"
@@ -27,22 +29,44 @@ bool sameTexts(std::span<const draw::TextRun> a, std::span<const draw::TextRun> 
     });
 }
 
-// The texts' two steps over a scaled picture: their boxes cleared, then their characters.
-void addTexts(const draw::RasterSurface& raster, const draw::Box& region, CellFrame& frame) {
-    clearTextBoxes(raster.bitmap(), raster.textRuns(), region, frame);
-    placeTexts(raster.bitmap(), raster.textRuns(), region, frame);
+// Whether any sub-pixel of the cell (column, row) differs between two pictures of one size.
+bool cellDiffers(const draw::Bitmap& a, const draw::Bitmap& b, PatternShape shape, int column, int row) {
+    for (int y = row * shape.down; y < (row + 1) * shape.down; ++y) {
+        for (int x = column * shape.across; x < (column + 1) * shape.across; ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) return true;
+        }
+    }
+    return false;
+}
+
+// Calls back with (column, row) of every picture cell flagged (one flag per cell of the frame, row
+// by row).
+template <typename CellVisitor>
+void forEachFlaggedCell(const std::vector<std::uint8_t>& flags, const CellFrame& frame, CellVisitor&& visit) {
+    for (int r = 0; r < frame.rows(); ++r) {
+        const std::size_t rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.columns());
+        const std::uint8_t* row = flags.data() + rowStart;
+        for (int c = 0; c < frame.pictureColumns(); ++c) {
+            if (row[c] != 0) visit(c, r);
+        }
+    }
 }
 
 }  // namespace
 
-CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const draw::Box& region) {
+CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const CellFitter& fitter,
+                        const draw::Box& region) {
     CellFrame frame = emptyFrame(size);
-    scalePicture(raster.bitmap(), region, frame);
-    addTexts(raster, region, frame);
+    draw::Bitmap pixels = subPixelsFor(frame, fitter.shape());
+    scalePicture(raster.bitmap(), region, pixels);
+    clearTextBoxes(raster.bitmap(), raster.textRuns(), region, pixels);
+    fitCells(pixels, fitter, frame);
+    placeTexts(raster.bitmap(), raster.textRuns(), region, frame);
     return frame;
 }
 
-const CellFrame& PictureRenderer::render(const draw::RasterSurface& raster, PictureSize size, const ChangeMap& changes) {
+const CellFrame& PictureRenderer::render(const draw::RasterSurface& raster, PictureSize size,
+                                         const ChangeMap& changes) {
     const bool afresh = !hasSize(scaled_, size) || changes.all();
     rescale(raster.bitmap(), size, changes, afresh);
     // Where texts stand depends on the figures around them, so any change near texts lays them out again.
@@ -55,36 +79,57 @@ const CellFrame& PictureRenderer::render(const draw::RasterSurface& raster, Pict
     return picture_;
 }
 
-// The picture before texts: scaled whole for a new size or a whole change, else only where it changed.
+// The picture before texts: scaled and fitted whole for a new size or a whole change, else only
+// where it changed.
 void PictureRenderer::rescale(const draw::Bitmap& bitmap, PictureSize size, const ChangeMap& changes, bool afresh) {
     if (afresh) {
         scaled_ = emptyFrame(size);
-        scalePicture(bitmap, changes.region(), scaled_);
-    } else {
-        rescaleChanged(bitmap, changes, scaled_);
+        scaledPixels_ = subPixelsFor(scaled_, fitter_.shape());
+        scalePicture(bitmap, changes.region(), scaledPixels_);
+        fitCells(scaledPixels_, fitter_, scaled_);
+        return;
     }
+    rescaleChanged(bitmap, changes, scaledPixels_);
+    markChangedCells(PixelGrid(changes.region(), scaledPixels_), changes, fitter_.shape(), scaled_, changedCells_);
+    forEachFlaggedCell(changedCells_, scaled_, [&](int c, int r) { fitCellAt(scaledPixels_, fitter_, scaled_, c, r); });
 }
 
-// The texts laid out again on the scaled picture, and remembered to tell when they change.
+// The texts laid out again on the scaled picture, and remembered to tell when they change. Only the
+// cells with a sub-pixel under a text's paper are fitted again.
 void PictureRenderer::renderTexts(const draw::RasterSurface& raster, const draw::Box& region) {
     picture_ = scaled_;
-    addTexts(raster, region, picture_);
     texts_.assign(raster.textRuns().begin(), raster.textRuns().end());
+    if (texts_.empty()) return;
+    paperPixels_ = scaledPixels_;
+    clearTextBoxes(raster.bitmap(), texts_, region, paperPixels_);
+    for (int r = 0; r < picture_.rows(); ++r) {
+        for (int c = 0; c < picture_.pictureColumns(); ++c) {
+            if (!cellDiffers(paperPixels_, scaledPixels_, fitter_.shape(), c, r)) continue;
+            fitCellAt(paperPixels_, fitter_, picture_, c, r);
+        }
+    }
+    placeTexts(raster.bitmap(), texts_, region, picture_);
 }
 
-// The texts stand where they stood: the changed pixels take their new scaled colour, or under a
-// text's paper their colour without the glyphs. A double-width character's tail cell keeps no
-// colour of its own.
+// The texts stand where they stood: the changed sub-pixels take their new scaled colour, or under a
+// text's paper their colour without the glyphs, and the cells that hold them are fitted again. A
+// double-width character's tail cell keeps no colour of its own.
 void PictureRenderer::repaintChanged(const draw::Bitmap& bitmap, const ChangeMap& changes) {
-    const PixelGrid grid(changes.region(), picture_);
+    if (texts_.empty()) {
+        forEachFlaggedCell(changedCells_, picture_, [&](int c, int r) { picture_.at(c, r) = scaled_.at(c, r); });
+        return;
+    }
+    const PixelGrid grid(changes.region(), paperPixels_);
     const TextPaper paper(bitmap, texts_);
     forEachChangedRun(grid, changes, [&](int py, std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
-            const int c = static_cast<int>(i);
-            if (picture_.at(c, py / 2).kind == CellKind::WideTail) continue;
             const draw::Box box = grid.box(i, static_cast<std::size_t>(py));
-            pixelOf(picture_, c, py) = paper.covers(box) ? paper.pixelColour(box) : pixelOf(scaled_, c, py);
+            const int px = static_cast<int>(i);
+            paperPixels_.pixel(px, py) = paper.covers(box) ? paper.pixelColour(box) : scaledPixels_.pixel(px, py);
         }
+    });
+    forEachFlaggedCell(changedCells_, picture_, [&](int c, int r) {
+        if (picture_.at(c, r).kind != CellKind::WideTail) fitCellAt(paperPixels_, fitter_, picture_, c, r);
     });
 }
 

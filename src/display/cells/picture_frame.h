@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "display/cells/cell_fit.h"
 #include "display/cells/cell_frame.h"
 #include "display/cells/change_map.h"
 #include "display/cells/picture_size.h"
@@ -11,15 +13,19 @@
 
 namespace tsubahaki::display {
 
-// The raster as the terminal shows it: scaled to cells (picture_scaler.h), the pixels under the
-// drawn texts showing what lies around them (text_paper.h), the texts as characters
-// (text_layout.h).
-CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const draw::Box& region = PICTURE_REGION);
+// The raster as the terminal shows it: scaled to the cells' sub-pixels (picture_scaler.h), the
+// sub-pixels under the drawn texts showing what lies around them (text_paper.h), each cell fitted
+// to two colours (cell_fit.h), the texts as characters (text_layout.h).
+CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const CellFitter& fitter = CellFitter(),
+                        const draw::Box& region = PICTURE_REGION);
 
-// renderPicture frame after frame, redoing only what changed: the pixels whose boxes meet a
-// changed block, and the texts when they changed. Each render gives what renderPicture gives.
+// renderPicture frame after frame, redoing only what changed: the sub-pixels whose boxes meet a
+// changed block and the cells that hold them, and the texts when they changed. Each render gives
+// what renderPicture gives.
 class PictureRenderer {
 public:
+    explicit PictureRenderer(CellFitter fitter = CellFitter()) : fitter_(fitter) {}
+
     // The raster as the terminal shows it. changes are the blocks of the region that differ from
     // the raster of the last render (all of them the first time); a new size renders afresh.
     const CellFrame& render(const draw::RasterSurface& raster, PictureSize size, const ChangeMap& changes);
@@ -29,9 +35,14 @@ private:
     void renderTexts(const draw::RasterSurface& raster, const draw::Box& region);
     void repaintChanged(const draw::Bitmap& bitmap, const ChangeMap& changes);
 
-    CellFrame scaled_;   // the picture before texts, as scalePicture leaves it
+    CellFitter fitter_;
+    draw::Bitmap scaledPixels_{0, 0, draw::Colour()};  // the cells' sub-pixels before texts
+    CellFrame scaled_;                                  // the cells fitted to them
+    // The sub-pixels with the texts' paper, kept while texts stand in the picture.
+    draw::Bitmap paperPixels_{0, 0, draw::Colour()};
     CellFrame picture_;  // with the texts' paper and characters
     std::vector<draw::TextRun> texts_;
+    std::vector<std::uint8_t> changedCells_;  // one flag per cell of the frame: changed this render
 };
 
 }  // namespace tsubahaki::display

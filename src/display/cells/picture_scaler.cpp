@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "display/cells/cell_fit.h"
 #include "display/core/raster_sample.h"
 #include "internal/box_colour.h"
 #include "internal/pixel_grid.h"
@@ -54,23 +55,30 @@ void averageRow(const draw::Bitmap& bitmap, const PixelGrid& grid, std::size_t j
 
 }  // namespace
 
-void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame& frame) {
-    const PixelGrid grid(region, frame);
+void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, draw::Bitmap& pixels) {
+    const PixelGrid grid(region, pixels);
     ColumnSums columnSums;
-    std::vector<draw::Colour> pixels(static_cast<std::size_t>(frame.pictureColumns()));
-    for (int py = 0; py < frame.rows() * 2; ++py) {
-        averageRow(bitmap, grid, static_cast<std::size_t>(py), 0, pixels.size(), columnSums, pixels);
-        for (int c = 0; c < frame.pictureColumns(); ++c) pixelOf(frame, c, py) = pixels[static_cast<std::size_t>(c)];
+    std::vector<draw::Colour> row(static_cast<std::size_t>(pixels.width()));
+    for (int py = 0; py < pixels.height(); ++py) {
+        averageRow(bitmap, grid, static_cast<std::size_t>(py), 0, row.size(), columnSums, row);
+        for (int x = 0; x < pixels.width(); ++x) pixels.pixel(x, py) = row[static_cast<std::size_t>(x)];
     }
 }
 
-void rescaleChanged(const draw::Bitmap& bitmap, const ChangeMap& changes, CellFrame& frame) {
-    const PixelGrid grid(changes.region(), frame);
+void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame& frame) {
+    const CellFitter halves;
+    draw::Bitmap pixels = subPixelsFor(frame, halves.shape());
+    scalePicture(bitmap, region, pixels);
+    fitCells(pixels, halves, frame);
+}
+
+void rescaleChanged(const draw::Bitmap& bitmap, const ChangeMap& changes, draw::Bitmap& pixels) {
+    const PixelGrid grid(changes.region(), pixels);
     ColumnSums columnSums;
-    std::vector<draw::Colour> pixels(static_cast<std::size_t>(frame.pictureColumns()));
+    std::vector<draw::Colour> row(static_cast<std::size_t>(pixels.width()));
     forEachChangedRun(grid, changes, [&](int py, std::size_t first, std::size_t last) {
-        averageRow(bitmap, grid, static_cast<std::size_t>(py), first, last, columnSums, pixels);
-        for (std::size_t i = first; i < last; ++i) pixelOf(frame, static_cast<int>(i), py) = pixels[i];
+        averageRow(bitmap, grid, static_cast<std::size_t>(py), first, last, columnSums, row);
+        for (std::size_t i = first; i < last; ++i) pixels.pixel(static_cast<int>(i), py) = row[i];
     });
 }
 

@@ -42,14 +42,14 @@ bool TextPaper::underPaper(int x, int y) const {
 }
 
 void clearTextBoxes(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
-                    CellFrame& frame) {
+                    draw::Bitmap& pixels) {
     if (runs.empty()) return;
     const TextPaper paper(bitmap, runs);
-    const PixelGrid grid(region, frame);
-    for (int py = 0; py < frame.rows() * 2; ++py) {
-        for (int c = 0; c < frame.pictureColumns(); ++c) {
-            const draw::Box box = grid.box(static_cast<std::size_t>(c), static_cast<std::size_t>(py));
-            if (paper.covers(box)) pixelOf(frame, c, py) = paper.pixelColour(box);
+    const PixelGrid grid(region, pixels);
+    for (int py = 0; py < pixels.height(); ++py) {
+        for (int px = 0; px < pixels.width(); ++px) {
+            const draw::Box box = grid.box(static_cast<std::size_t>(px), static_cast<std::size_t>(py));
+            if (paper.covers(box)) pixels.pixel(px, py) = paper.pixelColour(box);
         }
     }
 }

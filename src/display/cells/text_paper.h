@@ -4,7 +4,6 @@
 #include <span>
 #include <vector>
 
-#include "display/cells/cell_frame.h"
 #include "draw/bitmap.h"
 #include "draw/box.h"
 #include "draw/raster_surface.h"
@@ -40,9 +39,9 @@ private:
     std::vector<draw::Box> paper_;
 };
 
-// The pixels under the boxes of drawn texts show what lies around the boxes, never the scaled
-// glyphs nor a patch of paper: the texts themselves appear as characters on their own paper.
+// The picture's pixels under the boxes of drawn texts show what lies around the boxes, never the
+// scaled glyphs nor a patch of paper: the texts themselves appear as characters on their own paper.
 void clearTextBoxes(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
-                    CellFrame& frame);
+                    draw::Bitmap& pixels);
 
 }  // namespace tsubahaki::display

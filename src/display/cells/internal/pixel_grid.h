@@ -10,6 +10,8 @@
 
 #include "display/cells/cell_frame.h"
 #include "display/cells/change_map.h"
+#include "display/cells/pattern_shape.h"
+#include "draw/bitmap.h"
 #include "draw/box.h"
 
 namespace tsubahaki::display {
@@ -30,9 +32,10 @@ struct PixelGrid {
     std::vector<int> xs;  // raster columns [xs[i], xs[i+1]) for output column i
     std::vector<int> ys;  // raster rows [ys[j], ys[j+1]) for output pixel row j
 
-    PixelGrid(const draw::Box& region, const CellFrame& frame)
-        : xs(spanStarts(region.left, region.width(), frame.pictureColumns())),
-          ys(spanStarts(region.top, region.height(), frame.rows() * 2)) {}
+    // For a picture of the given pixels (a cell's sub-pixels each one pixel of it).
+    PixelGrid(const draw::Box& region, const draw::Bitmap& pixels)
+        : xs(spanStarts(region.left, region.width(), pixels.width())),
+          ys(spanStarts(region.top, region.height(), pixels.height())) {}
 
     std::size_t columns() const { return xs.size() - 1; }
     std::size_t pixelRows() const { return ys.size() - 1; }
@@ -41,10 +44,10 @@ struct PixelGrid {
     draw::Box box(std::size_t i, std::size_t j) const { return {xs[i], ys[j], right(i), bottom(j)}; }
 };
 
-// A picture pixel of a frame: the top or the bottom half of its cell.
-inline draw::Colour& pixelOf(CellFrame& frame, int column, int pixelRow) {
-    Cell& cell = frame.at(column, pixelRow / 2);
-    return pixelRow % 2 == 0 ? cell.top : cell.bottom;
+// The picture's pixels for a frame's picture cells, each cell shape.across pixels wide and
+// shape.down high.
+inline draw::Bitmap subPixelsFor(const CellFrame& frame, PatternShape shape) {
+    return draw::Bitmap(frame.pictureColumns() * shape.across, frame.rows() * shape.down, draw::Colour());
 }
 
 // The first and the last block of a change map that a raster stretch [from, to) meets along one
@@ -110,6 +113,44 @@ void forEachChangedRun(const PixelGrid& grid, const ChangeMap& changes, RunVisit
         if (!markChangedBlockColumns(changes, rows, changedColumns)) continue;
         forEachRunWhere(grid.columns(), meetsChange,
                         [&](std::size_t first, std::size_t last) { visit(static_cast<int>(j), first, last); });
+    }
+}
+
+// The raster stretch that the pixels [first, first + count) of one axis cover together: their
+// boxes follow each other without a gap, so together they are one stretch.
+inline BlockSpan blocksOfPixels(const std::vector<int>& starts, int first, int count, int origin, int blockSize,
+                                int blockCount) {
+    int end = starts[static_cast<std::size_t>(first)] + 1;
+    for (int i = first; i < first + count; ++i) {
+        end = std::max({end, starts[static_cast<std::size_t>(i) + 1], starts[static_cast<std::size_t>(i)] + 1});
+    }
+    return blocksMet(starts[static_cast<std::size_t>(first)], end, origin, blockSize, blockCount);
+}
+
+// Flags, one per cell of the frame row by row, the picture cells holding a pixel whose raster box
+// meets a changed block; the grid is of the frame's pixels in the shape. Worked out a row of cells
+// at a time, each cell's pixels taken together.
+inline void markChangedCells(const PixelGrid& grid, const ChangeMap& changes, PatternShape shape,
+                             const CellFrame& frame, std::vector<std::uint8_t>& cells) {
+    cells.assign(static_cast<std::size_t>(frame.columns()) * static_cast<std::size_t>(frame.rows()), 0);
+    if (!changes.any()) return;
+    const draw::Box& region = changes.region();
+    const int size = changes.blockSize();
+    std::vector<BlockSpan> columnBlocks;
+    for (int c = 0; c < frame.pictureColumns(); ++c) {
+        const int first = c * shape.across;
+        columnBlocks.push_back(blocksOfPixels(grid.xs, first, shape.across, region.left, size, changes.blockColumns()));
+    }
+    std::vector<std::uint8_t> changed(static_cast<std::size_t>(changes.blockColumns()));
+    for (int r = 0; r < frame.rows(); ++r) {
+        const int first = r * shape.down;
+        const BlockSpan rows = blocksOfPixels(grid.ys, first, shape.down, region.top, size, changes.blockRows());
+        if (!markChangedBlockColumns(changes, rows, changed)) continue;
+        std::uint8_t* row = cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.columns());
+        for (int c = 0; c < frame.pictureColumns(); ++c) {
+            const BlockSpan span = columnBlocks[static_cast<std::size_t>(c)];
+            for (int b = span.first; b <= span.last && row[c] == 0; ++b) row[c] = changed[static_cast<std::size_t>(b)];
+        }
     }
 }
 

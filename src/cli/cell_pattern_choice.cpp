@@ -1,0 +1,119 @@
+#include "cli/cell_pattern_choice.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "cli/display_kind.h"
+
+namespace tsubahaki::cli {
+namespace {
+
+using display::CellPattern;
+
+// VTE draws the sextants itself (minifont.cc) in the releases taken as certain here: 0.64 on,
+// $VTE_VERSION 6400. The exact first release could not be read from what VTE publishes (its NEWS
+// ends at 0.14): the sextants came with Unicode 13 in March 2020, the month of VTE 0.60, so 0.62
+// is the earliest possible; 0.64 is the safe bound, and a VTE before it still gets quadrants,
+// which it draws as well. notcurses (src/lib/termdesc.c) trusts every VTE with sextants; Debian
+// 12's VTE 0.70 draws them.
+constexpr int FIRST_VTE_WITH_SEXTANTS = 6400;
+// WezTerm draws them itself from its build of 2021-06-10 on (notcurses, src/lib/termdesc.c); its
+// version answer starts with the build's date, "20230712-072601-f4abf8fd".
+constexpr std::string_view FIRST_WEZTERM_WITH_SEXTANTS = "20210610";
+
+std::optional<int> wholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool vteDrawsSextants(std::string_view version) {
+    const std::optional<int> number = wholeNumber(version);
+    return number && *number >= FIRST_VTE_WITH_SEXTANTS;
+}
+
+bool wezTermDrawsSextants(std::string_view version) {
+    const std::string_view date = version.substr(0, FIRST_WEZTERM_WITH_SEXTANTS.size());
+    const bool isDate = date.size() == FIRST_WEZTERM_WITH_SEXTANTS.size() &&
+                        std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return isDate && date >= FIRST_WEZTERM_WITH_SEXTANTS;
+}
+
+// An XTVERSION answer cut into the terminal's name and its version: "kitty(0.26.5)" and
+// "tmux 3.3a" alike.
+struct NamedVersion {
+    std::string_view name;
+    std::string_view version;
+};
+
+NamedVersion splitVersionAnswer(std::string_view answer) {
+    const std::size_t cut = std::min(answer.find_first_of("( "), answer.size());
+    std::string_view version = answer.substr(std::min(cut + 1, answer.size()));
+    if (cut < answer.size() && answer[cut] == '(' && version.ends_with(')')) version.remove_suffix(1);
+    return {answer.substr(0, cut), version};
+}
+
+// What the terminal's own answer says. kitty, foot and WezTerm answered XTVERSION only in
+// releases that already drew the sextants themselves (foot: both in 1.7.0).
+CellPatternChoice fromVersionAnswer(std::string_view answer) {
+    const NamedVersion said = splitVersionAnswer(answer);
+    if (said.name == "kitty") return {CellPattern::Sextant, "kitty draws sextants itself"};
+    if (said.name == "foot") return {CellPattern::Sextant, "foot draws sextants itself"};
+    if (said.name == "Konsole") return {CellPattern::Sextant, "Konsole draws sextants itself"};
+    if (said.name == "WezTerm" && wezTermDrawsSextants(said.version)) {
+        return {CellPattern::Sextant, "WezTerm draws sextants itself"};
+    }
+    if (said.name == "VTE" && vteDrawsSextants(said.version)) {
+        return {CellPattern::Sextant, "VTE draws sextants itself"};
+    }
+    return {CellPattern::Quadrant, "the terminal that answered is not known to draw sextants"};
+}
+
+bool startsWith(const std::optional<std::string>& value, std::string_view prefix) {
+    return value && value->starts_with(prefix);
+}
+
+// What the environment says, when the terminal gave no answer. The Linux console's fonts follow
+// code page 437, with half blocks and no quadrants (notcurses loads quadrants into the console
+// font itself for that reason); it draws every ambiguous character one cell wide, so a terminal
+// that draws them two wide is some other one whatever TERM says.
+CellPatternChoice fromEnvironment(const TerminalEnvironment& environment, text::AmbiguousWidth ambiguous) {
+    if (environment.term == "linux" && ambiguous == text::AmbiguousWidth::Narrow) {
+        return {CellPattern::Half, "the Linux console's font has half blocks only"};
+    }
+    if (environment.kittyWindowId || environment.term == "xterm-kitty") {
+        return {CellPattern::Sextant, "kitty draws sextants itself"};
+    }
+    if (environment.termProgram == "WezTerm") return {CellPattern::Sextant, "WezTerm draws sextants itself"};
+    if (startsWith(environment.term, "foot")) return {CellPattern::Sextant, "foot draws sextants itself"};
+    if (environment.konsoleVersion) return {CellPattern::Sextant, "Konsole draws sextants itself"};
+    if (environment.wtSession) return {CellPattern::Sextant, "Windows Terminal draws sextants itself"};
+    if (environment.vteVersion && vteDrawsSextants(*environment.vteVersion)) {
+        return {CellPattern::Sextant, "VTE draws sextants itself"};
+    }
+    return {CellPattern::Quadrant, "the terminal is not known to draw sextants"};
+}
+
+}  // namespace
+
+// Inside tmux or screen the characters are drawn by the terminal outside it, which nothing here
+// names reliably (the multiplexer may even pass the question on to it), so the environment's
+// multiplexer outweighs any answer.
+CellPatternChoice chooseCellPattern(const CellPatternClues& clues) {
+    if (clues.encoding == text::TerminalEncoding::Cp932) {
+        return {CellPattern::Half, "Shift_JIS has no quadrants or sextants"};
+    }
+    if (insideMultiplexer(clues.environment) || splitVersionAnswer(clues.terminalVersion).name == "tmux") {
+        return {CellPattern::Quadrant, "inside tmux or screen the outer terminal is unknown"};
+    }
+    if (!clues.terminalVersion.empty()) return fromVersionAnswer(clues.terminalVersion);
+    return fromEnvironment(clues.environment, clues.ambiguous);
+}
+
+CellPatternChoice cellPatternFor(std::optional<display::CellPattern> asked, const CellPatternClues& clues) {
+    if (asked) return {*asked, "given with --cells"};
+    return chooseCellPattern(clues);
+}
+
+}  // namespace tsubahaki::cli

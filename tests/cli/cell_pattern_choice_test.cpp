@@ -1,0 +1,148 @@
+#include "cli/cell_pattern_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tsubahaki::cli {
+namespace {
+
+using display::CellPattern;
+using text::AmbiguousWidth;
+using text::TerminalEncoding;
+
+struct PickCase {
+    std::string name;
+    CellPatternClues clues;
+    CellPattern pattern;
+};
+
+TerminalEnvironment term(std::string value) {
+    TerminalEnvironment environment;
+    environment.term = std::move(value);
+    return environment;
+}
+
+TerminalEnvironment xtermWith(std::optional<std::string> TerminalEnvironment::*variable, std::string value) {
+    TerminalEnvironment environment = term("xterm-256color");
+    environment.*variable = std::move(value);
+    return environment;
+}
+
+const TerminalEnvironment XTERM = term("xterm-256color");
+const TerminalEnvironment IN_TMUX = xtermWith(&TerminalEnvironment::tmux, "/tmp/tmux-1000/default,42,0");
+
+CellPatternClues answered(std::string version, TerminalEnvironment environment = XTERM) {
+    return {std::move(version), std::move(environment), TerminalEncoding::Utf8, AmbiguousWidth::Narrow};
+}
+
+CellPatternClues environmentOnly(TerminalEnvironment environment, AmbiguousWidth ambiguous = AmbiguousWidth::Narrow) {
+    return {"", std::move(environment), TerminalEncoding::Utf8, ambiguous};
+}
+
+const std::vector<PickCase>& pickCases() {
+    static const std::vector<PickCase> all = {
+        // What the terminal answered (XTVERSION), as each answers it.
+        {"kitty answers", answered("kitty(0.26.5)"), CellPattern::Sextant},
+        {"foot answers", answered("foot(1.13.1)"), CellPattern::Sextant},
+        {"WezTerm answers", answered("WezTerm 20230712-072601-f4abf8fd"), CellPattern::Sextant},
+        {"a WezTerm older than its sextants", answered("WezTerm 20210502-154244-3f7122cb"), CellPattern::Quadrant},
+        {"Konsole answers", answered("Konsole 23.08.1"), CellPattern::Sextant},
+        {"VTE 0.76 answers", answered("VTE(7602)"), CellPattern::Sextant},
+        {"a VTE before 0.64 answers", answered("VTE(6203)"), CellPattern::Quadrant},
+        {"xterm answers", answered("XTerm(379)"), CellPattern::Quadrant},
+        {"mlterm answers", answered("mlterm(3.9.3)"), CellPattern::Quadrant},
+        {"a name alone", answered("kitty"), CellPattern::Sextant},
+        {"a name only starting like kitty", answered("kittycat(1.0)"), CellPattern::Quadrant},
+        {"an unknown terminal answers", answered("Nameless 2"), CellPattern::Quadrant},
+        // The answer outweighs the environment a terminal inherits from the one it was started in.
+        {"xterm started from GNOME Terminal",
+         answered("XTerm(379)", xtermWith(&TerminalEnvironment::vteVersion, "7006")), CellPattern::Quadrant},
+        {"xterm started from kitty", answered("XTerm(379)", xtermWith(&TerminalEnvironment::kittyWindowId, "1")),
+         CellPattern::Quadrant},
+        {"kitty answering with TERM=linux", answered("kitty(0.26.5)", term("linux")), CellPattern::Sextant},
+        // The environment, when nothing answered.
+        {"TERM=xterm-kitty", environmentOnly(term("xterm-kitty")), CellPattern::Sextant},
+        {"KITTY_WINDOW_ID", environmentOnly(xtermWith(&TerminalEnvironment::kittyWindowId, "3")), CellPattern::Sextant},
+        {"TERM_PROGRAM=WezTerm", environmentOnly(xtermWith(&TerminalEnvironment::termProgram, "WezTerm")),
+         CellPattern::Sextant},
+        {"TERM_PROGRAM=vscode", environmentOnly(xtermWith(&TerminalEnvironment::termProgram, "vscode")),
+         CellPattern::Quadrant},
+        {"TERM=foot", environmentOnly(term("foot")), CellPattern::Sextant},
+        {"TERM=foot-extra", environmentOnly(term("foot-extra")), CellPattern::Sextant},
+        {"KONSOLE_VERSION", environmentOnly(xtermWith(&TerminalEnvironment::konsoleVersion, "230801")),
+         CellPattern::Sextant},
+        {"WT_SESSION", environmentOnly(xtermWith(&TerminalEnvironment::wtSession, "5e0b5c3a-1234")),
+         CellPattern::Sextant},
+        {"VTE 0.70", environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "7006")), CellPattern::Sextant},
+        {"VTE 0.64.0", environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "6400")), CellPattern::Sextant},
+        {"VTE 0.62", environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "6203")), CellPattern::Quadrant},
+        {"VTE_VERSION not a number", environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "new")),
+         CellPattern::Quadrant},
+        {"xterm", environmentOnly(XTERM), CellPattern::Quadrant},
+        {"urxvt", environmentOnly(term("rxvt-unicode-256color")), CellPattern::Quadrant},
+        {"no TERM at all", environmentOnly({}), CellPattern::Quadrant},
+        {"the Linux console", environmentOnly(term("linux")), CellPattern::Half},
+        // tmux and screen: the outer terminal draws, and nothing names it reliably.
+        {"tmux answers", answered("tmux 3.3a", term("tmux-256color")), CellPattern::Quadrant},
+        {"tmux answers though the environment says nothing", answered("tmux 3.3a"), CellPattern::Quadrant},
+        {"TMUX set, kitty outside", environmentOnly([] {
+             TerminalEnvironment environment = IN_TMUX;
+             environment.kittyWindowId = "1";
+             return environment;
+         }()),
+         CellPattern::Quadrant},
+        {"TMUX set and the outer terminal's answer passed on", answered("kitty(0.26.5)", IN_TMUX),
+         CellPattern::Quadrant},
+        {"TERM=screen in VTE", environmentOnly([] {
+             TerminalEnvironment environment = term("screen.xterm-256color");
+             environment.vteVersion = "7006";
+             return environment;
+         }()),
+         CellPattern::Quadrant},
+        // Ambiguous characters drawn two cells wide: quadrants and sextants are narrow there too.
+        {"xterm with wide ambiguous characters", environmentOnly(XTERM, AmbiguousWidth::Wide), CellPattern::Quadrant},
+        {"VTE with wide ambiguous characters",
+         environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "7006"), AmbiguousWidth::Wide),
+         CellPattern::Sextant},
+        {"TERM=linux with wide ambiguous characters is no Linux console",
+         environmentOnly(term("linux"), AmbiguousWidth::Wide), CellPattern::Quadrant},
+        {"kitty answering with wide ambiguous characters",
+         {"kitty(0.26.5)", XTERM, TerminalEncoding::Utf8, AmbiguousWidth::Wide},
+         CellPattern::Sextant},
+        // Shift_JIS has none of the block patterns: half blocks, which it draws as spaces.
+        {"Shift_JIS in kitty",
+         {"kitty(0.26.5)", term("xterm-kitty"), TerminalEncoding::Cp932, AmbiguousWidth::Wide},
+         CellPattern::Half},
+        {"Shift_JIS in xterm", {"", XTERM, TerminalEncoding::Cp932, AmbiguousWidth::Narrow}, CellPattern::Half},
+    };
+    return all;
+}
+
+TEST(CellPatternChoiceTest, EachTerminalGetsTheFinestPatternItIsKnownToDraw) {
+    for (const PickCase& c : pickCases()) {
+        const CellPatternChoice choice = chooseCellPattern(c.clues);
+        EXPECT_EQ(display::cellPatternName(choice.pattern), display::cellPatternName(c.pattern)) << c.name;
+        EXPECT_FALSE(choice.reason.empty()) << c.name;
+    }
+}
+
+TEST(CellPatternChoiceTest, APatternGivenIsKeptWhateverTheTerminal) {
+    for (const CellPattern asked : {CellPattern::Half, CellPattern::Quadrant, CellPattern::Sextant}) {
+        for (const PickCase& c : pickCases()) {
+            EXPECT_EQ(cellPatternFor(asked, c.clues).pattern, asked) << c.name;
+        }
+    }
+    EXPECT_EQ(cellPatternFor(std::nullopt, answered("kitty(0.26.5)")).pattern, CellPattern::Sextant) << "auto picks";
+    EXPECT_EQ(cellPatternFor(std::nullopt, environmentOnly(term("linux"))).pattern, CellPattern::Half) << "auto picks";
+}
+
+TEST(CellPatternChoiceTest, EachPatternHasTheNameItIsAskedForBy) {
+    EXPECT_EQ(display::cellPatternName(CellPattern::Half), "half");
+    EXPECT_EQ(display::cellPatternName(CellPattern::Quadrant), "quadrant");
+    EXPECT_EQ(display::cellPatternName(CellPattern::Sextant), "sextant");
+}
+
+}  // namespace
+}  // namespace tsubahaki::cli
