@@ -90,6 +90,8 @@ TEST(CellFitTest, AOnePixelDarkLineStaysADarkLine) {
         {"a line down a quadrant cell beside red and white", CellPattern::Quadrant, {BLACK, RED, BLACK, WHITE}, 0b0101},
         {"a line's corner among three colours", CellPattern::Sextant, {BLACK, lightRed, BLACK, WHITE, BLACK, GREY},
          0b010101},
+        {"a line beside a vivid speck it outweighs", CellPattern::Sextant, {BLACK, BLACK, RED, WHITE, WHITE, WHITE},
+         0b000011},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,6 +100,24 @@ TEST(CellFitTest, AOnePixelDarkLineStaysADarkLine) {
         for (int i = 0; i < fitter.shape().count(); ++i) {
             if ((c.line >> i & 1U) == 0) continue;
             EXPECT_EQ(fitted[static_cast<std::size_t>(i)], BLACK) << "sub-pixel " << i;
+        }
+    }
+}
+
+// A small figure filled with a strong colour inside its outline (the lips) shows its colour, not
+// only its outline's black, where the fill covers at least as much as the ink.
+TEST(CellFitTest, AVividFillOutweighingItsOutlineShowsItsColour) {
+    const std::vector<std::vector<draw::Colour>> cells = {
+        {BLACK, RED, WHITE, WHITE, WHITE, WHITE},
+        {BLACK, RED, BLACK, RED, WHITE, WHITE},
+        {RED, RED, BLACK, RED, WHITE, BLACK},
+    };
+    const CellFitter fitter(CellPattern::Sextant);
+    for (const std::vector<draw::Colour>& subPixels : cells) {
+        const std::vector<draw::Colour> fitted = shown(fitter.fit(subPixels), fitter.shape());
+        for (std::size_t i = 0; i < subPixels.size(); ++i) {
+            if (subPixels[i] != RED) continue;
+            EXPECT_EQ(fitted[i], RED) << "sub-pixel " << i;
         }
     }
 }

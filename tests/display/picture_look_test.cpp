@@ -197,6 +197,34 @@ TEST(PictureLookTest, TheWorkersRingStaysClearlyVisibleAgainstTheField) {
     }
 }
 
+// The lips are two small red ellipses with black outlines at the head's right edge: in every
+// pattern and size some of the picture shows them red, not only black.
+TEST(PictureLookTest, TheWorkersLipsStayRed) {
+    draw::RasterSurface raster;
+    game::Palette palette(raster);
+    palette.createPalette();
+    game::drawField(raster, palette);
+    game::drawPlayer(raster, palette, PLAYER_X, PLAYER_Y);
+    palette.releasePalette();
+    const draw::Box lips{PLAYER_X + 25, PLAYER_Y - 10, PLAYER_X + 40, PLAYER_Y + 10};
+    for (const PictureSize size : SIZES) {
+        for (const CellPattern pattern : {CellPattern::Half, CellPattern::Quadrant, CellPattern::Sextant}) {
+            SCOPED_TRACE(sizeName(size) + " " + std::string(cellPatternName(pattern)));
+            const CellFrame frame = renderPicture(raster, size, CellFitter(pattern));
+            const CellRange cells = cellsOf(lips, size);
+            bool red = false;
+            for (int r = cells.top; r <= cells.bottom; ++r) {
+                for (int c = cells.left; c <= cells.right; ++c) {
+                    for (const draw::Colour shown : {frame.at(c, r).top, frame.at(c, r).bottom}) {
+                        red = red || (shown.red() >= 200 && shown.green() <= 80 && shown.blue() <= 80);
+                    }
+                }
+            }
+            EXPECT_TRUE(red);
+        }
+    }
+}
+
 TEST(PictureLookTest, FlatAreasKeepTheirExactColours) {
     draw::RasterSurface raster;
     game::Palette palette(raster);

@@ -27,10 +27,12 @@ struct ChannelSums {
     int r = 0, g = 0, b = 0, count = 0;
     draw::Colour darkest;
     int darkestLuma = std::numeric_limits<int>::max();
+    VividFill vivid;
 
     void add(draw::Colour c) {
         r += c.red(), g += c.green(), b += c.blue(), ++count;
         if (lumaOf(c) < darkestLuma) darkestLuma = lumaOf(c), darkest = c;
+        vivid.add(c);
     }
     draw::Colour average() const {
         const auto mean = [this](int sum) { return (sum + count / 2) / count; };
@@ -39,11 +41,12 @@ struct ChannelSums {
 };
 
 // The colour a part of the cell takes: the average of its sub-pixels, or its darkest one where that
-// is ink standing out from the cell around it (its average luma given), as the scaler colours a
-// pixel's box. Judged against the whole cell, not the part, so that an outline keeps its colour
-// whatever the split groups it with.
+// is ink standing out from the cell around it (its average luma given) and no vivid fill outweighs
+// it, as the scaler colours a pixel's box. Judged against the whole cell, not the part, so that an
+// outline keeps its colour whatever the split groups it with.
 draw::Colour partColour(const ChannelSums& part, int cellLuma) {
-    return inkStandsOut(part.darkestLuma, cellLuma) ? part.darkest : part.average();
+    if (!inkStandsOut(part.darkestLuma, cellLuma)) return part.average();
+    return part.vivid.outweighsInk() ? part.vivid.average() : part.darkest;
 }
 
 Cell oneColour(draw::Colour colour, PatternShape shape) { return {colour, colour, CellKind::Picture, 0, shape.all()}; }

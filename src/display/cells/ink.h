@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "display/cells/cell_frame.h"
 
 namespace tsubahaki::display {
@@ -17,5 +19,38 @@ constexpr int INK_MARGIN = 300;
 constexpr bool inkStandsOut(int inkLuma, int surroundingLuma) {
     return inkLuma <= INK_LUMA && surroundingLuma - inkLuma >= INK_MARGIN;
 }
+
+// Small figures are filled with strong colours inside their outlines: the worker's red lips, a
+// repainted car. Where such a fill covers at least as much of a box as the ink does, the box shows
+// the fill, not the outline, or a small figure would be nothing but its outline, black. Ink still
+// wins over white and over pale or greyish colours, where the outline is all there is to see.
+constexpr int VIVID_CHROMA = 128;
+
+constexpr bool isVivid(draw::Colour c) {
+    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) >= VIVID_CHROMA;
+}
+
+// A pen's dark line: a dark, dull pixel. A pure blue is as dark, but it is a fill's colour.
+constexpr bool isInk(draw::Colour c) { return lumaOf(c) <= INK_LUMA && !isVivid(c); }
+
+// Counts of a box's vivid and ink pixels, and the vivid ones' channels summed: the vivid fill
+// that ink gives way to.
+struct VividFill {
+    int r = 0, g = 0, b = 0, count = 0;
+    int ink = 0;
+
+    constexpr void add(draw::Colour c) {
+        if (isVivid(c)) r += c.red(), g += c.green(), b += c.blue(), ++count;
+        else if (lumaOf(c) <= INK_LUMA) ++ink;
+    }
+    constexpr void add(const VividFill& other) {
+        r += other.r, g += other.g, b += other.b, count += other.count, ink += other.ink;
+    }
+    // Whether the fill covers at least as much as the ink, where ink stands out.
+    constexpr bool outweighsInk() const { return count > 0 && count >= ink; }
+    constexpr draw::Colour average() const {
+        return draw::rgb((r + count / 2) / count, (g + count / 2) / count, (b + count / 2) / count);
+    }
+};
 
 }  // namespace tsubahaki::display

@@ -23,6 +23,7 @@ struct ColumnSums {
     std::vector<std::uint32_t> r, g, b;
     std::vector<draw::Colour> darkest;
     std::vector<int> darkestLuma;
+    std::vector<VividFill> vivid;
     std::uint32_t rows = 0;
 
     std::size_t columns() const { return r.size(); }
@@ -32,6 +33,7 @@ struct ColumnSums {
         b.assign(width, 0);
         darkest.assign(width, NO_INK);
         darkestLuma.assign(width, lumaOf(NO_INK));
+        vivid.assign(width, VividFill{});
         rows = 0;
     }
     void add(std::size_t x, draw::Colour c) {
@@ -40,6 +42,7 @@ struct ColumnSums {
         b[x] += static_cast<std::uint32_t>(c.blue());
         const int luma = lumaOf(c);
         if (luma < darkestLuma[x]) darkestLuma[x] = luma, darkest[x] = c;
+        vivid[x].add(c);
     }
 };
 
@@ -51,16 +54,19 @@ inline draw::Colour boxColour(const ColumnSums& sums, std::size_t from, std::siz
     std::uint32_t r = 0, g = 0, b = 0;
     draw::Colour ink = NO_INK;
     int inkLuma = lumaOf(NO_INK);
+    VividFill vivid;
     for (std::size_t x = from; x < to; ++x) {
         r += sums.r[x], g += sums.g[x], b += sums.b[x];
         if (sums.darkestLuma[x] < inkLuma) inkLuma = sums.darkestLuma[x], ink = sums.darkest[x];
+        vivid.add(sums.vivid[x]);
     }
     const std::uint32_t count = static_cast<std::uint32_t>(to - from) * sums.rows;
     if (count == 0) return AROUND_RASTER;
     const draw::Colour average = draw::rgb(roundedMean(r, count), roundedMean(g, count), roundedMean(b, count));
     // A box of five or ten raster pixels holding ink clearly darker than its average takes the
-    // ink's colour; a flat box, whose average is its own colour, keeps it exactly.
-    if (inkStandsOut(inkLuma, lumaOf(average))) return ink;
+    // ink's colour, or the colour of a vivid fill that outweighs the ink; a flat box, whose average
+    // is its own colour, keeps it exactly.
+    if (inkStandsOut(inkLuma, lumaOf(average))) return vivid.outweighsInk() ? vivid.average() : ink;
     return average;
 }
 
