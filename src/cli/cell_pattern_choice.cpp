@@ -40,6 +40,12 @@ bool wezTermDrawsSextants(std::string_view version) {
     return isDate && date >= FIRST_WEZTERM_WITH_SEXTANTS;
 }
 
+// xterm draws block elements from its font, and a TrueType font's glyphs stop a pixel short of the
+// cell: quadrants, whose lines run on from cell to cell, would show a seam at every row. Half
+// blocks draw such lines as whole cells of one colour. Its bitmap fonts draw quadrants whole, but
+// nothing tells the fonts apart, so --cells=quadrant is left to the player.
+constexpr std::string_view XTERM_SEAMS = "xterm's TrueType fonts leave seams between quadrants";
+
 // An XTVERSION answer cut into the terminal's name and its version: "kitty(0.26.5)" and
 // "tmux 3.3a" alike.
 struct NamedVersion {
@@ -67,6 +73,7 @@ CellPatternChoice fromVersionAnswer(std::string_view answer) {
     if (said.name == "VTE" && vteDrawsSextants(said.version)) {
         return {CellPattern::Sextant, "VTE draws sextants itself"};
     }
+    if (said.name == "XTerm") return {CellPattern::Half, XTERM_SEAMS};
     return {CellPattern::Quadrant, "the terminal that answered is not known to draw sextants"};
 }
 
@@ -92,6 +99,9 @@ CellPatternChoice fromEnvironment(const TerminalEnvironment& environment, text::
     if (environment.vteVersion && vteDrawsSextants(*environment.vteVersion)) {
         return {CellPattern::Sextant, "VTE draws sextants itself"};
     }
+    // A terminal started from xterm inherits $XTERM_VERSION but sets its own $TERM (urxvt's
+    // rxvt-unicode), so only an xterm-like $TERM makes it xterm.
+    if (environment.xtermVersion && startsWith(environment.term, "xterm")) return {CellPattern::Half, XTERM_SEAMS};
     return {CellPattern::Quadrant, "the terminal is not known to draw sextants"};
 }
 
@@ -99,13 +109,14 @@ CellPatternChoice fromEnvironment(const TerminalEnvironment& environment, text::
 
 // Inside tmux or screen the characters are drawn by the terminal outside it, which nothing here
 // names reliably (the multiplexer may even pass the question on to it), so the environment's
-// multiplexer outweighs any answer.
+// multiplexer outweighs any answer; and as that terminal may be an xterm or the Linux console, it
+// gets half blocks, which every terminal draws whole.
 CellPatternChoice chooseCellPattern(const CellPatternClues& clues) {
     if (clues.encoding == text::TerminalEncoding::Cp932) {
         return {CellPattern::Half, "Shift_JIS has no quadrants or sextants"};
     }
     if (insideMultiplexer(clues.environment) || splitVersionAnswer(clues.terminalVersion).name == "tmux") {
-        return {CellPattern::Quadrant, "inside tmux or screen the outer terminal is unknown"};
+        return {CellPattern::Half, "inside tmux or screen the outer terminal is unknown"};
     }
     if (!clues.terminalVersion.empty()) return fromVersionAnswer(clues.terminalVersion);
     return fromEnvironment(clues.environment, clues.ambiguous);

@@ -26,8 +26,10 @@ struct CellPatternChoice {
 };
 
 // The finest pattern the terminal is known to draw exactly: sextants where it draws them itself
-// (a font seldom has them), quadrants wherever UTF-8 is spoken (every common monospace font has
-// them), half blocks on the Linux console and in Shift_JIS. The terminal's own answer decides
+// (a font seldom has them), quadrants wherever else UTF-8 is spoken (every common monospace font
+// has them), half blocks in xterm (whose TrueType fonts leave seams between quadrants), inside
+// tmux or screen (the terminal outside is unknown), on the Linux console and in Shift_JIS. The
+// terminal's own answer decides
 // before its environment, which a terminal started from another one inherits. Quadrants and
 // sextants are narrow where ambiguous characters are wide, so that width never lowers the pick
 // to half blocks (which are ambiguous).

@@ -19,7 +19,8 @@ TerminalEnvironment readTerminalEnvironment() {
             variable("KITTY_WINDOW_ID"),
             variable("KONSOLE_VERSION"),
             variable("WT_SESSION"),
-            variable("VTE_VERSION")};
+            variable("VTE_VERSION"),
+            variable("XTERM_VERSION")};
 }
 
 }  // namespace tsubahaki::cli

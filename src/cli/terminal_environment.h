@@ -17,6 +17,7 @@ struct TerminalEnvironment {
     std::optional<std::string> wtSession = std::nullopt;       // $WT_SESSION: inside Windows Terminal
     // $VTE_VERSION: a VTE terminal, with its version (7006 for 0.70.6)
     std::optional<std::string> vteVersion = std::nullopt;
+    std::optional<std::string> xtermVersion = std::nullopt;  // $XTERM_VERSION: inside xterm ("XTerm(379)")
 };
 
 // The variables of this process's environment.

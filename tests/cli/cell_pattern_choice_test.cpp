@@ -51,16 +51,16 @@ const std::vector<PickCase>& pickCases() {
         {"Konsole answers", answered("Konsole 23.08.1"), CellPattern::Sextant},
         {"VTE 0.76 answers", answered("VTE(7602)"), CellPattern::Sextant},
         {"a VTE before 0.64 answers", answered("VTE(6203)"), CellPattern::Quadrant},
-        {"xterm answers", answered("XTerm(379)"), CellPattern::Quadrant},
+        {"xterm answers", answered("XTerm(379)"), CellPattern::Half},
         {"mlterm answers", answered("mlterm(3.9.3)"), CellPattern::Quadrant},
         {"a name alone", answered("kitty"), CellPattern::Sextant},
         {"a name only starting like kitty", answered("kittycat(1.0)"), CellPattern::Quadrant},
         {"an unknown terminal answers", answered("Nameless 2"), CellPattern::Quadrant},
         // The answer outweighs the environment a terminal inherits from the one it was started in.
         {"xterm started from GNOME Terminal",
-         answered("XTerm(379)", xtermWith(&TerminalEnvironment::vteVersion, "7006")), CellPattern::Quadrant},
+         answered("XTerm(379)", xtermWith(&TerminalEnvironment::vteVersion, "7006")), CellPattern::Half},
         {"xterm started from kitty", answered("XTerm(379)", xtermWith(&TerminalEnvironment::kittyWindowId, "1")),
-         CellPattern::Quadrant},
+         CellPattern::Half},
         {"kitty answering with TERM=linux", answered("kitty(0.26.5)", term("linux")), CellPattern::Sextant},
         // The environment, when nothing answered.
         {"TERM=xterm-kitty", environmentOnly(term("xterm-kitty")), CellPattern::Sextant},
@@ -80,29 +80,45 @@ const std::vector<PickCase>& pickCases() {
         {"VTE 0.62", environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "6203")), CellPattern::Quadrant},
         {"VTE_VERSION not a number", environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "new")),
          CellPattern::Quadrant},
-        {"xterm", environmentOnly(XTERM), CellPattern::Quadrant},
+        {"xterm-like TERM alone", environmentOnly(XTERM), CellPattern::Quadrant},
+        {"xterm by its environment", environmentOnly(xtermWith(&TerminalEnvironment::xtermVersion, "XTerm(379)")),
+         CellPattern::Half},
+        {"urxvt started from xterm", environmentOnly([] {
+             TerminalEnvironment environment = term("rxvt-unicode-256color");
+             environment.xtermVersion = "XTerm(379)";
+             return environment;
+         }()),
+         CellPattern::Quadrant},
+        {"VTE started from xterm", environmentOnly([] {
+             TerminalEnvironment environment = xtermWith(&TerminalEnvironment::xtermVersion, "XTerm(379)");
+             environment.vteVersion = "7006";
+             return environment;
+         }()),
+         CellPattern::Sextant},
         {"urxvt", environmentOnly(term("rxvt-unicode-256color")), CellPattern::Quadrant},
         {"no TERM at all", environmentOnly({}), CellPattern::Quadrant},
         {"the Linux console", environmentOnly(term("linux")), CellPattern::Half},
-        // tmux and screen: the outer terminal draws, and nothing names it reliably.
-        {"tmux answers", answered("tmux 3.3a", term("tmux-256color")), CellPattern::Quadrant},
-        {"tmux answers though the environment says nothing", answered("tmux 3.3a"), CellPattern::Quadrant},
+        // tmux and screen: the outer terminal draws, nothing names it reliably, and it may draw
+        // block elements from a font or have no quadrants at all.
+        {"tmux answers", answered("tmux 3.3a", term("tmux-256color")), CellPattern::Half},
+        {"tmux answers though the environment says nothing", answered("tmux 3.3a"), CellPattern::Half},
         {"TMUX set, kitty outside", environmentOnly([] {
              TerminalEnvironment environment = IN_TMUX;
              environment.kittyWindowId = "1";
              return environment;
          }()),
-         CellPattern::Quadrant},
+         CellPattern::Half},
         {"TMUX set and the outer terminal's answer passed on", answered("kitty(0.26.5)", IN_TMUX),
-         CellPattern::Quadrant},
+         CellPattern::Half},
         {"TERM=screen in VTE", environmentOnly([] {
              TerminalEnvironment environment = term("screen.xterm-256color");
              environment.vteVersion = "7006";
              return environment;
          }()),
-         CellPattern::Quadrant},
+         CellPattern::Half},
         // Ambiguous characters drawn two cells wide: quadrants and sextants are narrow there too.
-        {"xterm with wide ambiguous characters", environmentOnly(XTERM, AmbiguousWidth::Wide), CellPattern::Quadrant},
+        {"an unknown terminal with wide ambiguous characters", environmentOnly(XTERM, AmbiguousWidth::Wide),
+         CellPattern::Quadrant},
         {"VTE with wide ambiguous characters",
          environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "7006"), AmbiguousWidth::Wide),
          CellPattern::Sextant},

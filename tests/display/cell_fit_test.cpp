@@ -155,7 +155,8 @@ TEST(CellFitTest, TheFitComesClosestOfAllSplits) {
 
 // Where ambiguous characters are wide, the fit keeps to splits a narrow character draws: a cell
 // split top from bottom in quadrants (the half blocks) or left from right in sextants (the left
-// and right halves) is drawn another way.
+// and right halves) is one colour, the ink's where one half is ink, so that a line along the
+// cells is a row of whole cells, not a comb of quadrants; other splits stay two colours.
 TEST(CellFitTest, WhereAmbiguousCharactersAreWideOnlyNarrowSplitsAreTaken) {
     struct Case {
         CellPattern pattern;
@@ -170,12 +171,18 @@ TEST(CellFitTest, WhereAmbiguousCharactersAreWideOnlyNarrowSplitsAreTaken) {
         const CellFitter wide(c.pattern, text::AmbiguousWidth::Wide);
         EXPECT_FALSE(wide.allows(c.halves));
         const Cell cell = wide.fit(subPixels);
-        EXPECT_NE(cell.top, cell.bottom) << "still two colours";
-        const SubPixelMask complement = shape.all() & ~cell.mask;
-        EXPECT_TRUE(!isAmbiguousBlock(blockCharacter(c.pattern, cell.mask)) ||
-                    !isAmbiguousBlock(blockCharacter(c.pattern, complement)));
+        EXPECT_EQ(cell.top, BLACK);
+        EXPECT_EQ(cell.bottom, BLACK);
+        EXPECT_EQ(cell.mask, shape.all());
     }
-    EXPECT_TRUE(CellFitter(CellPattern::Quadrant, text::AmbiguousWidth::Wide).allows(0b1001)) << "a diagonal is narrow";
+    const CellFitter wideQuadrants(CellPattern::Quadrant, text::AmbiguousWidth::Wide);
+    EXPECT_TRUE(wideQuadrants.allows(0b1001)) << "a diagonal is narrow";
+    for (const SubPixelMask narrow : {0b1001U, 0b0001U, 0b0111U}) {
+        const Cell cell = wideQuadrants.fit(twoColours(narrow, shapeOf(CellPattern::Quadrant), BLACK, WHITE));
+        EXPECT_EQ(cell.mask, narrow);
+        EXPECT_EQ(cell.top, BLACK);
+        EXPECT_EQ(cell.bottom, WHITE);
+    }
 }
 
 }  // namespace

@@ -13,17 +13,24 @@ COLOURS = ("white", "black")  # background, foreground: the field's dark border 
 
 
 class Run:
-    """One play: a terminal at a size with a display option, in its own scratch directory."""
+    """One play: a terminal at a size with a display option and a cell pattern (None: the one
+    --cells=auto picks), in its own scratch directory."""
 
-    def __init__(self, terminal, columns, rows, display, workdir):
+    def __init__(self, terminal, columns, rows, display, workdir, cells=None):
         self.terminal, self.columns, self.rows, self.display, self.workdir = terminal, columns, rows, display, workdir
+        self.cells = cells
         self.title = f"tsubahaki-matrix-{os.getpid()}-{os.path.basename(workdir)}"
+
+    def pattern(self):
+        """The cell pattern the picture should be drawn with."""
+        return self.cells or self.terminal.auto_pattern
 
     def path(self, name):
         return os.path.join(self.workdir, name)
 
     def __str__(self):
-        return f"{self.terminal.name} {self.columns}x{self.rows} --display={self.display}"
+        cells = f" --cells={self.cells}" if self.cells else ""
+        return f"{self.terminal.name} {self.columns}x{self.rows} --display={self.display}{cells}"
 
 
 def play_command(run, game):
@@ -32,7 +39,7 @@ def play_command(run, game):
     tty, part = run.path("tty"), run.path("tty.part")
     return (f"cd {shlex.quote(run.workdir)} && tty > {shlex.quote(part)} && mv {shlex.quote(part)} {shlex.quote(tty)}"
             f" && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 {shlex.quote(game)} --snapshot snapshot.png"
-            f" --display={run.display}")
+            f" --display={run.display}" + (f" --cells={run.cells}" if run.cells else ""))
 
 
 def read_tty(run):
@@ -61,6 +68,9 @@ def printer_command(run, name="print.txt"):
 class Terminal:
     program = ""
     image_capable = False  # auto would show images here, so pictures in cells need --display=cells
+    # The cell patterns it draws whole, and the one --cells=auto picks in it.
+    patterns = ("half", "quadrant")
+    auto_pattern = "quadrant"
 
     def __init__(self, name):
         self.name = name
@@ -86,11 +96,15 @@ class Terminal:
 
 
 class Xterm(Terminal):
-    program = "xterm"
+    """xterm draws block elements from its font: its bitmap fonts draw quadrants whole, its
+    TrueType fonts leave a seam at every row, and auto picks half blocks in any xterm."""
 
-    def __init__(self, name, font_options, extra=()):
+    program = "xterm"
+    auto_pattern = "half"
+
+    def __init__(self, name, font_options, extra=(), patterns=("half",)):
         super().__init__(name)
-        self.font_options, self.extra = font_options, list(extra)
+        self.font_options, self.extra, self.patterns = font_options, list(extra), patterns
 
     def command(self, run, play):
         return (["xterm", "-b", "0", "-bg", COLOURS[0], "-fg", COLOURS[1], "-geometry", f"{run.columns}x{run.rows}+0+0",
@@ -147,6 +161,8 @@ class Mlterm(Terminal):
 class Kitty(Terminal):
     program = "kitty"
     image_capable = True
+    patterns = ("half", "quadrant", "sextant")
+    auto_pattern = "sextant"
 
     def command(self, run, play):
         size = 10 if run.columns <= 80 else 8
@@ -167,6 +183,8 @@ class TmuxInXterm(Terminal):
     """tmux attached in an xterm: the game sees tmux, the player sees tmux's picture in xterm."""
 
     program = "tmux"
+    patterns = ("half",)  # the xterm outside, with a TrueType font
+    auto_pattern = "half"
 
     def socket(self, run):
         return run.path("tmux.sock")
@@ -212,7 +230,7 @@ def vl_gothic(run):
 
 
 TERMINALS = [
-    Xterm("xterm-bitmap", bitmap_font),
+    Xterm("xterm-bitmap", bitmap_font, patterns=("half", "quadrant")),
     Xterm("xterm-dejavu", dejavu),
     Xterm("xterm-cjkwidth", vl_gothic, ["-xrm", "XTerm*cjkWidth: true"]),
     Urxvt("urxvt"),

@@ -22,7 +22,11 @@ TITLE_GROUND = (120, 440, 460, 580)  # white field below the worker and the mono
 ROAD_COVER = (470, 100, 640, 160)  # the black cover at the top of the road, over every car
 
 FILLER = "\uffff"  # what some terminals put in the right column of a wide character
-BLOCKS = {chr(code) for code in range(0x2580, 0x25A0)}
+QUADRANTS = {chr(code) for code in range(0x2596, 0x25A0)}
+SEXTANTS = {chr(code) for code in range(0x1FB00, 0x1FB3C)}
+BLOCKS = {chr(code) for code in range(0x2580, 0x25A0)} | SEXTANTS
+# The characters only a pattern draws with, finest last: half blocks share theirs with the others.
+PATTERN_CHARACTERS = {"half": set(), "quadrant": QUADRANTS, "sextant": SEXTANTS}
 SEAM_ROWS = 2  # a seam is a line or two of pixels; a longer gap in the border is a broken border
 
 
@@ -80,6 +84,21 @@ def field_in_cells(screen_text):
         return None
     _, top, left, right = edges[0]
     return left, top, right, edges[-1][1] + 1
+
+
+def wrong_pattern(screen_text, pattern):
+    """The picture in cells drawn with another pattern than the one named: none of the pattern's
+    own characters, or characters of a finer one."""
+    shown = set(screen_text)
+    problems = []
+    own = PATTERN_CHARACTERS[pattern]
+    if own and not shown & own:
+        problems.append(f"no {pattern} character on the screen")
+    names = list(PATTERN_CHARACTERS)
+    for finer in names[names.index(pattern) + 1:]:
+        if shown & PATTERN_CHARACTERS[finer]:
+            problems.append(f"{finer} characters on the screen where the picture should be drawn in {pattern}s")
+    return problems
 
 
 def cells_over(box, field_cells):

@@ -32,6 +32,21 @@ def cell_screen(text_rows, text_column):
     return "\n".join(rows)
 
 
+class PatternTest(unittest.TestCase):
+    SCREENS = {
+        "half": "▀▀▄ █\n ▄▄▀",
+        "quadrant": "▀▄▖▝ ▙\n▐▌",
+        "sextant": "▀\U0001FB00\U0001FB3B▌\n\U0001FB1E",
+    }
+
+    def test_each_pattern_is_told_from_the_others(self):
+        for drawn, screen in self.SCREENS.items():
+            for expected in self.SCREENS:
+                with self.subTest(drawn=drawn, expected=expected):
+                    problems = screen_checks.wrong_pattern(screen, expected)
+                    self.assertEqual(problems == [], drawn == expected, problems)
+
+
 class Canvas:
     """A light picture to draw dark boxes and colours on, seen as a mask and as RGB."""
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Plays the game in a matrix of real terminals on a virtual X screen (xterm with its bitmap font,
 with DejaVu Sans Mono and with CJK widths, urxvt, tmux inside xterm, mlterm, kitty), each at 80x24
-and 175x63 with the picture in cells, and checks what a player sees: no seams in a flat area, no
-word of the start-up probe on the screen or in a title, the field's border one straight rectangle,
-every line of the title's monologue whole, and no text over the worker.
+and 175x63 with the picture in cells in the pattern --cells=auto picks there, and at 80x24 in each
+other pattern the terminal draws whole, and checks what a player sees: the picture drawn in the
+pattern asked for, no seams in a flat area, no word of the start-up probe on the screen or in a
+title, the field's border one straight rectangle, every line of the title's monologue whole, and
+no text over the worker.
 
     terminal_matrix.py GAME [TERMINAL ...]
 
@@ -89,6 +91,7 @@ class Player:
         self.check_probe(window, text, "title")
         if self.run.display == "cells" or not self.run.terminal.image_capable:
             self.note("lines whole", screen_checks.missing_lines(text))
+            self.note("cell pattern", screen_checks.wrong_pattern(text, self.run.pattern()))
             field = self.picture_in_cells(shot)
             self.note("worker covered", screen_checks.text_over_worker(text, field))
         return True
@@ -152,14 +155,17 @@ def play(screen, run, game):
 
 
 def runs_of(terminal, scratch):
-    """Both sizes with the picture in cells, and one run with the default display for the
-    start-up probe (in a terminal without images the default already draws cells)."""
+    """Both sizes with the picture in cells in the pattern auto picks, each other pattern the
+    terminal draws whole at 80x24, and one run with the default display for the start-up probe
+    (in a terminal without images the default already draws cells)."""
     display = "cells" if terminal.image_capable else "auto"
-    sizes = [(columns, rows, display) for columns, rows in SIZES]
+    plays = [(columns, rows, display, None) for columns, rows in SIZES]
+    plays += [(80, 24, display, pattern) for pattern in terminal.patterns if pattern != terminal.auto_pattern]
     if terminal.image_capable:
-        sizes.append((80, 24, "auto"))
-    return [Run(terminal, columns, rows, shown, tempfile.mkdtemp(prefix=f"{terminal.name}-{columns}x{rows}-{shown}-",
-                                                                   dir=scratch)) for columns, rows, shown in sizes]
+        plays.append((80, 24, "auto", None))
+    return [Run(terminal, columns, rows, shown,
+                tempfile.mkdtemp(prefix=f"{terminal.name}-{columns}x{rows}-{shown}-{cells or 'auto'}-", dir=scratch),
+                cells) for columns, rows, shown, cells in plays]
 
 
 def play_terminal(screen, terminal, game, scratch):

@@ -65,13 +65,13 @@ CellFitter::CellFitter(CellPattern pattern, text::AmbiguousWidth ambiguous)
     : pattern_(pattern), shape_(shapeOf(pattern)) {
     // Splits that leave one part empty are the one-coloured cell, tried on its own.
     for (SubPixelMask mask = 1; mask < shape_.all(); mask += 2) {
-        if (drawable(pattern, shape_, mask, ambiguous)) splits_.push_back(mask);
+        splits_.push_back({mask, drawable(pattern, shape_, mask, ambiguous)});
     }
 }
 
 bool CellFitter::allows(SubPixelMask mask) const {
-    for (const SubPixelMask split : splits_) {
-        if (split == mask) return true;
+    for (const Split& split : splits_) {
+        if (split.mask == mask) return split.drawable;
     }
     return false;
 }
@@ -92,7 +92,10 @@ Cell CellFitter::fit(std::span<const draw::Colour> subPixels) const {
     return bestSplit(subPixels);
 }
 
-// Every split tried, and the cell in one colour: the first that comes closest wins.
+// Every split tried, and the cell in one colour: the first that comes closest wins. Where the
+// closest is a split no narrow character draws (a half block where ambiguous characters are
+// wide), the cell is one colour: a line along a cell's half then shows as a row of whole cells,
+// not as a comb of the quadrants that come next closest.
 Cell CellFitter::bestSplit(std::span<const draw::Colour> subPixels) const {
     ChannelSums cell;
     for (const draw::Colour c : subPixels) cell.add(c);
@@ -101,16 +104,20 @@ Cell CellFitter::bestSplit(std::span<const draw::Colour> subPixels) const {
     Cell best = oneColour(flat, shape_);
     std::int64_t bestError = 0;
     for (const draw::Colour c : subPixels) bestError += distance(c, flat);
-    for (const SubPixelMask split : splits_) {
+    bool drawable = true;
+    for (const Split& split : splits_) {
         ChannelSums in, out;
-        for (std::size_t i = 0; i < subPixels.size(); ++i) (holds(split, i) ? in : out).add(subPixels[i]);
+        for (std::size_t i = 0; i < subPixels.size(); ++i) (holds(split.mask, i) ? in : out).add(subPixels[i]);
         const draw::Colour top = partColour(in, cellLuma), bottom = partColour(out, cellLuma);
         std::int64_t error = 0;
         for (std::size_t i = 0; i < subPixels.size() && error < bestError; ++i) {
-            error += distance(subPixels[i], holds(split, i) ? top : bottom);
+            error += distance(subPixels[i], holds(split.mask, i) ? top : bottom);
         }
-        if (error < bestError) best = {top, bottom, CellKind::Picture, 0, split}, bestError = error;
+        if (error < bestError) {
+            best = {top, bottom, CellKind::Picture, 0, split.mask}, bestError = error, drawable = split.drawable;
+        }
     }
+    if (!drawable) return oneColour(flat, shape_);
     // Two parts may come out in one colour; the cell is then flat.
     if (best.top == best.bottom) return oneColour(best.top, shape_);
     return best;

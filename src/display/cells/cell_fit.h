@@ -15,9 +15,10 @@ namespace tsubahaki::display {
 // take the first. Of the ways to split the sub-pixels in two, it takes the one that keeps the cell
 // closest to them (squared error, each channel weighted as it counts in the luma), each part in
 // its average colour, or in its darkest sub-pixel where that is ink standing out from the cell's
-// average (ink.h), so that a one-pixel outline stays dark in a cell it shares. Where the terminal draws
-// ambiguous characters two cells wide, only splits that a narrow character draws are taken (the
-// character of the mask or of its complement, with the colours swapped).
+// average (ink.h), so that a one-pixel outline stays dark in a cell it shares; a vivid fill that
+// outweighs the ink keeps its colour. Where the terminal draws ambiguous characters two cells
+// wide, only splits that a narrow character draws are taken (the character of the mask or of its
+// complement, with the colours swapped), and a cell closest to another split is one colour.
 class CellFitter {
 public:
     // Half blocks split their two pixels whatever the terminal: where the half blocks are wide, the
@@ -38,7 +39,11 @@ private:
 
     CellPattern pattern_;
     PatternShape shape_;
-    std::vector<SubPixelMask> splits_;  // the masks allowed, ascending, each with sub-pixel 0
+    struct Split {
+        SubPixelMask mask;  // holding sub-pixel 0
+        bool drawable;      // by a character the terminal draws narrow
+    };
+    std::vector<Split> splits_;  // every split in two, ascending
 };
 
 // Sets the colours and mask of the cell (column, row) from its sub-pixels in pixels (a picture
