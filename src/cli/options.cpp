@@ -24,14 +24,21 @@ std::optional<DisplayChoice> displayChoice(std::string_view value) {
     return std::nullopt;
 }
 
-// A cell pattern by name, or auto (none: the pick is left to the terminal's answers).
-std::optional<std::optional<display::CellPattern>> cellsChoice(std::string_view value) {
+// Reads a cell pattern by name into cells, or auto (none: the pick is left to the terminal's
+// answers); false for any other name.
+bool readCellsChoice(std::string_view value, std::optional<display::CellPattern>& cells) {
     using display::CellPattern;
-    if (value == "auto") return std::optional<CellPattern>();
-    for (const CellPattern pattern : {CellPattern::Half, CellPattern::Quadrant, CellPattern::Sextant}) {
-        if (value == display::cellPatternName(pattern)) return std::optional<CellPattern>(pattern);
+    if (value == "auto") {
+        cells.reset();
+        return true;
     }
-    return std::nullopt;
+    for (const CellPattern pattern : {CellPattern::Half, CellPattern::Quadrant, CellPattern::Sextant}) {
+        if (value == display::cellPatternName(pattern)) {
+            cells = pattern;
+            return true;
+        }
+    }
+    return false;
 }
 
 // A pace: a plain decimal number, 0 (as fast as possible) or from SLOWEST_SPEED up to
@@ -80,9 +87,7 @@ std::string take(Options& options, int code, std::string_view value) {
             break;
         }
         case CELLS: {
-            const auto cells = cellsChoice(value);
-            if (!cells) return "unknown cell pattern: " + std::string(value);
-            options.cells = *cells;
+            if (!readCellsChoice(value, options.cells)) return "unknown cell pattern: " + std::string(value);
             break;
         }
         case SNAPSHOT: options.snapshotPath = std::string(value); break;
