@@ -175,7 +175,8 @@ struct FrameEncoder::Writer {
         if (rows != 1) return down;
         const State saved = state;
         state.columnKnown = false;
-        std::string feed = "\n" + columnMove(targetColumn);
+        std::string feed(1, '\n');  // appended to, not "\n" + ...: GCC 12 warns falsely of the latter
+        feed += columnMove(targetColumn);
         state = saved;
         return feed.size() < down.size() ? feed : down;
     }

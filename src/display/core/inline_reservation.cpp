@@ -15,7 +15,10 @@ std::string reservePictureRows(int rows, bool textEndsLine) {
 
 std::string clearPictureRows(int rows) {
     if (rows == 0) return {};
-    return "\r" + terminal::cursorUp(rows) + std::string(terminal::ERASE_BELOW);
+    std::string out(1, '\r');  // appended to, not "\r" + ...: GCC 12 warns falsely of the latter
+    out += terminal::cursorUp(rows);
+    out += terminal::ERASE_BELOW;
+    return out;
 }
 
 }  // namespace tsubahaki::display
