@@ -24,20 +24,34 @@ std::string drawn(const ChangeMap& map) {
     return rows;
 }
 
-// A 32x24 white bitmap watched whole in blocks of 8: 4 x 3 blocks.
+Bitmap tracked(int width, int height, draw::Colour background = WHITE) {
+    Bitmap bitmap(width, height, background);
+    bitmap.trackChanges();
+    return bitmap;
+}
+
+// A 32x24 white bitmap that notes its changes, watched whole in blocks of 8: 4 x 3 blocks.
 struct Watched {
     Watched() { tracker.update(bitmap); }
-    Bitmap bitmap{32, 24, WHITE};
+    Bitmap bitmap = tracked(32, 24);
     ChangeTracker tracker{Box{0, 0, 32, 24}, 8};
 };
 
 TEST(ChangeMapTest, TheFirstLookSeesEverythingAndAnUnchangedPictureNothing) {
-    Bitmap bitmap(32, 24, WHITE);
+    const Bitmap bitmap = tracked(32, 24);
     ChangeTracker tracker(Box{0, 0, 32, 24}, 8);
     EXPECT_TRUE(tracker.update(bitmap).all());
     EXPECT_FALSE(tracker.update(bitmap).any());
     tracker.forget();
     EXPECT_TRUE(tracker.update(bitmap).all()) << "after the screen was lost";
+}
+
+// Without notes of its changes nothing tells what stayed: every look sees every block.
+TEST(ChangeMapTest, ABitmapThatNotesNothingChangesWholeAtEveryLook) {
+    Bitmap bitmap(32, 24, WHITE);
+    ChangeTracker tracker(Box{0, 0, 32, 24}, 8);
+    EXPECT_TRUE(tracker.update(bitmap).all());
+    EXPECT_TRUE(tracker.update(bitmap).all());
 }
 
 TEST(ChangeMapTest, EachChangeMarksExactlyTheBlocksItTouches) {
@@ -56,16 +70,47 @@ TEST(ChangeMapTest, EachChangeMarksExactlyTheBlocksItTouches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Watched w;
-        for (const auto& [x, y] : c.pixels) w.bitmap.pixel(x, y) = RED;
+        for (const auto& [x, y] : c.pixels) w.bitmap.plot(x, y, RED);
         EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), c.expected);
-        EXPECT_FALSE(w.tracker.update(w.bitmap).any()) << "the copy was brought up to date";
+        EXPECT_FALSE(w.tracker.update(w.bitmap).any()) << "a change is seen once";
     }
 }
 
 TEST(ChangeMapTest, EverythingChangedMarksEveryBlock) {
     Watched w;
-    w.bitmap = Bitmap(32, 24, RED);
+    for (int y = 0; y < 24; ++y) w.bitmap.fillRow(y, 0, 32, RED);
     EXPECT_TRUE(w.tracker.update(w.bitmap).all());
+}
+
+// A game paints its figures again every tick, mostly where they already are: painting what is
+// there changes nothing; only the stretch of a row that differs is noted. A pixel painted over
+// and back since the last look is noted, which costs a block drawn again, never a change missed.
+TEST(ChangeMapTest, PaintingWhatIsThereChangesNothingAndOnlyTheDifferingStretchIsNoted) {
+    Watched w;
+    for (int y = 0; y < 24; ++y) w.bitmap.fillRow(y, 0, 32, WHITE);
+    w.bitmap.plot(5, 5, WHITE);
+    EXPECT_FALSE(w.tracker.update(w.bitmap).any());
+    w.bitmap.plot(20, 12, RED);
+    w.bitmap.fillRow(12, 0, 32, RED);  // differs from x 0 to 19 and 21 to 31
+    EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), "....\n####\n....\n");
+    w.bitmap.fillRow(12, 0, 30, RED);  // all red already: nothing noted
+    EXPECT_FALSE(w.tracker.update(w.bitmap).any());
+    w.bitmap.plot(3, 20, RED);
+    w.bitmap.plot(3, 20, WHITE);
+    EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), "....\n....\n#...\n");
+}
+
+// Each display watches the raster on its own: one's look does not hide a change from another.
+TEST(ChangeMapTest, TwoTrackersOfOneBitmapEachSeeEveryChangeSinceTheirOwnLook) {
+    Bitmap bitmap = tracked(32, 24);
+    ChangeTracker first(Box{0, 0, 32, 24}, 8), second(Box{0, 0, 32, 24}, 8);
+    first.update(bitmap);
+    second.update(bitmap);
+    bitmap.plot(1, 1, RED);
+    EXPECT_EQ(drawn(first.update(bitmap)), "#...\n....\n....\n");
+    bitmap.plot(30, 22, RED);
+    EXPECT_EQ(drawn(first.update(bitmap)), "....\n....\n...#\n");
+    EXPECT_EQ(drawn(second.update(bitmap)), "#...\n....\n...#\n");
 }
 
 // A resize puts a picture of another size in a fresh place: the display forgets what it showed,
@@ -73,33 +118,39 @@ TEST(ChangeMapTest, EverythingChangedMarksEveryBlock) {
 TEST(ChangeMapTest, AfterAResizeTheNextLookSeesEverythingThenOnlyNewChanges) {
     Watched w;
     w.tracker.forget();
-    w.bitmap.pixel(0, 0) = RED;
+    w.bitmap.plot(0, 0, RED);
     EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), "####\n####\n####\n");
-    w.bitmap.pixel(24, 8) = RED;
-    EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), "....\n...#\n....\n") << "the forgotten copy was refreshed";
+    w.bitmap.plot(24, 8, RED);
+    EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), "....\n...#\n....\n") << "only what changed since";
 }
 
-TEST(ChangeMapTest, ARegionPastTheRastersEdgeCountsWhiteThereAndEndsInAPartialBlock) {
-    Bitmap bitmap(20, 20, WHITE);
-    ChangeTracker tracker(Box{10, 10, 30, 25}, 8);  // 20 x 15: blocks of 8, 8, 4 by 8, 7
+// The blocks lie on the raster's grid, cut to a region that starts or ends between its lines;
+// past the raster's edge nothing ever changes.
+TEST(ChangeMapTest, ARegionOffTheGridAndPastTheRastersEdgeHasPartialBlocksAtItsEdges) {
+    Bitmap bitmap = tracked(20, 20);
+    ChangeTracker tracker(Box{10, 10, 30, 25}, 8);  // columns 10..16, 16..24, 24..30; rows 10..16, 16..24, 24..25
     const ChangeMap& first = tracker.update(bitmap);
     EXPECT_EQ(first.blockColumns(), 3);
-    EXPECT_EQ(first.blockRows(), 2);
-    EXPECT_EQ(first.blockBox(2, 1), (Box{26, 18, 30, 25}));
-    bitmap.pixel(19, 19) = RED;  // the raster's last pixel: block (1, 1)
-    EXPECT_EQ(drawn(tracker.update(bitmap)), "...\n.#.\n");
+    EXPECT_EQ(first.blockRows(), 3);
+    EXPECT_EQ(first.blockBox(0, 0), (Box{10, 10, 16, 16}));
+    EXPECT_EQ(first.blockBox(2, 2), (Box{24, 24, 30, 25}));
+    bitmap.plot(19, 19, RED);  // the raster's last pixel: block (1, 1)
+    bitmap.plot(2, 2, RED);    // outside the region
+    EXPECT_EQ(drawn(tracker.update(bitmap)), "...\n.#.\n...\n");
+    bitmap.plot(15, 10, RED);  // the first block's last column
+    EXPECT_EQ(drawn(tracker.update(bitmap)), "#..\n...\n...\n");
 }
 
 TEST(ChangeMapTest, RectanglesCoverTheChangedBlocksJoiningEqualRunsDownwards) {
-    ChangeMap map(Box{100, 50, 140, 82}, 8);  // 5 x 4 blocks
+    ChangeMap map(Box{104, 48, 144, 80}, 8);  // 5 x 4 blocks
     for (const auto& [c, r] : std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {1, 1}, {2, 1}, {4, 1}, {0, 3}}) {
         map.mark(c, r);
     }
-    EXPECT_EQ(map.rectangles(), (std::vector<Box>{{108, 50, 124, 66}, {132, 58, 140, 66}, {100, 74, 108, 82}}));
-    EXPECT_EQ(map.bounds(), (Box{100, 50, 140, 82}));
-    EXPECT_TRUE(map.changedWithin(Box{120, 60, 121, 61}));
-    EXPECT_FALSE(map.changedWithin(Box{100, 50, 108, 74}));
-    EXPECT_FALSE(map.changedWithin(Box{0, 0, 100, 50})) << "outside the region";
+    EXPECT_EQ(map.rectangles(), (std::vector<Box>{{112, 48, 128, 64}, {136, 56, 144, 64}, {104, 72, 112, 80}}));
+    EXPECT_EQ(map.bounds(), (Box{104, 48, 144, 80}));
+    EXPECT_TRUE(map.changedWithin(Box{124, 58, 125, 59}));
+    EXPECT_FALSE(map.changedWithin(Box{104, 48, 112, 72}));
+    EXPECT_FALSE(map.changedWithin(Box{0, 0, 104, 48})) << "outside the region";
     EXPECT_EQ(ChangeMap(Box{0, 0, 16, 16}, 8).bounds(), Box{}) << "nothing changed, nothing to send";
 }
 

@@ -178,8 +178,8 @@ TEST_F(PixelDisplayTest, LaterFramesSendOnlyTheChangedBlocksAndNothingWhenNothin
     EXPECT_EQ(presented(), "\x1b[?2026h<draw>\x1b[?2026l");
     ASSERT_EQ(drawings.size(), 2u);
     EXPECT_FALSE(drawings[1].whole);
-    // The 8-pixel block that holds (300, 205), in picture coordinates.
-    EXPECT_EQ(drawings[1].area, (draw::Box{264, 152, 272, 160}));
+    // The raster's 8-pixel block that holds (300, 205), 296..304 x 200..208, in picture coordinates.
+    EXPECT_EQ(drawings[1].area, (draw::Box{266, 150, 274, 158}));
     EXPECT_EQ(presented(), "");
 }
 
@@ -221,7 +221,7 @@ TEST_F(PixelDisplayTest, AFrameTheTerminalCannotTakeInTimeIsFinishedBeforeTheNex
     presented({}, timing::Wait::Key);
     ASSERT_EQ(drawings.size(), 2u);
     EXPECT_FALSE(drawings[1].whole);
-    EXPECT_EQ(drawings[1].area, (draw::Box{264, 152, 272, 160}));
+    EXPECT_EQ(drawings[1].area, (draw::Box{266, 150, 274, 158}));
 }
 
 TEST_F(PixelDisplayTest, AWindowTwiceAsLargeShowsThePictureTwiceAsLargeAndChangesAsTheirScaledBlocks) {
@@ -233,7 +233,7 @@ TEST_F(PixelDisplayTest, AWindowTwiceAsLargeShowsThePictureTwiceAsLargeAndChange
     paint(300, 205, draw::rgb(9, 9, 9));
     presented();
     ASSERT_EQ(drawings.size(), 2u);
-    EXPECT_EQ(drawings[1].area, (draw::Box{528, 304, 544, 320})) << "the 8-pixel block at 1:1, doubled";
+    EXPECT_EQ(drawings[1].area, (draw::Box{532, 300, 548, 316})) << "the 8-pixel block at 1:1, doubled";
     EXPECT_EQ(shownPixel(*recorder->lastPicture, 2, 2 * (300 - PICTURE_REGION.left) + 1, 2 * (205 - PICTURE_REGION.top) + 1),
               draw::rgb(9, 9, 9));
 }

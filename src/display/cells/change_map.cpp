@@ -1,22 +1,25 @@
 #include "display/cells/change_map.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "display/core/raster_sample.h"
 
 namespace tsubahaki::display {
 namespace {
 
-int blocksFor(int length, int blockSize) { return length <= 0 ? 0 : (length + blockSize - 1) / blockSize; }
+// The multiple of size at or below value, for negative values too.
+int floorTo(int value, int size) { return (value >= 0 ? value / size : -((-value + size - 1) / size)) * size; }
+
+int blocksFor(int from, int to, int size) { return to <= from ? 0 : (to - from + size - 1) / size; }
 
 }  // namespace
 
 ChangeMap::ChangeMap(const draw::Box& region, int blockSize)
     : region_(region),
       blockSize_(std::max(blockSize, 1)),
-      blockColumns_(blocksFor(region.width(), blockSize_)),
-      blockRows_(blocksFor(region.height(), blockSize_)),
+      gridLeft_(floorTo(region.left, blockSize_)),
+      gridTop_(floorTo(region.top, blockSize_)),
+      blockColumns_(blocksFor(gridLeft_, region.right, blockSize_)),
+      blockRows_(blocksFor(gridTop_, region.bottom, blockSize_)),
       flags_(static_cast<std::size_t>(blockColumns_) * static_cast<std::size_t>(blockRows_), 0) {}
 
 void ChangeMap::markAll() { std::fill(flags_.begin(), flags_.end(), 1); }
@@ -28,19 +31,36 @@ bool ChangeMap::any() const { return std::any_of(flags_.begin(), flags_.end(), [
 bool ChangeMap::all() const { return std::all_of(flags_.begin(), flags_.end(), [](std::uint8_t f) { return f != 0; }); }
 
 draw::Box ChangeMap::blockBox(int blockColumn, int blockRow) const {
-    const int left = region_.left + blockColumn * blockSize_;
-    const int top = region_.top + blockRow * blockSize_;
-    return {left, top, std::min(left + blockSize_, region_.right), std::min(top + blockSize_, region_.bottom)};
+    const int left = gridLeft_ + blockColumn * blockSize_;
+    const int top = gridTop_ + blockRow * blockSize_;
+    return {std::max(left, region_.left), std::max(top, region_.top), std::min(left + blockSize_, region_.right),
+            std::min(top + blockSize_, region_.bottom)};
 }
 
-bool ChangeMap::changedWithin(const draw::Box& pixels) const {
+// The blocks a box of raster pixels meets, as first and last column and row; false when it
+// misses the region.
+bool ChangeMap::blocksMeeting(const draw::Box& pixels, BlockRange& range) const {
     const int left = std::max(pixels.left, region_.left), right = std::min(pixels.right, region_.right);
     const int top = std::max(pixels.top, region_.top), bottom = std::min(pixels.bottom, region_.bottom);
     if (left >= right || top >= bottom) return false;
-    const int firstColumn = (left - region_.left) / blockSize_, lastColumn = (right - 1 - region_.left) / blockSize_;
-    const int firstRow = (top - region_.top) / blockSize_, lastRow = (bottom - 1 - region_.top) / blockSize_;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = firstColumn; column <= lastColumn; ++column) {
+    range = {(left - gridLeft_) / blockSize_, (top - gridTop_) / blockSize_, (right - 1 - gridLeft_) / blockSize_,
+             (bottom - 1 - gridTop_) / blockSize_};
+    return true;
+}
+
+void ChangeMap::markWithin(const draw::Box& pixels) {
+    BlockRange range;
+    if (!blocksMeeting(pixels, range)) return;
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column) mark(column, row);
+    }
+}
+
+bool ChangeMap::changedWithin(const draw::Box& pixels) const {
+    BlockRange range;
+    if (!blocksMeeting(pixels, range)) return false;
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
             if (changed(column, row)) return true;
         }
     }
@@ -84,46 +104,36 @@ std::vector<draw::Box> ChangeMap::rectangles() const {
     return boxes;
 }
 
-ChangeTracker::ChangeTracker(const draw::Box& region, int blockSize)
-    : map_(region, blockSize),
-      copy_(static_cast<std::size_t>(std::max(region.width(), 0)) * static_cast<std::size_t>(std::max(region.height(), 0)),
-            AROUND_RASTER) {}
+ChangeTracker::ChangeTracker(const draw::Box& region, int blockSize) : map_(region, blockSize) {}
 
-// One raster row against the copy: a row that did not change costs one memcmp; in a row that
-// did, each block's stretch is compared and copied over when it differs. Rows that run off the
-// bitmap (only with a region larger than the raster) go pixel by pixel.
-void ChangeTracker::compareRow(const draw::Bitmap& bitmap, int y) {
+// Each block the bitmap changed since the last look marks the region's blocks it meets: one, as
+// the region's blocks lie on the same grid when they are the same size.
+void ChangeTracker::markDamage(const draw::DamageGrid& damage) {
+    constexpr int SIZE = draw::DamageGrid::BLOCK_SIZE;
     const draw::Box& region = map_.region();
-    const auto width = static_cast<std::size_t>(region.width());
-    draw::Colour* kept = copy_.data() + static_cast<std::size_t>(y - region.top) * width;
-    const int blockRow = (y - region.top) / map_.blockSize();
-    if (bitmap.contains(region.left, y) && bitmap.contains(region.right - 1, y)) {
-        const draw::Colour* now = bitmap.pixels().data() + bitmap.index(region.left, y);
-        if (std::memcmp(kept, now, width * sizeof(draw::Colour)) == 0) return;
-        for (int column = 0; column < map_.blockColumns(); ++column) {
-            const draw::Box box = map_.blockBox(column, blockRow);
-            const auto from = static_cast<std::size_t>(box.left - region.left);
-            const auto bytes = static_cast<std::size_t>(box.width()) * sizeof(draw::Colour);
-            if (std::memcmp(kept + from, now + from, bytes) == 0) continue;
-            std::memcpy(kept + from, now + from, bytes);
-            map_.mark(column, blockRow);
+    const int firstRow = std::max(region.top, 0) / SIZE;
+    const int lastRow = std::min((region.bottom - 1) / SIZE, damage.blockRows() - 1);
+    const int firstColumn = std::max(region.left, 0) / SIZE;
+    const int lastColumn = std::min((region.right - 1) / SIZE, damage.blockColumns() - 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        if (!damage.rowChangedSince(row, seen_)) continue;
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            if (damage.changedSince(column, row, seen_)) map_.markWithin({column * SIZE, row * SIZE, (column + 1) * SIZE, (row + 1) * SIZE});
         }
-        return;
-    }
-    for (int x = region.left; x < region.right; ++x) {
-        const draw::Colour now = sampleRaster(bitmap, x, y);
-        draw::Colour& was = kept[x - region.left];
-        if (was == now) continue;
-        was = now;
-        map_.mark((x - region.left) / map_.blockSize(), blockRow);
     }
 }
 
 const ChangeMap& ChangeTracker::update(const draw::Bitmap& bitmap) {
     map_.clear();
-    for (int y = map_.region().top; y < map_.region().bottom; ++y) compareRow(bitmap, y);
-    if (!known_) map_.markAll();
+    const draw::DamageGrid* damage = bitmap.damage();
+    if (!known_ || !damage || looked_ != &bitmap || damage->latest() < seen_) {
+        map_.markAll();
+    } else if (damage->latest() > seen_) {
+        markDamage(*damage);
+    }
     known_ = true;
+    looked_ = &bitmap;
+    seen_ = damage ? damage->latest() : 0;
     return map_;
 }
 

@@ -5,12 +5,15 @@
 
 #include "draw/bitmap.h"
 #include "draw/box.h"
+#include "draw/damage_grid.h"
 
 namespace tsubahaki::display {
 
 // Which square blocks of a picture region differ between two pictures. Every display keeps the
 // picture it last rendered and asks only about the blocks that changed since, so a tick that
-// moves a car and a spit costs a few blocks, not the whole region.
+// moves a car and a spit costs a few blocks, not the whole region. The blocks lie on the
+// raster's own grid of blockSize (their corners at multiples of it), cut to the region at its
+// edges, so that they are the very blocks in which the raster notes its changes.
 class ChangeMap {
 public:
     ChangeMap() = default;
@@ -18,12 +21,17 @@ public:
 
     const draw::Box& region() const { return region_; }
     int blockSize() const { return blockSize_; }
+    // The raster column and row where block (0, 0) would start were it not cut to the region.
+    int gridLeft() const { return gridLeft_; }
+    int gridTop() const { return gridTop_; }
     int blockColumns() const { return blockColumns_; }
     int blockRows() const { return blockRows_; }
 
     bool changed(int blockColumn, int blockRow) const { return flags_[index(blockColumn, blockRow)] != 0; }
     void mark(int blockColumn, int blockRow) { flags_[index(blockColumn, blockRow)] = 1; }
     void markAll();
+    // Marks every block that a box of raster pixels meets.
+    void markWithin(const draw::Box& pixels);
     void clear();
     bool any() const;
     bool all() const;
@@ -40,6 +48,11 @@ public:
     std::vector<draw::Box> rectangles() const;
 
 private:
+    struct BlockRange {
+        int firstColumn = 0, firstRow = 0, lastColumn = -1, lastRow = -1;
+    };
+    bool blocksMeeting(const draw::Box& pixels, BlockRange& range) const;
+
     std::size_t index(int blockColumn, int blockRow) const {
         return static_cast<std::size_t>(blockRow) * static_cast<std::size_t>(blockColumns_) +
                static_cast<std::size_t>(blockColumn);
@@ -47,31 +60,36 @@ private:
 
     draw::Box region_;
     int blockSize_ = 1;
+    int gridLeft_ = 0;
+    int gridTop_ = 0;
     int blockColumns_ = 0;
     int blockRows_ = 0;
     std::vector<std::uint8_t> flags_;
 };
 
-// Keeps a copy of the region of the picture last looked at and tells which blocks of it changed
-// since: each raster row is compared with one memcmp, and only the blocks of rows that differ
-// are looked at and copied.
+// Tells which blocks of the region a bitmap's painting changed since the last look, from the
+// blocks the bitmap notes as it is painted (draw::DamageGrid): no copy of the picture, and no
+// pixel read. A block painted over and back to what it was counts as changed, which costs a
+// block drawn again, never a change missed. A bitmap that notes nothing has every block changed
+// at every look.
 class ChangeTracker {
 public:
-    static constexpr int DEFAULT_BLOCK_SIZE = 8;
+    static constexpr int DEFAULT_BLOCK_SIZE = draw::DamageGrid::BLOCK_SIZE;
 
     explicit ChangeTracker(const draw::Box& region, int blockSize = DEFAULT_BLOCK_SIZE);
 
-    // The blocks in which bitmap differs from the picture last looked at; the copy is brought up
-    // to date. The first look, and the first after forget(), reports every block changed.
+    // The blocks bitmap's painting changed since the last look. The first look, and the first
+    // after forget(), reports every block changed.
     const ChangeMap& update(const draw::Bitmap& bitmap);
     // The next update reports everything changed (the picture on the screen was lost).
     void forget() { known_ = false; }
 
 private:
-    void compareRow(const draw::Bitmap& bitmap, int y);
+    void markDamage(const draw::DamageGrid& damage);
 
     ChangeMap map_;
-    std::vector<draw::Colour> copy_;  // the region, row-major, as sampleRaster sees it
+    const draw::Bitmap* looked_ = nullptr;  // the bitmap of the last look
+    std::uint64_t seen_ = 0;                // its latest change then
     bool known_ = false;
 };
 

@@ -95,11 +95,10 @@ void forEachRunWhere(std::size_t columns, Predicate&& holds, RunVisitor&& visit)
 // grid must span the change map's region.
 template <typename RunVisitor>
 void forEachChangedRun(const PixelGrid& grid, const ChangeMap& changes, RunVisitor&& visit) {
-    const draw::Box& region = changes.region();
     const int size = changes.blockSize();
     std::vector<BlockSpan> columnBlocks(grid.columns());
     for (std::size_t i = 0; i < grid.columns(); ++i) {
-        columnBlocks[i] = blocksMet(grid.xs[i], grid.right(i), region.left, size, changes.blockColumns());
+        columnBlocks[i] = blocksMet(grid.xs[i], grid.right(i), changes.gridLeft(), size, changes.blockColumns());
     }
     std::vector<std::uint8_t> changedColumns(static_cast<std::size_t>(changes.blockColumns()));
     const auto meetsChange = [&](std::size_t i) {
@@ -109,7 +108,7 @@ void forEachChangedRun(const PixelGrid& grid, const ChangeMap& changes, RunVisit
         return false;
     };
     for (std::size_t j = 0; j < grid.pixelRows(); ++j) {
-        const BlockSpan rows = blocksMet(grid.ys[j], grid.bottom(j), region.top, size, changes.blockRows());
+        const BlockSpan rows = blocksMet(grid.ys[j], grid.bottom(j), changes.gridTop(), size, changes.blockRows());
         if (!markChangedBlockColumns(changes, rows, changedColumns)) continue;
         forEachRunWhere(grid.columns(), meetsChange,
                         [&](std::size_t first, std::size_t last) { visit(static_cast<int>(j), first, last); });
@@ -134,17 +133,17 @@ inline void markChangedCells(const PixelGrid& grid, const ChangeMap& changes, Pa
                              const CellFrame& frame, std::vector<std::uint8_t>& cells) {
     cells.assign(static_cast<std::size_t>(frame.columns()) * static_cast<std::size_t>(frame.rows()), 0);
     if (!changes.any()) return;
-    const draw::Box& region = changes.region();
     const int size = changes.blockSize();
     std::vector<BlockSpan> columnBlocks;
     for (int c = 0; c < frame.pictureColumns(); ++c) {
         const int first = c * shape.across;
-        columnBlocks.push_back(blocksOfPixels(grid.xs, first, shape.across, region.left, size, changes.blockColumns()));
+        columnBlocks.push_back(
+            blocksOfPixels(grid.xs, first, shape.across, changes.gridLeft(), size, changes.blockColumns()));
     }
     std::vector<std::uint8_t> changed(static_cast<std::size_t>(changes.blockColumns()));
     for (int r = 0; r < frame.rows(); ++r) {
         const int first = r * shape.down;
-        const BlockSpan rows = blocksOfPixels(grid.ys, first, shape.down, region.top, size, changes.blockRows());
+        const BlockSpan rows = blocksOfPixels(grid.ys, first, shape.down, changes.gridTop(), size, changes.blockRows());
         if (!markChangedBlockColumns(changes, rows, changed)) continue;
         std::uint8_t* row = cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.columns());
         for (int c = 0; c < frame.pictureColumns(); ++c) {
