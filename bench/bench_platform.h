@@ -1,5 +1,7 @@
 #pragma once
 
+#include <time.h>
+
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,14 @@
 #include "timing/paced_clock.h"
 
 namespace tsubahaki::bench {
+
+// The CPU time this thread has used, in microseconds: what a frame costs, whatever else the
+// machine is doing.
+inline double threadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 // A console with no keys: every key test says no, every read fails at once.
 class SilentConsole final : public keys::ConsoleInput {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_platform.h"
 #include "display/cells/cell_fit.h"
@@ -45,6 +46,25 @@ void reportBytes(benchmark::State& state, std::size_t bytes, std::int64_t frames
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
 }
 
+// Each frame's own CPU time (this thread's), so that the slow frames show beside the average:
+// reported as the median and the 99th percentile in microseconds.
+class FrameTimes {
+public:
+    void start() { started_ = bench::threadCpuMicroseconds(); }
+    void stop() { samples_.push_back(bench::threadCpuMicroseconds() - started_); }
+    void report(benchmark::State& state) {
+        if (samples_.empty()) return;
+        std::sort(samples_.begin(), samples_.end());
+        const auto at = [&](double share) { return samples_[static_cast<std::size_t>(share * static_cast<double>(samples_.size() - 1))]; };
+        state.counters["cpu_median_us"] = at(0.5);
+        state.counters["cpu_p99_us"] = at(0.99);
+    }
+
+private:
+    double started_ = 0;
+    std::vector<double> samples_;
+};
+
 // Every frame rendered whole and diffed against the last.
 void BM_PresentShiftFrameWhole(benchmark::State& state) {
     const display::PictureSize size = sizeOf(state);
@@ -79,16 +99,20 @@ void BM_PresentShiftFrame(benchmark::State& state) {
     display::CellFrame shown = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
     std::size_t bytes = 0;
     std::int64_t frames = 0;
+    FrameTimes times;
     for (auto _ : state) {
         state.PauseTiming();
         game.playWithKeys();
         state.ResumeTiming();
+        times.start();
         const display::CellFrame& next = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
         bytes += encoder.encode(&shown, next, colours).size();
         shown = next;
+        times.stop();
         ++frames;
     }
     reportBytes(state, bytes, frames);
+    times.report(state);
 }
 BENCHMARK(BM_PresentShiftFrame)
     ->ArgsProduct({{LARGE.columns}, {LARGE.rows}, {0, 1, 2}})

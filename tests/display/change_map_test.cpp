@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shift_scene.h"
+
 namespace tsubahaki::display {
 namespace {
 
@@ -46,12 +48,15 @@ TEST(ChangeMapTest, TheFirstLookSeesEverythingAndAnUnchangedPictureNothing) {
     EXPECT_TRUE(tracker.update(bitmap).all()) << "after the screen was lost";
 }
 
-// Without notes of its changes nothing tells what stayed: every look sees every block.
-TEST(ChangeMapTest, ABitmapThatNotesNothingChangesWholeAtEveryLook) {
+// Without notes of its painting the bitmap is compared whole: even a pixel written directly is
+// found.
+TEST(ChangeMapTest, ABitmapThatNotesNothingIsComparedWhole) {
     Bitmap bitmap(32, 24, WHITE);
     ChangeTracker tracker(Box{0, 0, 32, 24}, 8);
     EXPECT_TRUE(tracker.update(bitmap).all());
-    EXPECT_TRUE(tracker.update(bitmap).all());
+    EXPECT_FALSE(tracker.update(bitmap).any());
+    bitmap.pixel(17, 9) = RED;
+    EXPECT_EQ(drawn(tracker.update(bitmap)), "....\n..#.\n....\n");
 }
 
 TEST(ChangeMapTest, EachChangeMarksExactlyTheBlocksItTouches) {
@@ -83,9 +88,9 @@ TEST(ChangeMapTest, EverythingChangedMarksEveryBlock) {
 }
 
 // A game paints its figures again every tick, mostly where they already are: painting what is
-// there changes nothing; only the stretch of a row that differs is noted. A pixel painted over
-// and back since the last look is noted, which costs a block drawn again, never a change missed.
-TEST(ChangeMapTest, PaintingWhatIsThereChangesNothingAndOnlyTheDifferingStretchIsNoted) {
+// there changes nothing, and a figure painted over and back since the last look is found
+// unchanged when its blocks are compared.
+TEST(ChangeMapTest, PaintingWhatIsThereOrPaintingOverAndBackChangesNothing) {
     Watched w;
     for (int y = 0; y < 24; ++y) w.bitmap.fillRow(y, 0, 32, WHITE);
     w.bitmap.plot(5, 5, WHITE);
@@ -97,7 +102,7 @@ TEST(ChangeMapTest, PaintingWhatIsThereChangesNothingAndOnlyTheDifferingStretchI
     EXPECT_FALSE(w.tracker.update(w.bitmap).any());
     w.bitmap.plot(3, 20, RED);
     w.bitmap.plot(3, 20, WHITE);
-    EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), "....\n....\n#...\n");
+    EXPECT_FALSE(w.tracker.update(w.bitmap).any());
 }
 
 // Each display watches the raster on its own: one's look does not hide a change from another.
@@ -139,6 +144,27 @@ TEST(ChangeMapTest, ARegionOffTheGridAndPastTheRastersEdgeHasPartialBlocksAtItsE
     EXPECT_EQ(drawn(tracker.update(bitmap)), "...\n.#.\n...\n");
     bitmap.plot(15, 10, RED);  // the first block's last column
     EXPECT_EQ(drawn(tracker.update(bitmap)), "#..\n...\n...\n");
+}
+
+// The raster's notes narrow the comparison down to the blocks painted since the last look; over
+// a shift's frames the map they give is the one a whole comparison gives, frame by frame.
+TEST(ChangeMapTest, OverAShiftTheNotedBlocksGiveTheMapAWholeComparisonGives) {
+    testing::ShiftScene scene;
+    const Box region{30, 50, 870, 650};  // the displays' region, off the blocks' grid
+    ChangeTracker noted(region), whole(region);
+    Bitmap plain(scene.raster.bitmap().width(), scene.raster.bitmap().height(), WHITE);  // notes nothing
+    int changedFrames = 0;
+    for (int tick = 0; tick < 60; ++tick) {
+        scene.draw(tick);
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) plain.pixel(x, y) = scene.raster.bitmap().pixel(x, y);
+        }
+        const ChangeMap& byNotes = noted.update(scene.raster.bitmap());
+        const ChangeMap& byComparison = whole.update(plain);
+        ASSERT_EQ(drawn(byNotes), drawn(byComparison)) << "tick " << tick;
+        changedFrames += byNotes.any() && !byNotes.all() ? 1 : 0;
+    }
+    EXPECT_GT(changedFrames, 50) << "frames with some blocks changed, not all";
 }
 
 TEST(ChangeMapTest, RectanglesCoverTheChangedBlocksJoiningEqualRunsDownwards) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "display/cells/block_glyphs.h"
@@ -20,33 +19,6 @@ bool holds(SubPixelMask mask, std::size_t i) { return (mask >> i & 1U) != 0; }
 std::int64_t distance(draw::Colour a, draw::Colour b) {
     const int dr = a.red() - b.red(), dg = a.green() - b.green(), db = a.blue() - b.blue();
     return 2 * dr * dr + 5 * dg * dg + db * db;
-}
-
-// The channels of some sub-pixels summed, and the darkest of them.
-struct ChannelSums {
-    int r = 0, g = 0, b = 0, count = 0;
-    draw::Colour darkest;
-    int darkestLuma = std::numeric_limits<int>::max();
-    VividFill vivid;
-
-    void add(draw::Colour c) {
-        r += c.red(), g += c.green(), b += c.blue(), ++count;
-        if (lumaOf(c) < darkestLuma) darkestLuma = lumaOf(c), darkest = c;
-        vivid.add(c);
-    }
-    draw::Colour average() const {
-        const auto mean = [this](int sum) { return (sum + count / 2) / count; };
-        return draw::rgb(mean(r), mean(g), mean(b));
-    }
-};
-
-// The colour a part of the cell takes: the average of its sub-pixels, or its darkest one where that
-// is ink standing out from the cell around it (its average luma given) and no vivid fill outweighs
-// it, as the scaler colours a pixel's box. Judged against the whole cell, not the part, so that an
-// outline keeps its colour whatever the split groups it with.
-draw::Colour partColour(const ChannelSums& part, int cellLuma) {
-    if (!inkStandsOut(part.darkestLuma, cellLuma)) return part.average();
-    return part.vivid.outweighsInk() ? part.vivid.average() : part.darkest;
 }
 
 Cell oneColour(draw::Colour colour, PatternShape shape) { return {colour, colour, CellKind::Picture, 0, shape.all()}; }
@@ -97,18 +69,20 @@ Cell CellFitter::fit(std::span<const draw::Colour> subPixels) const {
 // wide), the cell is one colour: a line along a cell's half then shows as a row of whole cells,
 // not as a comb of the quadrants that come next closest.
 Cell CellFitter::bestSplit(std::span<const draw::Colour> subPixels) const {
-    ChannelSums cell;
+    InkTally cell;
     for (const draw::Colour c : subPixels) cell.add(c);
     const int cellLuma = lumaOf(cell.average());
-    const draw::Colour flat = partColour(cell, cellLuma);
+    // Each part is judged against the whole cell, not itself, so that an outline keeps its colour
+    // whatever the split groups it with.
+    const draw::Colour flat = cell.colourAgainst(cellLuma);
     Cell best = oneColour(flat, shape_);
     std::int64_t bestError = 0;
     for (const draw::Colour c : subPixels) bestError += distance(c, flat);
     bool drawable = true;
     for (const Split& split : splits_) {
-        ChannelSums in, out;
+        InkTally in, out;
         for (std::size_t i = 0; i < subPixels.size(); ++i) (holds(split.mask, i) ? in : out).add(subPixels[i]);
-        const draw::Colour top = partColour(in, cellLuma), bottom = partColour(out, cellLuma);
+        const draw::Colour top = in.colourAgainst(cellLuma), bottom = out.colourAgainst(cellLuma);
         std::int64_t error = 0;
         for (std::size_t i = 0; i < subPixels.size() && error < bestError; ++i) {
             error += distance(subPixels[i], holds(split.mask, i) ? top : bottom);

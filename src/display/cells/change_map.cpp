@@ -1,6 +1,9 @@
 #include "display/cells/change_map.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "display/core/raster_sample.h"
 
 
 namespace tsubahaki::display {
@@ -20,13 +23,22 @@ ChangeMap::ChangeMap(const draw::Box& region, int blockSize)
       gridTop_(floorTo(region.top, blockSize_)),
       blockColumns_(blocksFor(gridLeft_, region.right, blockSize_)),
       blockRows_(blocksFor(gridTop_, region.bottom, blockSize_)),
-      flags_(static_cast<std::size_t>(blockColumns_) * static_cast<std::size_t>(blockRows_), 0) {}
+      flags_(static_cast<std::size_t>(blockColumns_) * static_cast<std::size_t>(blockRows_), 0),
+      rowFlags_(static_cast<std::size_t>(blockRows_), 0) {}
 
-void ChangeMap::markAll() { std::fill(flags_.begin(), flags_.end(), 1); }
+void ChangeMap::markAll() {
+    std::fill(flags_.begin(), flags_.end(), 1);
+    std::fill(rowFlags_.begin(), rowFlags_.end(), 1);
+}
 
-void ChangeMap::clear() { std::fill(flags_.begin(), flags_.end(), 0); }
+void ChangeMap::clear() {
+    std::fill(flags_.begin(), flags_.end(), 0);
+    std::fill(rowFlags_.begin(), rowFlags_.end(), 0);
+}
 
-bool ChangeMap::any() const { return std::any_of(flags_.begin(), flags_.end(), [](std::uint8_t f) { return f != 0; }); }
+bool ChangeMap::any() const {
+    return std::any_of(rowFlags_.begin(), rowFlags_.end(), [](std::uint8_t f) { return f != 0; });
+}
 
 bool ChangeMap::all() const { return std::all_of(flags_.begin(), flags_.end(), [](std::uint8_t f) { return f != 0; }); }
 
@@ -104,21 +116,106 @@ std::vector<draw::Box> ChangeMap::rectangles() const {
     return boxes;
 }
 
-ChangeTracker::ChangeTracker(const draw::Box& region, int blockSize) : map_(region, blockSize) {}
+ChangeTracker::ChangeTracker(const draw::Box& region, int blockSize)
+    : map_(region, blockSize),
+      noted_(region, blockSize),
+      copy_(static_cast<std::size_t>(std::max(region.width(), 0)) * static_cast<std::size_t>(std::max(region.height(), 0)),
+            AROUND_RASTER) {}
 
-// Each block the bitmap changed since the last look marks the region's blocks it meets: one, as
-// the region's blocks lie on the same grid when they are the same size.
-void ChangeTracker::markDamage(const draw::DamageGrid& damage) {
+bool ChangeTracker::stretchDiffers(const draw::Bitmap& bitmap, int y, int left, int right) const {
+    const draw::Box& region = map_.region();
+    const draw::Colour* kept = copy_.data() +
+                               static_cast<std::size_t>(y - region.top) * static_cast<std::size_t>(region.width()) +
+                               static_cast<std::size_t>(left - region.left);
+    if (bitmap.contains(left, y) && bitmap.contains(right - 1, y)) {
+        const auto bytes = static_cast<std::size_t>(right - left) * sizeof(draw::Colour);
+        return std::memcmp(kept, bitmap.pixels().data() + bitmap.index(left, y), bytes) != 0;
+    }
+    for (int x = left; x < right; ++x, ++kept) {
+        if (*kept != sampleRaster(bitmap, x, y)) return true;
+    }
+    return false;
+}
+
+bool ChangeTracker::compareStretch(const draw::Bitmap& bitmap, int y, int left, int right) {
+    const draw::Box& region = map_.region();
+    draw::Colour* kept = copy_.data() + static_cast<std::size_t>(y - region.top) * static_cast<std::size_t>(region.width()) +
+                         static_cast<std::size_t>(left - region.left);
+    if (bitmap.contains(left, y) && bitmap.contains(right - 1, y)) {
+        const draw::Colour* now = bitmap.pixels().data() + bitmap.index(left, y);
+        const auto bytes = static_cast<std::size_t>(right - left) * sizeof(draw::Colour);
+        if (std::memcmp(kept, now, bytes) == 0) return false;
+        std::memcpy(kept, now, bytes);
+        return true;
+    }
+    // Only a region larger than the raster reaches off it.
+    bool differed = false;
+    for (int x = left; x < right; ++x, ++kept) {
+        const draw::Colour now = sampleRaster(bitmap, x, y);
+        differed = differed || *kept != now;
+        *kept = now;
+    }
+    return differed;
+}
+
+// One raster row against the copy: a row that did not change costs one memcmp; in a row that
+// did, each block's stretch is compared and copied over when it differs.
+void ChangeTracker::compareRow(const draw::Bitmap& bitmap, int y) {
+    const draw::Box& region = map_.region();
+    const int blockRow = (y - map_.gridTop()) / map_.blockSize();
+    if (bitmap.contains(region.left, y) && bitmap.contains(region.right - 1, y)) {
+        const draw::Colour* kept = copy_.data() + static_cast<std::size_t>(y - region.top) * static_cast<std::size_t>(region.width());
+        const draw::Colour* now = bitmap.pixels().data() + bitmap.index(region.left, y);
+        if (std::memcmp(kept, now, static_cast<std::size_t>(region.width()) * sizeof(draw::Colour)) == 0) return;
+    }
+    for (int column = 0; column < map_.blockColumns(); ++column) {
+        const draw::Box box = map_.blockBox(column, blockRow);
+        if (compareStretch(bitmap, y, box.left, box.right)) map_.mark(column, blockRow);
+    }
+}
+
+// The noted blocks [first, last) of a row of blocks, side by side: each pixel row across all of
+// them at once, one memcmp when it stayed as it was (as most do: the game paints its figures
+// over and back), block by block when it did not.
+void ChangeTracker::compareRun(const draw::Bitmap& bitmap, int blockRow, int first, int last) {
+    const draw::Box left = map_.blockBox(first, blockRow), right = map_.blockBox(last - 1, blockRow);
+    for (int y = left.top; y < left.bottom; ++y) {
+        if (!stretchDiffers(bitmap, y, left.left, right.right)) continue;
+        for (int column = first; column < last; ++column) {
+            const draw::Box box = map_.blockBox(column, blockRow);
+            if (compareStretch(bitmap, y, box.left, box.right)) map_.mark(column, blockRow);
+        }
+    }
+}
+
+// The blocks the bitmap noted as painted since the last look, each compared with the copy; the
+// region's blocks lie on the same grid when they are the same size, else every region block a
+// noted block meets is compared.
+void ChangeTracker::compareNoted(const draw::Bitmap& bitmap, const draw::DamageGrid& damage) {
     constexpr int SIZE = draw::DamageGrid::BLOCK_SIZE;
     const draw::Box& region = map_.region();
-    const int firstRow = std::max(region.top, 0) / SIZE;
-    const int lastRow = std::min((region.bottom - 1) / SIZE, damage.blockRows() - 1);
+    const int firstRow = std::max(region.top, 0) / SIZE, lastRow = std::min((region.bottom - 1) / SIZE, damage.blockRows() - 1);
     const int firstColumn = std::max(region.left, 0) / SIZE;
     const int lastColumn = std::min((region.right - 1) / SIZE, damage.blockColumns() - 1);
+    ChangeMap& noted = noted_;
+    noted.clear();
     for (int row = firstRow; row <= lastRow; ++row) {
         if (!damage.rowChangedSince(row, seen_)) continue;
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            if (damage.changedSince(column, row, seen_)) map_.markWithin({column * SIZE, row * SIZE, (column + 1) * SIZE, (row + 1) * SIZE});
+            if (damage.changedSince(column, row, seen_)) noted.markWithin({column * SIZE, row * SIZE, (column + 1) * SIZE, (row + 1) * SIZE});
+        }
+    }
+    for (int row = 0; row < noted.blockRows(); ++row) {
+        if (!noted.rowChanged(row)) continue;
+        for (int column = 0; column < noted.blockColumns();) {
+            if (!noted.changed(column, row)) {
+                ++column;
+                continue;
+            }
+            int end = column + 1;
+            while (end < noted.blockColumns() && noted.changed(end, row)) ++end;
+            compareRun(bitmap, row, column, end);
+            column = end;
         }
     }
 }
@@ -126,10 +223,12 @@ void ChangeTracker::markDamage(const draw::DamageGrid& damage) {
 const ChangeMap& ChangeTracker::update(const draw::Bitmap& bitmap) {
     map_.clear();
     const draw::DamageGrid* damage = bitmap.damage();
-    if (!known_ || !damage || looked_ != &bitmap || damage->latest() < seen_) {
-        map_.markAll();
-    } else if (damage->latest() > seen_) {
-        markDamage(*damage);
+    const bool notesSinceLook = damage && looked_ == &bitmap && damage->latest() >= seen_;
+    if (notesSinceLook && known_) {
+        if (damage->latest() > seen_) compareNoted(bitmap, *damage);
+    } else {
+        for (int y = map_.region().top; y < map_.region().bottom; ++y) compareRow(bitmap, y);
+        if (!known_) map_.markAll();
     }
     known_ = true;
     looked_ = &bitmap;

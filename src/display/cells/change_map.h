@@ -28,7 +28,12 @@ public:
     int blockRows() const { return blockRows_; }
 
     bool changed(int blockColumn, int blockRow) const { return flags_[index(blockColumn, blockRow)] != 0; }
-    void mark(int blockColumn, int blockRow) { flags_[index(blockColumn, blockRow)] = 1; }
+    // Whether any block of the row of blocks changed: the rows without change are passed over.
+    bool rowChanged(int blockRow) const { return rowFlags_[static_cast<std::size_t>(blockRow)] != 0; }
+    void mark(int blockColumn, int blockRow) {
+        flags_[index(blockColumn, blockRow)] = 1;
+        rowFlags_[static_cast<std::size_t>(blockRow)] = 1;
+    }
     void markAll();
     // Marks every block that a box of raster pixels meets.
     void markWithin(const draw::Box& pixels);
@@ -65,31 +70,40 @@ private:
     int blockColumns_ = 0;
     int blockRows_ = 0;
     std::vector<std::uint8_t> flags_;
+    std::vector<std::uint8_t> rowFlags_;  // per row of blocks: any of them changed
 };
 
-// Tells which blocks of the region a bitmap's painting changed since the last look, from the
-// blocks the bitmap notes as it is painted (draw::DamageGrid): no copy of the picture, and no
-// pixel read. A block painted over and back to what it was counts as changed, which costs a
-// block drawn again, never a change missed. A bitmap that notes nothing has every block changed
-// at every look.
+// Tells which blocks of the region changed since the last look, keeping a copy of the region as
+// it was then. Where the bitmap notes the blocks its painting changed (draw::DamageGrid), only
+// those are compared with the copy: a tick's painting touches a few hundred blocks, and a figure
+// painted over and back, as the game paints its figures every tick, is found unchanged there.
+// A bitmap that notes nothing is compared whole, a row with one memcmp.
 class ChangeTracker {
 public:
     static constexpr int DEFAULT_BLOCK_SIZE = draw::DamageGrid::BLOCK_SIZE;
 
     explicit ChangeTracker(const draw::Box& region, int blockSize = DEFAULT_BLOCK_SIZE);
 
-    // The blocks bitmap's painting changed since the last look. The first look, and the first
-    // after forget(), reports every block changed.
+    // The blocks in which bitmap differs from the picture last looked at; the copy is brought up
+    // to date. The first look, and the first after forget(), reports every block changed.
     const ChangeMap& update(const draw::Bitmap& bitmap);
     // The next update reports everything changed (the picture on the screen was lost).
     void forget() { known_ = false; }
 
 private:
-    void markDamage(const draw::DamageGrid& damage);
+    void compareNoted(const draw::Bitmap& bitmap, const draw::DamageGrid& damage);
+    void compareRun(const draw::Bitmap& bitmap, int blockRow, int first, int last);
+    bool stretchDiffers(const draw::Bitmap& bitmap, int y, int left, int right) const;
+    void compareRow(const draw::Bitmap& bitmap, int y);
+    // Compares pixels [left, right) of row y with the copy and brings it up to date; whether
+    // they differed.
+    bool compareStretch(const draw::Bitmap& bitmap, int y, int left, int right);
 
     ChangeMap map_;
+    ChangeMap noted_;                 // the blocks the bitmap noted as painted, to compare
+    std::vector<draw::Colour> copy_;  // the region, row-major, as sampleRaster sees it
     const draw::Bitmap* looked_ = nullptr;  // the bitmap of the last look
-    std::uint64_t seen_ = 0;                // its latest change then
+    std::uint64_t seen_ = 0;                // its latest noted change then
     bool known_ = false;
 };
 

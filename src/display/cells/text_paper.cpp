@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "display/core/raster_sample.h"
-#include "internal/box_colour.h"
+#include "display/cells/ink.h"
 #include "internal/pixel_grid.h"
 
 namespace tsubahaki::display {
@@ -12,19 +12,14 @@ TextPaper::TextPaper(const draw::Bitmap& bitmap, std::span<const draw::TextRun> 
     for (const draw::TextRun& run : runs) paper_.push_back(run.box);
 }
 
-// Few pixels lie under texts, so each is summed on its own, through the paper, rather than by the
-// scaler's bands of rows.
+// The picture pixel's colour by the ink rule, as the scaler gives it, from the raster as it lies
+// around the paper.
 draw::Colour TextPaper::pixelColour(const draw::Box& pixelBox) const {
-    const int width = pixelBox.width();
-    ColumnSums sums;
-    sums.reset(static_cast<std::size_t>(width));
+    InkTally tally;
     for (int y = pixelBox.top; y < pixelBox.bottom; ++y) {
-        for (int x = pixelBox.left; x < pixelBox.right; ++x) {
-            sums.add(static_cast<std::size_t>(x - pixelBox.left), rasterAt(x, y));
-        }
-        ++sums.rows;
+        for (int x = pixelBox.left; x < pixelBox.right; ++x) tally.add(rasterAt(x, y));
     }
-    return boxColour(sums, 0, static_cast<std::size_t>(width));
+    return tally.count == 0 ? AROUND_RASTER : tally.colour();
 }
 
 // The raster pixel at (x, y) as sampleRaster gives it, or under the paper the nearest one above

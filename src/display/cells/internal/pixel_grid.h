@@ -65,6 +65,9 @@ inline BlockSpan blocksMet(int from, int to, int origin, int blockSize, int bloc
 // Flags the columns of blocks that hold a changed block in the given rows of blocks; whether any
 // does, so that an untouched row of pixels costs one pass over the block columns.
 inline bool markChangedBlockColumns(const ChangeMap& changes, BlockSpan rows, std::vector<std::uint8_t>& changed) {
+    bool rowsChanged = false;
+    for (int r = rows.first; r <= rows.last; ++r) rowsChanged = rowsChanged || changes.rowChanged(r);
+    if (!rowsChanged) return false;
     bool any = false;
     for (int b = 0; b < changes.blockColumns(); ++b) {
         std::uint8_t flag = 0;
