@@ -28,13 +28,18 @@ TEST(SixelEncoderTest, ALongRunIsCountedAndAShortOneWrittenOut) {
     const PixelImage picture = pictureOf({{RED, RED, RED, RED, RED, BLUE, BLUE, BLUE}});
     EXPECT_EQ(sixelData(picture, picture.bounds()),
               "\"1;1;8;1#0;2;100;0;0#1;2;0;0;100"
-              "#0!5@$#1!5?@@@");
+              "#0!8@$#1!5?@@@");
 }
 
-TEST(SixelEncoderTest, EachColourSetsItsRowsOfTheBandAndTrailingBlanksAreDropped) {
-    // Column 1 has blue on top: red sets only the lower bit there; blue's row ends after it.
-    const PixelImage picture = pictureOf({{RED, BLUE, RED}, {RED, RED, RED}});
-    EXPECT_EQ(sixelData(picture, picture.bounds()), "\"1;1;3;2#0;2;100;0;0#1;2;0;0;100#0BAB$#1?@");
+TEST(SixelEncoderTest, TheCommonestColourFillsTheBandTheOthersGoOverItAndTrailingBlanksAreDropped) {
+    // Red, the commonest, sets both rows of every column; blue then sets its top pixel in column 1,
+    // and its row ends there.
+    const PixelImage picture = pictureOf({{RED, BLUE, RED, RED}, {RED, RED, RED, RED}});
+    EXPECT_EQ(sixelData(picture, picture.bounds()), "\"1;1;4;2#0;2;100;0;0#1;2;0;0;100#0!4B$#1?@");
+    // Blue, met first, is register 0, but red is the commonest: red goes first.
+    const PixelImage blueFirst = pictureOf({{BLUE, RED, RED, RED}, {GREY, RED, RED, RED}});
+    EXPECT_EQ(sixelData(blueFirst, blueFirst.bounds()),
+              "\"1;1;4;2#0;2;0;0;100#1;2;100;0;0#2;2;50;50;50#1!4B$#0@$#2A");
 }
 
 TEST(SixelEncoderTest, BandsOfSixRowsAreSeparatedAndTheLastOneCoversOnlyItsRows) {

@@ -47,6 +47,33 @@ void appendColourRow(std::string& out, const std::vector<std::array<int, BAND_HE
     if (runLength > 0 && runChar != '?') appendRun(out, runChar, runLength);
 }
 
+// The register of most of a band's pixels, of those `used` in it; the first met of equals.
+int commonestColour(const std::vector<std::array<int, BAND_HEIGHT>>& band, const std::vector<int>& used, int rows) {
+    std::array<int, SixelPalette::MAX_REGISTERS> count{};
+    for (const auto& column : band) {
+        for (int i = 0; i < rows; ++i) ++count[static_cast<std::size_t>(column[static_cast<std::size_t>(i)])];
+    }
+    return *std::max_element(used.begin(), used.end(), [&count](int a, int b) {
+        return count[static_cast<std::size_t>(a)] < count[static_cast<std::size_t>(b)];
+    });
+}
+
+// A band's sixels. Its commonest colour goes first, one run over the whole band, and the other
+// colours are drawn over it (a sixel sets the pixels of its colour over what the band holds):
+// the commonest colour, the field around a figure, costs a few bytes, not the runs around every
+// other colour's pixels.
+void appendBand(std::string& out, const std::vector<std::array<int, BAND_HEIGHT>>& band, const std::vector<int>& used,
+                int rows) {
+    const int fill = commonestColour(band, used, rows);
+    out += '#' + std::to_string(fill);
+    appendRun(out, static_cast<char>('?' + (1 << rows) - 1), static_cast<int>(band.size()));
+    for (const int colour : used) {
+        if (colour == fill) continue;
+        out += "$#" + std::to_string(colour);
+        appendColourRow(out, band, colour, rows);
+    }
+}
+
 }  // namespace
 
 SixelPalette::SixelPalette(const PixelImage& picture, const draw::Box& area, int scale)
@@ -136,11 +163,7 @@ std::string sixelData(const PixelImage& picture, const draw::Box& area, int scal
             }
         }
         if (top != area.top) out += '-';
-        for (std::size_t i = 0; i < used.size(); ++i) {
-            if (i > 0) out += '$';
-            out += '#' + std::to_string(used[i]);
-            appendColourRow(out, band, used[i], rows);
-        }
+        appendBand(out, band, used, rows);
     }
     return out;
 }

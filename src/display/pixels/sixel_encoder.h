@@ -45,7 +45,8 @@ private:
 // Sixel: each changed box of the picture as a sixel image drawn at its cell, boxes close
 // together as one where that costs less (IMAGE_COST). Boxes are widened to whole cells, since a
 // sixel image starts at the top-left of the cursor's cell; colours are
-// registers, runs of a repeated sixel are run-length coded, and pixels of a band below the box
+// registers, each band its commonest colour laid over all of it and the others drawn over that,
+// runs of a repeated sixel are run-length coded, and pixels of a band below the box
 // are left transparent so the cells below keep what they show. Sixel has no scaling of its own:
 // a picture shown at a scale is sent pixel-replicated, which the run-length coding keeps cheap
 // along the rows.
