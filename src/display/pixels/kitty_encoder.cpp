@@ -31,6 +31,12 @@ int edgeOnCell(int edge, int lead, const PixelLayout& layout, int cell, int imag
     return edge;
 }
 
+std::int64_t pixelsOf(const std::vector<draw::Box>& boxes) {
+    std::int64_t pixels = 0;
+    for (const draw::Box& box : boxes) pixels += areaOf(box);
+    return pixels;
+}
+
 }  // namespace
 
 draw::Box kittyImageBox(const draw::Box& shown, const PixelLayout& layout, int imageWidth, int imageHeight) {
@@ -128,8 +134,7 @@ std::string KittyEncoder::draw(const PixelImage& picture, const std::vector<draw
     if (!whole) {
         const std::vector<draw::Box> boxes = patchBoxes(picture, areas, layout);
         if (boxes.empty()) return {};
-        std::int64_t pixels = 0;
-        for (const draw::Box& box : boxes) pixels += areaOf(box);
+        const std::int64_t pixels = pixelsOf(boxes);
         if (!live_.empty() && live_.size() + boxes.size() <= PATCH_LIMIT + 1 &&
             patchPixels_ + pixels <= PATCH_PICTURES * areaOf(picture.bounds())) {
             patchPixels_ += pixels;
