@@ -2,11 +2,15 @@
 // and spits, in truecolor at 175 x 63 cells (a large terminal) and 80 x 24 (the smallest common
 // one): the whole picture rendered and diffed every frame, the same through the change map (in
 // half blocks, quadrants and sextants), an unchanged frame and a full first frame. Images: kitty
-// and sixel frames of a shift at 1:1. And a whole shift filmed into an animated PNG, as --animation does: its time and its size.
+// and sixel frames of a shift at 1:1 (each frame's CPU time: median and 99th percentile). And a
+// whole shift filmed into an animated PNG, as --animation does: its time and its size.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,14 +217,14 @@ BENCHMARK(BM_FullFirstFrame)->Args({LARGE.columns, LARGE.rows})->Unit(benchmark:
 // Images at 1:1 in cells of 10 x 20 pixels: the picture region and its layout.
 const display::PixelLayout PIXEL_LAYOUT{840, 600, 84, 30, 10, 20};
 
-// The pixel display's work for one frame: the changed blocks, the picture brought up to date,
-// their bytes.
+// The pixel display's work for one frame: the changed rectangles, the picture brought up to date
+// in them, their bytes.
 struct PixelPipeline {
     explicit PixelPipeline(std::unique_ptr<display::PixelEncoder> e) : encoder(std::move(e)) {}
 
     std::string frame(const draw::Bitmap& bitmap, bool whole) {
         if (whole) tracker.forget();
-        const draw::Box changed = picture.update(bitmap, tracker.update(bitmap).bounds());
+        const std::vector<draw::Box> changed = picture.update(bitmap, tracker.update(bitmap).rectangles());
         return encoder->draw(picture.image(), changed, PIXEL_LAYOUT, whole);
     }
 
@@ -229,27 +233,56 @@ struct PixelPipeline {
     display::ScaledPicture picture{display::PICTURE_REGION, PIXEL_LAYOUT.width, PIXEL_LAYOUT.height};
 };
 
+// The CPU time of each frame, for its median and its worst percent.
+class FrameTimes {
+public:
+    void start() { begin_ = threadCpuNs(); }
+    void stop() { times_.push_back(threadCpuNs() - begin_); }
+    // The time below which `fraction` of the frames took, in microseconds.
+    double quantileUs(double fraction) {
+        if (times_.empty()) return 0;
+        const auto at = static_cast<std::size_t>(fraction * static_cast<double>(times_.size() - 1));
+        std::nth_element(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(at), times_.end());
+        return static_cast<double>(times_[at]) / 1000.0;
+    }
+
+private:
+    static std::int64_t threadCpuNs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+    std::int64_t begin_ = 0;
+    std::vector<std::int64_t> times_;
+};
+
+// The frames of a shift in which the worker walks and spits, as the cell benchmarks play it: the
+// cars, the worker and the spit move in places far apart.
 template <typename Encoder>
 void BM_PixelShiftFrame(benchmark::State& state) {
     bench::BenchGame game;
-    game::playTick(game.platform, game.palette, game.state);
+    game.playWithKeys();
     PixelPipeline pipeline(std::make_unique<Encoder>());
     pipeline.frame(game.raster.bitmap(), true);
     std::size_t bytes = 0;
     std::size_t worst = 0;
     std::int64_t frames = 0;
+    FrameTimes times;
     for (auto _ : state) {
         state.PauseTiming();
-        if (game.state.tick >= game::SHIFT_TICKS) game.state = game::ShiftState{};
-        game::playTick(game.platform, game.palette, game.state);
+        game.playWithKeys();
         state.ResumeTiming();
+        times.start();
         const std::size_t size = pipeline.frame(game.raster.bitmap(), false).size();
+        times.stop();
         bytes += size;
         worst = std::max(worst, size);
         ++frames;
     }
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
     state.counters["worst_bytes"] = static_cast<double>(worst);
+    state.counters["cpu_median_us"] = times.quantileUs(0.5);
+    state.counters["cpu_p99_us"] = times.quantileUs(0.99);
 }
 BENCHMARK(BM_PixelShiftFrame<display::KittyEncoder>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PixelShiftFrame<display::SixelEncoder>)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,7 @@ TEST(KittyEncoderTest, ALongPayloadIsSplitIntoChunksOnlyTheFirstCarryingTheKeys)
 TEST(KittyEncoderTest, TheFirstDrawingIsTheWholePictureAtThePicturesTopLeft) {
     KittyEncoder encoder;
     const PixelImage picture = numbered(4, 3);
-    const std::string out = encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    const std::string out = encoder.draw(picture, {picture.bounds()}, LAYOUT, true);
     // Saved cursor, up the picture's one row, the image, the cursor back.
     EXPECT_TRUE(out.starts_with("\x1b" "7\r\x1b[1A\x1b_G")) << out;
     EXPECT_TRUE(out.ends_with("\x1b\\\x1b" "8"));
@@ -111,9 +112,9 @@ TEST(KittyEncoderTest, TheFirstDrawingIsTheWholePictureAtThePicturesTopLeft) {
 TEST(KittyEncoderTest, AChangedBoxIsANewImageAtItsCellWithThePixelOffsetAbove) {
     KittyEncoder encoder;
     const PixelImage picture = numbered(4, 3);
-    encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    encoder.draw(picture, {picture.bounds()}, LAYOUT, true);
     const draw::Box box{3, 1, 4, 3};
-    const std::string out = encoder.draw(picture, box, LAYOUT, false);
+    const std::string out = encoder.draw(picture, {box}, LAYOUT, false);
     // Column 1 (pixel 3 in cells 2 wide), one pixel in, one down.
     EXPECT_TRUE(out.starts_with("\x1b" "7\r\x1b[1A\x1b[1C\x1b_G")) << out;
     const std::vector<Command> commands = commandsIn(out);
@@ -127,12 +128,13 @@ TEST(KittyEncoderTest, AChangedBoxIsANewImageAtItsCellWithThePixelOffsetAbove) {
 
 TEST(KittyEncoderTest, PatchesAreReplacedByAFreshWholePictureAndTheOldImagesDeleted) {
     KittyEncoder encoder;
-    const PixelImage picture = numbered(4, 3);
-    encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    const PixelImage picture = numbered(40, 30);  // more pixels than the patches: only their number counts
+    const PixelLayout layout{40, 30, 20, 8, 2, 4};
+    encoder.draw(picture, {picture.bounds()}, layout, true);
     std::string out;
     std::size_t most = 0;
     for (std::size_t i = 0; i < 3 * KittyEncoder::PATCH_LIMIT; ++i) {
-        out = encoder.draw(picture, {0, 0, 1, 1}, LAYOUT, false);
+        out = encoder.draw(picture, {{0, 0, 1, 1}}, layout, false);
         most = std::max(most, encoder.liveIds().size());
         if (encoder.liveIds().size() == 1) break;
     }
@@ -140,24 +142,70 @@ TEST(KittyEncoderTest, PatchesAreReplacedByAFreshWholePictureAndTheOldImagesDele
     ASSERT_EQ(encoder.liveIds().size(), 1u);
     const std::vector<Command> commands = commandsIn(out);
     ASSERT_EQ(commands.size(), KittyEncoder::PATCH_LIMIT + 2);
-    EXPECT_TRUE(commands[0].keys.starts_with("a=T,f=24,o=z,s=4,v=3,i=" + std::to_string(encoder.liveIds()[0])))
+    EXPECT_TRUE(commands[0].keys.starts_with("a=T,f=24,o=z,s=40,v=30,i=" + std::to_string(encoder.liveIds()[0])))
         << "the new picture goes up before the old ones go";
     for (std::size_t i = 0; i <= KittyEncoder::PATCH_LIMIT; ++i) {
         EXPECT_EQ(commands[i + 1].keys, "a=d,d=I,i=" + std::to_string(KittyEncoder::FIRST_ID + i) + ",q=2");
     }
 }
 
+// The terminal keeps every patch's pixels: once they would add up to more than PATCH_PICTURES
+// pictures, the whole picture goes again, however few the patches.
+TEST(KittyEncoderTest, PatchesOfMorePixelsThanTheBoundAreReplacedByAWholePicture) {
+    KittyEncoder encoder;
+    const PixelImage picture = numbered(4, 3);
+    encoder.draw(picture, {}, LAYOUT, true);
+    const draw::Box half{0, 0, 2, 3};  // half the picture
+    for (std::int64_t i = 0; i < 2 * KittyEncoder::PATCH_PICTURES; ++i) {
+        const std::vector<Command> patch = commandsIn(encoder.draw(picture, {half}, LAYOUT, false));
+        ASSERT_EQ(patch.size(), 1u);
+        ASSERT_TRUE(patch[0].keys.starts_with("a=T,f=24,o=z,s=2,v=3,")) << i << ": " << patch[0].keys;
+    }
+    const std::vector<Command> next = commandsIn(encoder.draw(picture, {half}, LAYOUT, false));
+    ASSERT_EQ(next.size(), 2 + 2 * KittyEncoder::PATCH_PICTURES);
+    EXPECT_TRUE(next[0].keys.starts_with("a=T,f=24,o=z,s=4,v=3,")) << next[0].keys;
+    EXPECT_EQ(encoder.liveIds().size(), 1u);
+}
+
+// Several boxes in one drawing: an image for each box far from the others, one for boxes close
+// together, each at its own place, and the cursor parked again after each.
+TEST(KittyEncoderTest, BoxesFarApartAreImagesOfTheirOwnAndBoxesCloseTogetherOne) {
+    KittyEncoder encoder;
+    const PixelImage picture = numbered(200, 100);
+    const PixelLayout layout{200, 100, 20, 10, 10, 10};
+    encoder.draw(picture, {}, layout, true);
+    const std::string out = encoder.draw(picture, {{1, 1, 3, 3}, {150, 80, 155, 84}, {4, 2, 6, 5}}, layout, false);
+    std::vector<Command> commands = commandsIn(out);
+    ASSERT_EQ(commands.size(), 2u);
+    // The box of the two close ones (a pixel into its cell) and the far one (on a cell's corner).
+    std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
+        return a.keys.find(",X=1,Y=1,") != std::string::npos && b.keys.find(",X=1,Y=1,") == std::string::npos;
+    });
+    EXPECT_TRUE(commands[0].keys.starts_with("a=T,f=24,o=z,s=5,v=4,")) << commands[0].keys;
+    EXPECT_NE(commands[0].keys.find(",X=1,Y=1,"), std::string::npos) << commands[0].keys;
+    EXPECT_EQ(inflate(decodeBase64(commands[0].payload), 60), pixelsOf(picture, {1, 1, 6, 5}));
+    EXPECT_TRUE(commands[1].keys.starts_with("a=T,f=24,o=z,s=5,v=4,")) << commands[1].keys;
+    EXPECT_NE(commands[1].keys.find(",X=0,Y=0,"), std::string::npos) << commands[1].keys;
+    EXPECT_EQ(inflate(decodeBase64(commands[1].payload), 60), pixelsOf(picture, {150, 80, 155, 84}));
+    // Each image between a save and a restore: at row 8 and column 15 of the picture's 10 rows, and
+    // at its top-left cell.
+    EXPECT_NE(out.find("\x1b" "7\r\x1b[2A\x1b[15C\x1b_G"), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b" "7\r\x1b[10A\x1b_G"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\x1b\\\x1b" "8\x1b" "7"), out.find("\x1b\\")) << "the first image is followed by the second";
+    EXPECT_TRUE(out.ends_with("\x1b\\\x1b" "8"));
+}
+
 TEST(KittyEncoderTest, ErasingDeletesEveryImageAndAFreshStartKeepsThemButUsesNewIds) {
     KittyEncoder encoder;
     const PixelImage picture = numbered(4, 3);
-    encoder.draw(picture, picture.bounds(), LAYOUT, true);
-    encoder.draw(picture, {0, 0, 2, 2}, LAYOUT, false);
+    encoder.draw(picture, {picture.bounds()}, LAYOUT, true);
+    encoder.draw(picture, {{0, 0, 2, 2}}, LAYOUT, false);
     EXPECT_EQ(encoder.erase(), "\x1b_Ga=d,d=I,i=" + std::to_string(KittyEncoder::FIRST_ID) + ",q=2\x1b\\" +
                                    "\x1b_Ga=d,d=I,i=" + std::to_string(KittyEncoder::FIRST_ID + 1) + ",q=2\x1b\\");
     EXPECT_TRUE(encoder.liveIds().empty());
-    encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    encoder.draw(picture, {picture.bounds()}, LAYOUT, true);
     encoder.startAfresh();
-    const std::string out = encoder.draw(picture, picture.bounds(), LAYOUT, true);
+    const std::string out = encoder.draw(picture, {picture.bounds()}, LAYOUT, true);
     EXPECT_EQ(out.find("a=d"), std::string::npos) << "a picture left above the console text stays";
     EXPECT_EQ(encoder.liveIds(), std::vector<std::uint32_t>{KittyEncoder::FIRST_ID + 3});
 }
@@ -212,7 +260,7 @@ TEST(KittyEncoderTest, AnEnlargedPictureSendsItsOwnPixelsAndAsksTheTerminalToStr
     EXPECT_EQ(inflate(decodeBase64(commands[0].payload), 36), pixelsOf(picture, picture.bounds()))
         << "the picture's own pixels, no more";
     // The shown box of image pixel (1, 1) is widened right and down to the next cell edges.
-    const std::vector<Command> patch = commandsIn(encoder.draw(picture, {2, 2, 4, 4}, layout, false));
+    const std::vector<Command> patch = commandsIn(encoder.draw(picture, {{2, 2, 4, 4}}, layout, false));
     ASSERT_EQ(patch.size(), 1u);
     EXPECT_TRUE(patch[0].keys.starts_with("a=T,f=24,o=z,s=3,v=2,")) << patch[0].keys;
     EXPECT_NE(patch[0].keys.find(",X=0,Y=0,c=2,r=1,"), std::string::npos) << patch[0].keys;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "display/cells/picture_size.h"
+#include "display/core/raster_sample.h"
 #include "display/fake_terminal.h"
 #include "display/game_pictures.h"
 #include "display/pixels/kitty_encoder.h"
@@ -18,12 +20,13 @@ namespace {
 // Records what it was asked to draw, so the display's choices show without decoding images.
 struct RecordingEncoder : PixelEncoder {
     struct Drawing {
-        draw::Box area;
+        std::vector<draw::Box> areas;
         PixelLayout layout;
         bool whole;
     };
-    std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout, bool whole) override {
-        drawings->push_back({area, layout, whole});
+    std::string draw(const PixelImage& picture, const std::vector<draw::Box>& areas, const PixelLayout& layout,
+                     bool whole) override {
+        drawings->push_back({areas, layout, whole});
         lastPicture = &picture;
         return "<draw>";
     }
@@ -139,6 +142,40 @@ TEST(ScaledPictureTest, OneToOneCopiesAndScalingAveragesTheCoveredPixels) {
     EXPECT_EQ(half.image().pixel(0, 0), draw::rgb(50, 25, 10));
 }
 
+// Each box's rows are copied whole; what comes back is the box of the pixels that now differ,
+// so a box of blocks around a small change costs only the change.
+TEST(ScaledPictureTest, OneToOneReportsTheBoxOfThePixelsThatDifferedInEachChangedBox) {
+    draw::Bitmap bitmap(40, 30, draw::rgb(10, 20, 30));
+    const draw::Box region{4, 2, 36, 26};
+    ScaledPicture picture(region, region.width(), region.height());
+    EXPECT_EQ(picture.update(bitmap, region), (draw::Box{0, 0, 32, 24}));
+    EXPECT_EQ(picture.update(bitmap, region), draw::Box{}) << "nothing differs";
+    bitmap.pixel(9, 5) = draw::rgb(1, 1, 1);
+    bitmap.pixel(6, 7) = draw::rgb(2, 2, 2);
+    bitmap.pixel(30, 20) = draw::rgb(3, 3, 3);
+    const std::vector<draw::Box> shown = picture.update(bitmap, std::vector<draw::Box>{{4, 2, 12, 10}, {12, 2, 20, 10},
+                                                                                       {28, 18, 36, 26}});
+    EXPECT_EQ(shown, (std::vector<draw::Box>{{2, 3, 6, 6}, {26, 18, 27, 19}})) << "the unchanged box drops out";
+    for (int y = 0; y < region.height(); ++y) {
+        for (int x = 0; x < region.width(); ++x) {
+            ASSERT_EQ(picture.image().pixel(x, y), bitmap.pixel(region.left + x, region.top + y)) << x << "," << y;
+        }
+    }
+}
+
+TEST(ScaledPictureTest, ARegionPastTheRasterShowsTheColourAroundItAndReportsOnlyWhatDiffered) {
+    draw::Bitmap bitmap(6, 4, draw::rgb(10, 20, 30));
+    const draw::Box region{-2, -1, 8, 5};
+    ScaledPicture picture(region, region.width(), region.height());
+    EXPECT_EQ(picture.update(bitmap, region), (draw::Box{0, 0, 10, 6}));
+    EXPECT_EQ(picture.image().pixel(0, 0), AROUND_RASTER);
+    EXPECT_EQ(picture.image().pixel(9, 5), AROUND_RASTER);
+    EXPECT_EQ(picture.image().pixel(2, 1), draw::rgb(10, 20, 30));
+    bitmap.pixel(5, 0) = draw::rgb(7, 7, 7);
+    EXPECT_EQ(picture.update(bitmap, region), (draw::Box{7, 1, 8, 2}));
+    EXPECT_EQ(picture.image().pixel(7, 1), draw::rgb(7, 7, 7));
+}
+
 TEST(ScaledPictureTest, EnlargedEachRasterPixelIsAnExactBlockAndAChangeCoversItsScaledBox) {
     draw::Bitmap bitmap(12, 10, draw::rgb(0, 0, 0));
     for (int y = 0; y < 10; ++y) {
@@ -154,10 +191,11 @@ TEST(ScaledPictureTest, EnlargedEachRasterPixelIsAnExactBlockAndAChangeCoversIts
                 ASSERT_EQ(shownPixel(picture.image(), scale, x, y), c) << scale << ": " << x << "," << y;
             }
         }
-        bitmap.pixel(5, 3) = draw::rgb(1, 2, 3);
+        bitmap.pixel(5, 3) = draw::rgb(1, 2, scale);
         const draw::Box changed = picture.update(bitmap, {5, 3, 7, 4});
-        EXPECT_EQ(changed, (draw::Box{3 * scale, 2 * scale, 5 * scale, 3 * scale})) << "the raster box times " << scale;
-        EXPECT_EQ(shownPixel(picture.image(), scale, 3 * scale + scale - 1, 2 * scale).blue(), 3);
+        EXPECT_EQ(changed, (draw::Box{3 * scale, 2 * scale, 4 * scale, 3 * scale}))
+            << "the pixel that changed times " << scale;
+        EXPECT_EQ(shownPixel(picture.image(), scale, 3 * scale + scale - 1, 2 * scale).blue(), scale);
     }
 }
 
@@ -171,16 +209,29 @@ TEST_F(PixelDisplayTest, TheFirstFrameReservesRowsAndDrawsTheWholePicture) {
     EXPECT_EQ(recorder->lastPicture->pixel(100 - PICTURE_REGION.left, 100 - PICTURE_REGION.top), draw::rgb(1, 2, 3));
 }
 
-TEST_F(PixelDisplayTest, LaterFramesSendOnlyTheChangedBlocksAndNothingWhenNothingChanged) {
+TEST_F(PixelDisplayTest, LaterFramesSendOnlyThePixelsThatChangedAndNothingWhenNothingChanged) {
     paint(100, 100, draw::rgb(1, 2, 3));
     presented();
     paint(300, 205, draw::rgb(9, 9, 9));
     EXPECT_EQ(presented(), "\x1b[?2026h<draw>\x1b[?2026l");
     ASSERT_EQ(drawings.size(), 2u);
     EXPECT_FALSE(drawings[1].whole);
-    // The raster's 8-pixel block that holds (300, 205), 296..304 x 200..208, in picture coordinates.
-    EXPECT_EQ(drawings[1].area, (draw::Box{266, 150, 274, 158}));
+    // The square at (300, 205), in picture coordinates.
+    EXPECT_EQ(drawings[1].areas, (std::vector<draw::Box>{{270, 155, 272, 157}}));
     EXPECT_EQ(presented(), "");
+}
+
+TEST_F(PixelDisplayTest, ChangesFarApartAreDrawnAsTheirOwnBoxesInOneFrame) {
+    paint(100, 100, draw::rgb(1, 2, 3));
+    presented();
+    paint(40, 60, draw::rgb(9, 9, 9));
+    paint(800, 600, draw::rgb(9, 9, 9));
+    paint(100, 100, draw::rgb(200, 2, 3));
+    EXPECT_EQ(presented(), "\x1b[?2026h<draw>\x1b[?2026l") << "one frame, one drawing";
+    ASSERT_EQ(drawings.size(), 2u);
+    std::vector<draw::Box> areas = drawings[1].areas;
+    std::sort(areas.begin(), areas.end(), [](const draw::Box& a, const draw::Box& b) { return a.top < b.top; });
+    EXPECT_EQ(areas, (std::vector<draw::Box>{{10, 10, 12, 12}, {70, 50, 72, 52}, {770, 550, 772, 552}}));
 }
 
 TEST_F(PixelDisplayTest, AResizeErasesThePictureAndDrawsItWholeAtTheNewSize) {
@@ -221,7 +272,7 @@ TEST_F(PixelDisplayTest, AFrameTheTerminalCannotTakeInTimeIsFinishedBeforeTheNex
     presented({}, timing::Wait::Key);
     ASSERT_EQ(drawings.size(), 2u);
     EXPECT_FALSE(drawings[1].whole);
-    EXPECT_EQ(drawings[1].area, (draw::Box{266, 150, 274, 158}));
+    EXPECT_EQ(drawings[1].areas, (std::vector<draw::Box>{{270, 155, 272, 157}}));
 }
 
 TEST_F(PixelDisplayTest, AWindowTwiceAsLargeShowsThePictureTwiceAsLargeAndChangesAsTheirScaledBlocks) {
@@ -233,7 +284,7 @@ TEST_F(PixelDisplayTest, AWindowTwiceAsLargeShowsThePictureTwiceAsLargeAndChange
     paint(300, 205, draw::rgb(9, 9, 9));
     presented();
     ASSERT_EQ(drawings.size(), 2u);
-    EXPECT_EQ(drawings[1].area, (draw::Box{532, 300, 548, 316})) << "the 8-pixel block at 1:1, doubled";
+    EXPECT_EQ(drawings[1].areas, (std::vector<draw::Box>{{540, 310, 544, 314}})) << "the square at 1:1, doubled";
     EXPECT_EQ(shownPixel(*recorder->lastPicture, 2, 2 * (300 - PICTURE_REGION.left) + 1, 2 * (205 - PICTURE_REGION.top) + 1),
               draw::rgb(9, 9, 9));
 }

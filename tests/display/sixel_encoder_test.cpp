@@ -28,13 +28,18 @@ TEST(SixelEncoderTest, ALongRunIsCountedAndAShortOneWrittenOut) {
     const PixelImage picture = pictureOf({{RED, RED, RED, RED, RED, BLUE, BLUE, BLUE}});
     EXPECT_EQ(sixelData(picture, picture.bounds()),
               "\"1;1;8;1#0;2;100;0;0#1;2;0;0;100"
-              "#0!5@$#1!5?@@@");
+              "#0!8@$#1!5?@@@");
 }
 
-TEST(SixelEncoderTest, EachColourSetsItsRowsOfTheBandAndTrailingBlanksAreDropped) {
-    // Column 1 has blue on top: red sets only the lower bit there; blue's row ends after it.
-    const PixelImage picture = pictureOf({{RED, BLUE, RED}, {RED, RED, RED}});
-    EXPECT_EQ(sixelData(picture, picture.bounds()), "\"1;1;3;2#0;2;100;0;0#1;2;0;0;100#0BAB$#1?@");
+TEST(SixelEncoderTest, TheCommonestColourFillsTheBandTheOthersGoOverItAndTrailingBlanksAreDropped) {
+    // Red, the commonest, sets both rows of every column; blue then sets its top pixel in column 1,
+    // and its row ends there.
+    const PixelImage picture = pictureOf({{RED, BLUE, RED, RED}, {RED, RED, RED, RED}});
+    EXPECT_EQ(sixelData(picture, picture.bounds()), "\"1;1;4;2#0;2;100;0;0#1;2;0;0;100#0!4B$#1?@");
+    // Blue, met first, is register 0, but red is the commonest: red goes first.
+    const PixelImage blueFirst = pictureOf({{BLUE, RED, RED, RED}, {GREY, RED, RED, RED}});
+    EXPECT_EQ(sixelData(blueFirst, blueFirst.bounds()),
+              "\"1;1;4;2#0;2;0;0;100#1;2;100;0;0#2;2;50;50;50#1!4B$#0@$#2A");
 }
 
 TEST(SixelEncoderTest, BandsOfSixRowsAreSeparatedAndTheLastOneCoversOnlyItsRows) {
@@ -60,6 +65,54 @@ TEST(SixelEncoderTest, MoreColoursThanRegistersAreQuantisedToACube) {
     EXPECT_EQ(palette.registerOf(draw::rgb(255, 255, 255)), 6 * 7 * 6 - 1);
 }
 
+// Registers are numbered in the order colours are first met, row by row, however the colours
+// crowd one another in the look-up; every pixel's register is its colour's.
+TEST(SixelEncoderTest, EveryColourUpToTheLastRegisterKeepsTheNumberOfItsFirstPixel) {
+    std::vector<draw::Colour> row;
+    for (int i = 0; i < 256; ++i) {
+        // Colours alike in their low bits and alike in their high bits, and runs of one colour.
+        row.push_back(i % 2 == 0 ? draw::rgb(0, 0, i) : draw::rgb(i, i, 0));
+        if (i % 5 == 0) row.push_back(row.back());
+    }
+    std::vector<draw::Colour> again(row.rbegin(), row.rend());
+    const PixelImage picture = pictureOf({row, again});
+    const SixelPalette palette(picture, picture.bounds());
+    std::vector<draw::Colour> firstMet;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const draw::Colour colour = picture.pixel(x, y);
+            if (std::find(firstMet.begin(), firstMet.end(), colour) == firstMet.end()) firstMet.push_back(colour);
+            const auto number = std::find(firstMet.begin(), firstMet.end(), colour) - firstMet.begin();
+            ASSERT_EQ(palette.registerAt(x, y), number) << x << "," << y;
+            ASSERT_EQ(palette.registerOf(colour), number);
+        }
+    }
+    ASSERT_EQ(firstMet.size(), SixelPalette::MAX_REGISTERS);
+    const std::string definitions = palette.definitions();
+    EXPECT_EQ(std::count(definitions.begin(), definitions.end(), '#'), 256) << "not quantised";
+    row.push_back(draw::rgb(1, 2, 3));
+    const SixelPalette more(pictureOf({row}), {0, 0, static_cast<int>(row.size()), 1});
+    const std::string cube = more.definitions();
+    EXPECT_EQ(std::count(cube.begin(), cube.end(), '#'), 6 * 7 * 6) << "one colour more is quantised";
+    EXPECT_EQ(more.registerAt(static_cast<int>(row.size()) - 1, 0), more.registerOf(draw::rgb(1, 2, 3)));
+}
+
+// Several boxes in one drawing: each is an image at its own cell, and boxes close together are one.
+TEST(SixelEncoderTest, BoxesFarApartAreImagesOfTheirOwnAndBoxesCloseTogetherOne) {
+    std::vector<std::vector<draw::Colour>> rows(40, std::vector<draw::Colour>(200, GREY));
+    rows[1][1] = RED;
+    const PixelImage picture = pictureOf(rows);
+    const PixelLayout layout{200, 40, 20, 4, 10, 10};
+    SixelEncoder encoder;
+    const std::string far = encoder.draw(picture, {{1, 1, 2, 2}, {185, 31, 190, 33}}, layout, false);
+    EXPECT_EQ(far, "\x1b" "7\r\x1b[4A\x1bP0;1;0q" + sixelData(picture, {0, 0, 10, 10}) + "\x1b\\\x1b" "8" +
+                       "\x1b" "7\r\x1b[1A\x1b[18C\x1bP0;1;0q" + sixelData(picture, {180, 30, 190, 40}) +
+                       "\x1b\\\x1b" "8");
+    const std::string near = encoder.draw(picture, {{1, 1, 2, 2}, {12, 1, 13, 2}, {5, 11, 6, 12}}, layout, false);
+    EXPECT_EQ(near, "\x1b" "7\r\x1b[4A\x1bP0;1;0q" + sixelData(picture, {0, 0, 20, 20}) + "\x1b\\\x1b" "8");
+    EXPECT_EQ(encoder.draw(picture, {}, layout, false), "") << "nothing changed, nothing sent";
+}
+
 TEST(SixelEncoderTest, BoxesAreWidenedToWholeCellsWithinThePicture) {
     const PixelLayout layout{25, 30, 3, 3, 10, 12};
     const std::vector<std::pair<draw::Box, draw::Box>> cases = {
@@ -75,7 +128,7 @@ TEST(SixelEncoderTest, AChangedBoxIsDrawnAtItsCellAsATransparentSubImage) {
     const PixelImage picture = pictureOf({{RED, RED, BLUE, BLUE}, {RED, RED, BLUE, BLUE}});
     const PixelLayout layout{4, 2, 2, 2, 2, 1};  // cells 2x1: two rows of two columns
     SixelEncoder encoder;
-    EXPECT_EQ(encoder.draw(picture, {3, 1, 4, 2}, layout, false),
+    EXPECT_EQ(encoder.draw(picture, {{3, 1, 4, 2}}, layout, false),
               "\x1b" "7\r\x1b[1A\x1b[1C\x1bP0;1;0q\"1;1;2;1#0;2;0;0;100#0@@\x1b\\\x1b" "8");
     const std::string whole = encoder.draw(picture, {}, layout, true);
     EXPECT_TRUE(whole.starts_with("\x1b[?80l\x1b" "7\r\x1b[2A\x1bP0;1;0q\"1;1;4;2")) << whole;

@@ -1,10 +1,9 @@
 #include "display/pixels/kitty_encoder.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <utility>
 
+#include "display/pixels/box_merge.h"
 #include "display/pixels/region_rgb.h"
 #include "terminal/control_sequences.h"
 
@@ -15,9 +14,9 @@ constexpr std::string_view APC_G = terminal::KITTY_GRAPHICS_START;
 constexpr std::string_view ST = terminal::STRING_TERMINATOR;
 
 // The box's pixels zlib-compressed, as f=24,o=z wants them.
-std::string compressedPixels(const PixelImage& picture, const draw::Box& area) {
+std::string compressedPixels(ZlibStream& zlib, const PixelImage& picture, const draw::Box& area) {
     const std::vector<std::uint8_t> raw = regionRgb(picture, area);
-    return zlibCompress({reinterpret_cast<const char*>(raw.data()), raw.size()});
+    return zlib.compress({reinterpret_cast<const char*>(raw.data()), raw.size()});
 }
 
 // How far the enlarged picture's top-left lies inside its first cell, so that its right and
@@ -30,6 +29,12 @@ int leadY(const PixelLayout& layout) { return layout.scale > 1 ? layout.rows * l
 int edgeOnCell(int edge, int lead, const PixelLayout& layout, int cell, int imageEnd) {
     while (edge < imageEnd && (lead + edge * layout.scale) % cell != 0) ++edge;
     return edge;
+}
+
+std::int64_t pixelsOf(const std::vector<draw::Box>& boxes) {
+    std::int64_t pixels = 0;
+    for (const draw::Box& box : boxes) pixels += areaOf(box);
+    return pixels;
 }
 
 }  // namespace
@@ -78,15 +83,6 @@ std::string base64(std::string_view bytes) {
     return out;
 }
 
-std::string zlibCompress(std::string_view bytes) {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-              static_cast<uLong>(bytes.size()), Z_BEST_SPEED);
-    out.resize(size);
-    return out;
-}
-
 std::string kittyCommand(std::string_view keys, std::string_view payloadBase64, std::size_t chunkSize) {
     std::string out;
     std::size_t sent = 0;
@@ -118,21 +114,38 @@ std::string KittyEncoder::transmit(const PixelImage& picture, const draw::Box& i
     keys += ",z=" + std::to_string(nextZ_++) + ",C=1";
     live_.push_back(id);
     return moveToPictureCell(layout, at.column * layout.cellWidth, at.row * layout.cellHeight) +
-           kittyCommand(keys, base64(compressedPixels(picture, imageBox)), CHUNK_SIZE) + backToParkedCursor();
+           kittyCommand(keys, base64(compressedPixels(zlib_, picture, imageBox)), CHUNK_SIZE) + backToParkedCursor();
 }
 
 std::string deleteImage(std::uint32_t id) {
     return std::string(APC_G) + "a=d,d=I,i=" + std::to_string(id) + ",q=2" + std::string(ST);
 }
 
-std::string KittyEncoder::draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
-                               bool whole) {
-    if (area.isEmpty() && !whole) return {};
-    if (!whole && !live_.empty() && live_.size() <= PATCH_LIMIT) {
-        return transmit(picture, kittyImageBox(area, layout, picture.width(), picture.height()), layout);
+std::vector<draw::Box> KittyEncoder::patchBoxes(const PixelImage& picture, const std::vector<draw::Box>& areas,
+                                                const PixelLayout& layout) {
+    std::vector<draw::Box> boxes;
+    boxes.reserve(areas.size());
+    for (const draw::Box& area : areas) boxes.push_back(kittyImageBox(area, layout, picture.width(), picture.height()));
+    return joinNearBoxes(boxes, IMAGE_COST);
+}
+
+std::string KittyEncoder::draw(const PixelImage& picture, const std::vector<draw::Box>& areas,
+                               const PixelLayout& layout, bool whole) {
+    if (!whole) {
+        const std::vector<draw::Box> boxes = patchBoxes(picture, areas, layout);
+        if (boxes.empty()) return {};
+        const std::int64_t pixels = pixelsOf(boxes);
+        if (!live_.empty() && live_.size() + boxes.size() <= PATCH_LIMIT + 1 &&
+            patchPixels_ + pixels <= PATCH_PICTURES * areaOf(picture.bounds())) {
+            patchPixels_ += pixels;
+            std::string out;
+            for (const draw::Box& box : boxes) out += transmit(picture, box, layout);
+            return out;
+        }
     }
     // The new whole picture goes on top first and the old images go after, so nothing flickers.
     const std::vector<std::uint32_t> old = std::exchange(live_, {});
+    patchPixels_ = 0;
     std::string out = transmit(picture, picture.bounds(), layout);
     for (const std::uint32_t id : old) out += deleteImage(id);
     return out;
@@ -142,9 +155,13 @@ std::string KittyEncoder::erase() {
     std::string out;
     for (const std::uint32_t id : live_) out += deleteImage(id);
     live_.clear();
+    patchPixels_ = 0;
     return out;
 }
 
-void KittyEncoder::startAfresh() { live_.clear(); }
+void KittyEncoder::startAfresh() {
+    live_.clear();
+    patchPixels_ = 0;
+}
 
 }  // namespace tsubahaki::display

@@ -6,24 +6,36 @@
 #include <vector>
 
 #include "display/pixels/pixel_encoder.h"
+#include "display/pixels/zlib_stream.h"
 
 namespace tsubahaki::display {
 
 // The kitty graphics protocol. The first drawing sends the whole picture as one image; each
-// later one sends the changed box as a small image placed over it, at the box's cell with a
+// later one sends each changed box as a small image placed over it, at the box's cell with a
 // pixel offset and a higher z-index (edit frames sent in several chunks are not shown by every
-// kitty). Once PATCH_LIMIT patches lie on the picture, the next drawing sends the whole picture
-// again under a fresh id and deletes the old images, so the terminal's image memory stays
-// bounded. Every image is RGB, zlib-compressed, base64 in chunks of CHUNK_SIZE bytes, and asks
-// for no answer (the answers would reach the keyboard). A picture shown enlarged is sent at its
-// image's size and enlarged by the terminal (see placeOnScreen), so it costs what 1:1 costs.
+// kitty). Boxes close together go as one image where that costs less (IMAGE_COST). Once more
+// than PATCH_LIMIT patches, or patches of more pixels than PATCH_PICTURES pictures, would lie on
+// the picture, the drawing sends the whole picture again under a fresh id and deletes the old
+// images, so the terminal's image memory stays bounded. Every image is RGB, zlib-compressed,
+// base64 in chunks of CHUNK_SIZE bytes, and asks for no answer (the answers would reach the
+// keyboard). A picture shown enlarged is sent at its image's size and enlarged by the terminal
+// (see placeOnScreen), so it costs what 1:1 costs.
 class KittyEncoder final : public PixelEncoder {
 public:
     static constexpr std::size_t CHUNK_SIZE = 4096;
-    static constexpr std::size_t PATCH_LIMIT = 32;
+    // A frame of a shift sends four or five patches of some 5,000 pixels: a whole picture (20 KB)
+    // about every sixty frames.
+    static constexpr std::size_t PATCH_LIMIT = 256;
+    static constexpr std::int64_t PATCH_PICTURES = 4;
     static constexpr std::uint32_t FIRST_ID = 0x74730001;  // away from small ids other programs pick
+    // One image's fixed cost in image pixels: its keys, cursor moves and zlib frame (about 110
+    // bytes) weigh about what this many changed pixels of the game's pictures weigh compressed.
+    static constexpr std::int64_t IMAGE_COST = 2048;
+    // zlib's level 2 sends the game's pictures a sixth smaller than level 1 for a little more time;
+    // higher levels cost twice the time.
+    static constexpr int ZLIB_LEVEL = 2;
 
-    std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
+    std::string draw(const PixelImage& picture, const std::vector<draw::Box>& areas, const PixelLayout& layout,
                      bool whole) override;
     std::string erase() override;
     void startAfresh() override;
@@ -32,9 +44,14 @@ public:
     const std::vector<std::uint32_t>& liveIds() const { return live_; }
 
 private:
+    // The image boxes that show the areas, joined where that costs less.
+    static std::vector<draw::Box> patchBoxes(const PixelImage& picture, const std::vector<draw::Box>& areas,
+                                             const PixelLayout& layout);
     std::string transmit(const PixelImage& picture, const draw::Box& imageBox, const PixelLayout& layout);
 
+    ZlibStream zlib_{ZLIB_LEVEL};
     std::vector<std::uint32_t> live_;
+    std::int64_t patchPixels_ = 0;  // the image pixels of the patches in live_
     std::uint32_t nextId_ = FIRST_ID;
     std::uint32_t nextZ_ = 1;
 };
@@ -61,8 +78,6 @@ KittyPlacement placeOnScreen(const draw::Box& imageBox, const PixelLayout& layou
 
 // Standard base64 with padding.
 std::string base64(std::string_view bytes);
-// The zlib stream (RFC 1950) of bytes, compressed for speed.
-std::string zlibCompress(std::string_view bytes);
 // One image command: the keys, then the payload in chunks, each but the last marked m=1.
 std::string kittyCommand(std::string_view keys, std::string_view payloadBase64, std::size_t chunkSize);
 // Deletes an image with its data.

@@ -38,8 +38,12 @@ std::optional<InlineDisplay::Frame> PixelDisplay::nextFrame(std::string place) {
         tracker_.forget();
     }
     if (whole) tracker_.forget();
-    const draw::Box changed = picture_->update(raster().bitmap(), tracker_.update(raster().bitmap()).bounds());
-    std::string out = std::string(BEGIN_SYNCHRONIZED_UPDATE) + place + encoder_->draw(picture_->image(), changed, layout_, whole);
+    // The changed rectangles, not the box around them: two figures far apart cost their own
+    // pixels, not the field between them. The encoder joins those worth joining.
+    const std::vector<draw::Box> changed =
+        picture_->update(raster().bitmap(), tracker_.update(raster().bitmap()).rectangles());
+    std::string out = std::string(BEGIN_SYNCHRONIZED_UPDATE) + place;
+    out += encoder_->draw(picture_->image(), changed, layout_, whole);
     out += END_SYNCHRONIZED_UPDATE;
     inFlight_ = layout_;
     return Frame{std::move(out), true};

@@ -14,7 +14,7 @@ namespace tsubahaki::display {
 // The raster itself in a terminal that shows images, inline below the text already printed as
 // the cell display does: pixel for pixel where the window holds the picture region, scaled
 // down with its aspect otherwise. The first frame at a place sends the whole picture, later
-// frames only the box that changed. What is shown is exactly the raster: its texts are its own
+// frames only the rectangles that changed. What is shown is exactly the raster: its texts are its own
 // glyphs.
 class PixelDisplay final : public InlineDisplay {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "display/pixels/pixel_picture.h"
 #include "draw/box.h"
@@ -9,14 +10,16 @@ namespace tsubahaki::display {
 
 // Turns boxes of the picture into the bytes that show them in one image protocol. The picture
 // stands in the `layout.rows` terminal rows right above the line the cursor is parked on, at
-// its first column; every drawing leaves the cursor parked there.
+// its first column; every drawing leaves the cursor parked there, so that the bytes of one
+// drawing, however many images they hold, go out as one frame.
 class PixelEncoder {
 public:
     virtual ~PixelEncoder() = default;
 
-    // Shows the box `area` of the picture in its place over what the terminal shows there; with
-    // `whole` the terminal shows nothing of this picture yet (area is then the whole picture).
-    virtual std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
+    // Shows the boxes `areas` of the picture (screen pixels; they may overlap) in their place over
+    // what the terminal shows there; with `whole` the terminal shows nothing of this picture yet
+    // and all of it is drawn, whatever the areas.
+    virtual std::string draw(const PixelImage& picture, const std::vector<draw::Box>& areas, const PixelLayout& layout,
                              bool whole) = 0;
     // The largest image this protocol shows whole in the terminal at hand.
     virtual ImageLimit largestImage() const { return {}; }

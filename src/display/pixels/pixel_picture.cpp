@@ -62,8 +62,30 @@ bool ScaledPicture::fits(const PixelLayout& layout) const {
     return scale_ == layout.scale && image_.width() * scale_ == layout.width && image_.height() * scale_ == layout.height;
 }
 
-void ScaledPicture::copyPixel(const draw::Bitmap& bitmap, int x, int y) {
-    image_.pixel(x, y) = sampleRaster(bitmap, region_.left + x, region_.top + y);
+ScaledPicture::Span ScaledPicture::copyRow(const draw::Bitmap& bitmap, int y, int left, int right) {
+    const int rasterY = region_.top + y;
+    const int rasterLeft = region_.left + left;
+    const int rasterRight = region_.left + right;
+    draw::Colour* kept = &image_.pixel(left, y);
+    if (bitmap.contains(rasterLeft, rasterY) && bitmap.contains(rasterRight - 1, rasterY)) {
+        const draw::Colour* now = bitmap.pixels().data() + bitmap.index(rasterLeft, rasterY);
+        const int width = right - left;
+        const int first = static_cast<int>(std::mismatch(now, now + width, kept).first - now);
+        if (first == width) return {};
+        int last = width;
+        while (now[last - 1] == kept[last - 1]) --last;
+        std::copy(now + first, now + last, kept + first);
+        return {left + first, left + last};
+    }
+    // Only a region reaching past the raster: what lies off it is the colour around it.
+    Span changed;
+    for (int x = left; x < right; ++x, ++kept) {
+        const draw::Colour now = sampleRaster(bitmap, region_.left + x, rasterY);
+        if (*kept == now) continue;
+        *kept = now;
+        changed = changed.isEmpty() ? Span{x, x + 1} : Span{changed.left, x + 1};
+    }
+    return changed;
 }
 
 void ScaledPicture::renderPixel(const draw::Bitmap& bitmap, int x, int y) {
@@ -87,7 +109,7 @@ void ScaledPicture::renderPixel(const draw::Bitmap& bitmap, int x, int y) {
     image_.pixel(x, y) = draw::rgb(rounded(red), rounded(green), rounded(blue));
 }
 
-draw::Box ScaledPicture::update(const draw::Bitmap& bitmap, const draw::Box& changed) {
+draw::Box ScaledPicture::imageBoxReached(const draw::Box& changed) const {
     const long w = region_.width();
     const long h = region_.height();
     const long left = std::clamp(changed.left - region_.left, 0, region_.width());
@@ -95,18 +117,42 @@ draw::Box ScaledPicture::update(const draw::Bitmap& bitmap, const draw::Box& cha
     const long top = std::clamp(changed.top - region_.top, 0, region_.height());
     const long bottom = std::clamp(changed.bottom - region_.top, 0, region_.height());
     if (left >= right || top >= bottom) return {};
-    const draw::Box target{static_cast<int>(left * image_.width() / w),
-                           static_cast<int>(top * image_.height() / h),
-                           static_cast<int>((right * image_.width() + w - 1) / w),
-                           static_cast<int>((bottom * image_.height() + h - 1) / h)};
-    const bool oneToOne = image_.width() == region_.width() && image_.height() == region_.height();
+    return {static_cast<int>(left * image_.width() / w), static_cast<int>(top * image_.height() / h),
+            static_cast<int>((right * image_.width() + w - 1) / w),
+            static_cast<int>((bottom * image_.height() + h - 1) / h)};
+}
+
+draw::Box ScaledPicture::copyRows(const draw::Bitmap& bitmap, const draw::Box& target) {
+    draw::Box copied;
     for (int y = target.top; y < target.bottom; ++y) {
-        for (int x = target.left; x < target.right; ++x) {
-            if (oneToOne) copyPixel(bitmap, x, y);
-            else renderPixel(bitmap, x, y);
+        const Span row = copyRow(bitmap, y, target.left, target.right);
+        if (!row.isEmpty()) copied = draw::unite(copied, {row.left, y, row.right, y + 1});
+    }
+    return copied;
+}
+
+draw::Box ScaledPicture::update(const draw::Bitmap& bitmap, const draw::Box& changed) {
+    const draw::Box target = imageBoxReached(changed);
+    if (target.isEmpty()) return {};
+    draw::Box redrawn = target;
+    if (image_.width() == region_.width() && image_.height() == region_.height()) {
+        redrawn = copyRows(bitmap, target);
+    } else {
+        for (int y = target.top; y < target.bottom; ++y) {
+            for (int x = target.left; x < target.right; ++x) renderPixel(bitmap, x, y);
         }
     }
-    return {target.left * scale_, target.top * scale_, target.right * scale_, target.bottom * scale_};
+    return {redrawn.left * scale_, redrawn.top * scale_, redrawn.right * scale_, redrawn.bottom * scale_};
+}
+
+std::vector<draw::Box> ScaledPicture::update(const draw::Bitmap& bitmap, const std::vector<draw::Box>& changed) {
+    std::vector<draw::Box> shown;
+    shown.reserve(changed.size());
+    for (const draw::Box& box : changed) {
+        const draw::Box screen = update(bitmap, box);
+        if (!screen.isEmpty()) shown.push_back(screen);
+    }
+    return shown;
 }
 
 }  // namespace tsubahaki::display

@@ -68,12 +68,28 @@ public:
     // Whether this picture is the one a layout shows.
     bool fits(const PixelLayout& layout) const;
     // Redraws the image pixels that raster pixels in `changed` (raster coordinates) reach;
-    // returns the screen box they show as.
+    // returns the screen box that shows what changed: at 1:1 and above the box of the pixels that
+    // now differ (empty when none do), below it all the pixels redrawn.
     draw::Box update(const draw::Bitmap& bitmap, const draw::Box& changed);
+    // The same for each box in turn: the screen boxes that are not empty.
+    std::vector<draw::Box> update(const draw::Bitmap& bitmap, const std::vector<draw::Box>& changed);
 
 private:
+    // A stretch [left, right) of one row.
+    struct Span {
+        int left = 0;
+        int right = 0;
+        bool isEmpty() const { return right <= left; }
+    };
+
+    // The image pixels that raster pixels in `changed` reach.
+    draw::Box imageBoxReached(const draw::Box& changed) const;
     void renderPixel(const draw::Bitmap& bitmap, int x, int y);
-    void copyPixel(const draw::Bitmap& bitmap, int x, int y);
+    // The rows of an image box copied from the raster (at 1:1 and above); the box of the pixels
+    // that differed.
+    draw::Box copyRows(const draw::Bitmap& bitmap, const draw::Box& target);
+    // Image row y from x = left to right copied from the raster; the stretch that differed.
+    Span copyRow(const draw::Bitmap& bitmap, int y, int left, int right);
 
     draw::Box region_;
     int scale_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "display/pixels/box_merge.h"
 #include "terminal/control_sequences.h"
 
 namespace tsubahaki::display {
@@ -46,31 +47,78 @@ void appendColourRow(std::string& out, const std::vector<std::array<int, BAND_HE
     if (runLength > 0 && runChar != '?') appendRun(out, runChar, runLength);
 }
 
+// The register of most of a band's pixels, of those `used` in it; the first met of equals.
+int commonestColour(const std::vector<std::array<int, BAND_HEIGHT>>& band, const std::vector<int>& used, int rows) {
+    std::array<int, SixelPalette::MAX_REGISTERS> count{};
+    for (const auto& column : band) {
+        for (int i = 0; i < rows; ++i) ++count[static_cast<std::size_t>(column[static_cast<std::size_t>(i)])];
+    }
+    return *std::max_element(used.begin(), used.end(), [&count](int a, int b) {
+        return count[static_cast<std::size_t>(a)] < count[static_cast<std::size_t>(b)];
+    });
+}
+
+// A band's sixels. Its commonest colour goes first, one run over the whole band, and the other
+// colours are drawn over it (a sixel sets the pixels of its colour over what the band holds):
+// the commonest colour, the field around a figure, costs a few bytes, not the runs around every
+// other colour's pixels.
+void appendBand(std::string& out, const std::vector<std::array<int, BAND_HEIGHT>>& band, const std::vector<int>& used,
+                int rows) {
+    const int fill = commonestColour(band, used, rows);
+    out += '#' + std::to_string(fill);
+    appendRun(out, static_cast<char>('?' + (1 << rows) - 1), static_cast<int>(band.size()));
+    for (const int colour : used) {
+        if (colour == fill) continue;
+        out += "$#" + std::to_string(colour);
+        appendColourRow(out, band, colour, rows);
+    }
+}
+
 }  // namespace
 
-SixelPalette::SixelPalette(const PixelImage& picture, const draw::Box& area, int scale) {
-    const draw::Box box = imageBoxOf(area, scale);
-    for (int y = box.top; y < box.bottom && !quantised_; ++y) {
-        for (int x = box.left; x < box.right; ++x) {
-            const draw::Colour colour = picture.pixel(x, y);
-            const auto found = std::lower_bound(lookup_.begin(), lookup_.end(), std::pair(colour.colorref(), -1));
-            if (found != lookup_.end() && found->first == colour.colorref()) continue;
-            if (colours_.size() == MAX_REGISTERS) {
-                quantised_ = true;
-                break;
+SixelPalette::SixelPalette(const PixelImage& picture, const draw::Box& area, int scale)
+    : box_(imageBoxOf(area, scale)), registers_(static_cast<std::size_t>(areaOf(box_))) {
+    if (!numberColours(picture)) quantise(picture);
+}
+
+bool SixelPalette::numberColours(const PixelImage& picture) {
+    std::uint8_t* out = registers_.data();
+    // Pictures run in flat stretches: a pixel like the last one needs no look-up.
+    draw::Colour last;
+    int lastRegister = -1;
+    for (int y = box_.top; y < box_.bottom; ++y) {
+        const draw::Colour* row = picture.pixels().data() + picture.index(box_.left, y);
+        for (int x = 0; x < box_.width(); ++x) {
+            if (row[x] != last || lastRegister < 0) {
+                last = row[x];
+                lastRegister = numbers_.find(last);
             }
-            lookup_.insert(found, {colour.colorref(), static_cast<int>(colours_.size())});
-            colours_.push_back(colour);
+            if (lastRegister < 0) {
+                if (colours_.size() == MAX_REGISTERS) return false;
+                lastRegister = static_cast<int>(colours_.size());
+                numbers_.add(last, lastRegister);
+                colours_.push_back(last);
+            }
+            *out++ = static_cast<std::uint8_t>(lastRegister);
         }
     }
-    if (!quantised_) return;
+    return true;
+}
+
+void SixelPalette::quantise(const PixelImage& picture) {
+    quantised_ = true;
     colours_.clear();
-    lookup_.clear();
     for (int r = 0; r < CUBE_RED; ++r) {
         for (int g = 0; g < CUBE_GREEN; ++g) {
             for (int b = 0; b < CUBE_BLUE; ++b) {
                 colours_.push_back(draw::rgb(cubeValue(r, CUBE_RED), cubeValue(g, CUBE_GREEN), cubeValue(b, CUBE_BLUE)));
             }
+        }
+    }
+    std::uint8_t* out = registers_.data();
+    for (int y = box_.top; y < box_.bottom; ++y) {
+        for (int x = box_.left; x < box_.right; ++x) {
+            *out++ = static_cast<std::uint8_t>(registerOf(picture.pixel(x, y)));
         }
     }
 }
@@ -80,7 +128,7 @@ int SixelPalette::registerOf(draw::Colour colour) const {
         return (cubeLevel(colour.red(), CUBE_RED) * CUBE_GREEN + cubeLevel(colour.green(), CUBE_GREEN)) * CUBE_BLUE +
                cubeLevel(colour.blue(), CUBE_BLUE);
     }
-    return std::lower_bound(lookup_.begin(), lookup_.end(), std::pair(colour.colorref(), -1))->second;
+    return numbers_.find(colour);
 }
 
 std::string SixelPalette::definitions() const {
@@ -99,24 +147,23 @@ std::string sixelData(const PixelImage& picture, const draw::Box& area, int scal
     out += palette.definitions();
     std::vector<std::array<int, BAND_HEIGHT>> band(static_cast<std::size_t>(area.width()));
     std::vector<int> used;
+    std::array<bool, SixelPalette::MAX_REGISTERS> inBand{};
     for (int top = area.top; top < area.bottom; top += BAND_HEIGHT) {
         const int rows = std::min(BAND_HEIGHT, area.bottom - top);
+        for (const int reg : used) inBand[static_cast<std::size_t>(reg)] = false;
         used.clear();
         for (int x = area.left; x < area.right; ++x) {
             auto& column = band[static_cast<std::size_t>(x - area.left)];
             column.fill(-1);
             for (int i = 0; i < rows; ++i) {
-                const int reg = palette.registerOf(shownPixel(picture, scale, x, top + i));
+                const int reg = palette.registerAt(x / scale, (top + i) / scale);
                 column[static_cast<std::size_t>(i)] = reg;
-                if (std::find(used.begin(), used.end(), reg) == used.end()) used.push_back(reg);
+                if (!inBand[static_cast<std::size_t>(reg)]) used.push_back(reg);
+                inBand[static_cast<std::size_t>(reg)] = true;
             }
         }
         if (top != area.top) out += '-';
-        for (std::size_t i = 0; i < used.size(); ++i) {
-            if (i > 0) out += '$';
-            out += '#' + std::to_string(used[i]);
-            appendColourRow(out, band, used[i], rows);
-        }
+        appendBand(out, band, used, rows);
     }
     return out;
 }
@@ -128,17 +175,31 @@ draw::Box alignToCells(const draw::Box& area, const PixelLayout& layout) {
             std::min(layout.height, (area.bottom + ch - 1) / ch * ch)};
 }
 
-std::string SixelEncoder::draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
-                               bool whole) {
-    const draw::Box box = alignToCells(whole ? draw::Box{0, 0, layout.width, layout.height} : area, layout);
-    if (box.isEmpty()) return {};
-    boxesOnWhole_ = !whole;
-    std::string out(whole ? terminal::SIXEL_AT_CURSOR : "");
-    out += moveToPictureCell(layout, box.left, box.top);
+std::string SixelEncoder::image(const PixelImage& picture, const draw::Box& box, const PixelLayout& layout) {
+    std::string out = moveToPictureCell(layout, box.left, box.top);
     out += terminal::SIXEL_IMAGE_START;
     out += sixelData(picture, box, layout.scale);
     out += terminal::STRING_TERMINATOR;
     out += backToParkedCursor();
+    return out;
+}
+
+std::string SixelEncoder::draw(const PixelImage& picture, const std::vector<draw::Box>& areas,
+                               const PixelLayout& layout, bool whole) {
+    if (whole) {
+        const draw::Box box = alignToCells({0, 0, layout.width, layout.height}, layout);
+        if (box.isEmpty()) return {};
+        boxesOnWhole_ = false;
+        return std::string(terminal::SIXEL_AT_CURSOR) + image(picture, box, layout);
+    }
+    std::vector<draw::Box> cells;
+    cells.reserve(areas.size());
+    for (const draw::Box& area : areas) cells.push_back(alignToCells(area, layout));
+    std::string out;
+    for (const draw::Box& box : joinNearBoxes(cells, IMAGE_COST)) {
+        boxesOnWhole_ = true;
+        out += image(picture, box, layout);
+    }
     return out;
 }
 

@@ -4,34 +4,49 @@
 #include <string>
 #include <vector>
 
+#include "display/pixels/colour_table.h"
 #include "display/pixels/pixel_encoder.h"
 
 namespace tsubahaki::display {
 
 // The picture's own colours as sixel colour registers: the first colour met is register 0, the
 // next register 1, and so on. More than MAX_REGISTERS colours (a scaled picture can have them)
-// are quantised to a 6x7x6 cube.
+// are quantised to a 6x7x6 cube. Each image pixel's register is looked up once, when the palette
+// is made.
 class SixelPalette {
 public:
-    static constexpr std::size_t MAX_REGISTERS = 256;
+    static constexpr std::size_t MAX_REGISTERS = ColourTable::CAPACITY;
 
     // The palette of the screen box `area` of a picture shown at `scale`.
     SixelPalette(const PixelImage& picture, const draw::Box& area, int scale = 1);
 
-    // The register that shows a pixel.
+    // The register that shows a colour of the picture's box (or, quantised, any colour).
     int registerOf(draw::Colour colour) const;
+    // The register that shows image pixel (x, y) of the box.
+    int registerAt(int x, int y) const {
+        return registers_[static_cast<std::size_t>(y - box_.top) * static_cast<std::size_t>(box_.width()) +
+                          static_cast<std::size_t>(x - box_.left)];
+    }
     // The register definitions, in percentages as sixel wants them ("#0;2;100;0;0...").
     std::string definitions() const;
 
 private:
+    // Numbers the box's colours as they are met; false when they are more than the registers.
+    bool numberColours(const PixelImage& picture);
+    void quantise(const PixelImage& picture);
+
+    draw::Box box_;  // image pixels
     bool quantised_ = false;
     std::vector<draw::Colour> colours_;  // by register
-    std::vector<std::pair<std::uint32_t, int>> lookup_;  // colour (as COLORREF) -> register, sorted
+    ColourTable numbers_;
+    std::vector<std::uint8_t> registers_;  // by image pixel of the box, row by row
 };
 
-// Sixel: a box of the picture as a sixel image drawn at its cell. Boxes are widened to whole
-// cells, since a sixel image starts at the top-left of the cursor's cell; colours are
-// registers, runs of a repeated sixel are run-length coded, and pixels of a band below the box
+// Sixel: each changed box of the picture as a sixel image drawn at its cell, boxes close
+// together as one where that costs less (IMAGE_COST). Boxes are widened to whole cells, since a
+// sixel image starts at the top-left of the cursor's cell; colours are
+// registers, each band its commonest colour laid over all of it and the others drawn over that,
+// runs of a repeated sixel are run-length coded, and pixels of a band below the box
 // are left transparent so the cells below keep what they show. Sixel has no scaling of its own:
 // a picture shown at a scale is sent pixel-replicated, which the run-length coding keeps cheap
 // along the rows.
@@ -51,12 +66,19 @@ public:
     ImageLimit largestImage() const override {
         return limit_.width > 0 && limit_.height > 0 ? limit_ : UNTOLD_LIMIT;
     }
-    std::string draw(const PixelImage& picture, const draw::Box& area, const PixelLayout& layout,
+    // One image's fixed cost in screen pixels: its cursor moves, header and register definitions
+    // (about 100 bytes) weigh about what this many pixels of the game's pictures weigh as sixels.
+    static constexpr std::int64_t IMAGE_COST = 2048;
+
+    std::string draw(const PixelImage& picture, const std::vector<draw::Box>& areas, const PixelLayout& layout,
                      bool whole) override;
     std::string settle(const PixelImage& picture, const PixelLayout& layout) override;
     void startAfresh() override { boxesOnWhole_ = false; }
 
 private:
+    // One sixel image of a box of whole cells, drawn at its cell.
+    static std::string image(const PixelImage& picture, const draw::Box& box, const PixelLayout& layout);
+
     ImageLimit limit_;
     bool boxesOnWhole_ = false;
 };

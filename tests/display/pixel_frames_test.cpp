@@ -1,0 +1,151 @@
+// Frames sent as the rectangles that changed, shown on emulated kitty and sixel screens: after any
+// run of frames the screen shows what one whole frame of the same raster shows.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/fake_terminal.h"
+#include "display/pixel_screen.h"
+#include "display/pixels/kitty_encoder.h"
+#include "display/pixels/pixel_display.h"
+#include "display/pixels/sixel_encoder.h"
+#include "display/shift_scene.h"
+#include "game/figures.h"
+
+namespace tsubahaki::display {
+namespace {
+
+using testing::PixelScreen;
+using testing::ShiftScene;
+
+using EncoderMaker = std::function<std::unique_ptr<PixelEncoder>()>;
+
+// A display on an emulated screen of the window's size, its bytes fed to the screen as they go.
+struct ScreenDisplay {
+    ScreenDisplay(const draw::RasterSurface& raster, const EncoderMaker& encoder, CellGeometry window)
+        : screen(window.columns, window.rows, window.cellWidth, window.cellHeight),
+          display(raster, changes, output, encoder(), [window] { return window; }) {}
+
+    // The frame's bytes, fed to the screen.
+    std::string present() {
+        const std::size_t before = output.received.size();
+        display.present(timing::Wait::Pause, {});
+        const std::string frame = output.received.substr(before);
+        screen.feed(frame);
+        return frame;
+    }
+
+    FakeTerminal output;
+    RecordedChanges changes;
+    PixelScreen screen;
+    PixelDisplay display;
+};
+
+// What a whole first frame of the raster shows on a screen of the window's size.
+draw::Bitmap wholeFrameOf(const draw::RasterSurface& raster, const EncoderMaker& encoder, CellGeometry window) {
+    ScreenDisplay fresh(raster, encoder, window);
+    fresh.present();
+    return fresh.screen.shown();
+}
+
+// The first pixel where two screens differ, as text; empty when they are the same.
+std::string firstDifference(const draw::Bitmap& shown, const draw::Bitmap& expected) {
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (shown.pixel(x, y) != expected.pixel(x, y)) {
+                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                       std::to_string(shown.pixel(x, y).colorref()) + " instead of " +
+                       std::to_string(expected.pixel(x, y).colorref());
+            }
+        }
+    }
+    return {};
+}
+
+struct Case {
+    const char* name;
+    EncoderMaker encoder;
+    CellGeometry window;
+};
+
+std::vector<Case> cases() {
+    const EncoderMaker kitty = [] { return std::make_unique<KittyEncoder>(); };
+    const EncoderMaker sixel = [] { return std::make_unique<SixelEncoder>(); };
+    const CellGeometry oneToOne{100, 40, 10, 20}, twice{170, 62, 10, 20}, smaller{80, 24, 10, 20};
+    const CellGeometry oddCells{100, 40, 9, 17};  // cells that do not divide the picture
+    return {{"kitty 1:1", kitty, oneToOne},        {"sixel 1:1", sixel, oneToOne},
+            {"kitty 2:1", kitty, twice},           {"sixel 2:1", sixel, twice},
+            {"kitty scaled down", kitty, smaller}, {"sixel scaled down", sixel, smaller},
+            {"kitty in odd cells", kitty, oddCells}, {"sixel in odd cells", sixel, oddCells}};
+}
+
+// The worker near the top-left corner walks right while the manager near the bottom-right corner
+// walks up: two small changes far apart, every frame.
+struct TwoFigures {
+    TwoFigures() {
+        palette.createPalette();
+        draw(0);
+    }
+    ~TwoFigures() { palette.releasePalette(); }
+    TwoFigures(const TwoFigures&) = delete;
+    TwoFigures& operator=(const TwoFigures&) = delete;
+
+    void draw(int frame) {
+        game::drawField(raster, palette);
+        game::drawPlayer(raster, palette, WORKER_X + 7 * frame, WORKER_Y);
+        game::drawManager(raster, palette, MANAGER_X, MANAGER_Y - 5 * frame);
+    }
+    // The box around both figures where they were and are now: what one box would have to send.
+    static draw::Box around(int frame) {
+        return {WORKER_X - 30 + 7 * (frame - 1), WORKER_Y - 30, MANAGER_X + 30, MANAGER_Y + 30 - 5 * (frame - 1)};
+    }
+
+    static constexpr int WORKER_X = 140, WORKER_Y = 120, MANAGER_X = 780, MANAGER_Y = 560;
+    draw::RasterSurface raster;
+    game::Palette palette{raster};
+};
+
+TEST(PixelFramesTest, TwoFiguresFarApartShowAsAWholeFrameWouldAndCostTheirOwnPixels) {
+    for (const Case& c : cases()) {
+        TwoFigures scene;
+        ScreenDisplay display(scene.raster, c.encoder, c.window);
+        display.present();
+        for (int frame = 1; frame <= 6; ++frame) {
+            scene.draw(frame);
+            const int images = display.screen.imagesReceived();
+            const std::int64_t pixels = display.screen.pixelsReceived();
+            display.present();
+            ASSERT_EQ(firstDifference(display.screen.shown(), wholeFrameOf(scene.raster, c.encoder, c.window)), "")
+                << c.name << ", frame " << frame;
+            if (c.window.columns != 100 || c.window.cellWidth != 10) continue;
+            // At 1:1 the figures go as two images of about their own size, not one box around both.
+            EXPECT_EQ(display.screen.imagesReceived() - images, 2) << c.name << ", frame " << frame;
+            const draw::Box around = TwoFigures::around(frame);
+            EXPECT_LT(display.screen.pixelsReceived() - pixels, around.width() * around.height() / 10)
+                << c.name << ", frame " << frame;
+        }
+    }
+}
+
+TEST(PixelFramesTest, AShiftOfFramesShowsAsAWholeFrameWould) {
+    for (const Case& c : cases()) {
+        ShiftScene scene;
+        scene.draw(0);
+        ScreenDisplay display(scene.raster, c.encoder, c.window);
+        display.present();
+        for (int tick = 1; tick <= 30; ++tick) {
+            scene.draw(tick);
+            display.present();
+            if (tick % 10 != 0) continue;
+            ASSERT_EQ(firstDifference(display.screen.shown(), wholeFrameOf(scene.raster, c.encoder, c.window)), "")
+                << c.name << ", tick " << tick;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tsubahaki::display
