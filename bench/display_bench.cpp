@@ -233,29 +233,6 @@ struct PixelPipeline {
     display::ScaledPicture picture{display::PICTURE_REGION, PIXEL_LAYOUT.width, PIXEL_LAYOUT.height};
 };
 
-// The CPU time of each frame, for its median and its worst percent.
-class FrameTimes {
-public:
-    void start() { begin_ = threadCpuNs(); }
-    void stop() { times_.push_back(threadCpuNs() - begin_); }
-    // The time below which `fraction` of the frames took, in microseconds.
-    double quantileUs(double fraction) {
-        if (times_.empty()) return 0;
-        const auto at = static_cast<std::size_t>(fraction * static_cast<double>(times_.size() - 1));
-        std::nth_element(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(at), times_.end());
-        return static_cast<double>(times_[at]) / 1000.0;
-    }
-
-private:
-    static std::int64_t threadCpuNs() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    }
-    std::int64_t begin_ = 0;
-    std::vector<std::int64_t> times_;
-};
-
 // The frames of a shift in which the worker walks and spits, as the cell benchmarks play it: the
 // cars, the worker and the spit move in places far apart.
 template <typename Encoder>
@@ -281,8 +258,7 @@ void BM_PixelShiftFrame(benchmark::State& state) {
     }
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
     state.counters["worst_bytes"] = static_cast<double>(worst);
-    state.counters["cpu_median_us"] = times.quantileUs(0.5);
-    state.counters["cpu_p99_us"] = times.quantileUs(0.99);
+    times.report(state);
 }
 BENCHMARK(BM_PixelShiftFrame<display::KittyEncoder>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PixelShiftFrame<display::SixelEncoder>)->Unit(benchmark::kMicrosecond);
