@@ -21,6 +21,15 @@ std::int64_t distance(draw::Colour a, draw::Colour b) {
     return 2 * dr * dr + 5 * dg * dg + db * db;
 }
 
+// The colour of the part of the cell in mask, tallied: by the ink rule against the whole cell.
+draw::Colour partColour(std::span<const draw::Colour> subPixels, SubPixelMask mask, const InkTally& part, int cellLuma) {
+    return inkRuleColour(part, cellLuma, [&](auto&& visit) {
+        for (std::size_t i = 0; i < subPixels.size(); ++i) {
+            if (holds(mask, i)) visit(subPixels[i]);
+        }
+    });
+}
+
 Cell oneColour(draw::Colour colour, PatternShape shape) { return {colour, colour, CellKind::Picture, 0, shape.all()}; }
 
 // Whether the terminal can draw a split: with the mask's character, or with its complement's and
@@ -74,7 +83,7 @@ Cell CellFitter::bestSplit(std::span<const draw::Colour> subPixels) const {
     const int cellLuma = lumaOf(cell.average());
     // Each part is judged against the whole cell, not itself, so that an outline keeps its colour
     // whatever the split groups it with.
-    const draw::Colour flat = cell.colourAgainst(cellLuma);
+    const draw::Colour flat = partColour(subPixels, shape_.all(), cell, cellLuma);
     Cell best = oneColour(flat, shape_);
     std::int64_t bestError = 0;
     for (const draw::Colour c : subPixels) bestError += distance(c, flat);
@@ -82,7 +91,8 @@ Cell CellFitter::bestSplit(std::span<const draw::Colour> subPixels) const {
     for (const Split& split : splits_) {
         InkTally in, out;
         for (std::size_t i = 0; i < subPixels.size(); ++i) (holds(split.mask, i) ? in : out).add(subPixels[i]);
-        const draw::Colour top = in.colourAgainst(cellLuma), bottom = out.colourAgainst(cellLuma);
+        const draw::Colour top = partColour(subPixels, split.mask, in, cellLuma);
+        const draw::Colour bottom = partColour(subPixels, shape_.all() & ~split.mask, out, cellLuma);
         std::int64_t error = 0;
         for (std::size_t i = 0; i < subPixels.size() && error < bestError; ++i) {
             error += distance(subPixels[i], holds(split.mask, i) ? top : bottom);

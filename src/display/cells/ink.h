@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 
 #include "display/cells/cell_frame.h"
 
@@ -53,32 +54,40 @@ struct VividFill {
     }
 };
 
-// Some pixels taken together as one coarser pixel: their channels summed, their darkest, their
-// vivid fill; the colour they show by the ink rule. The scaler tallies the raster pixels of a
-// picture pixel's box, the cell fit the sub-pixels of a cell's part.
+// Some pixels taken together as one coarser pixel: their channels summed and their darkest. The
+// scaler tallies the raster pixels of a picture pixel's box, the cell fit the sub-pixels of a
+// cell's part.
 struct InkTally {
     int r = 0, g = 0, b = 0, count = 0;
     draw::Colour darkest;
     int darkestLuma = lumaOf(draw::rgb(255, 255, 255)) + 1;
-    VividFill vivid;
 
     constexpr void add(draw::Colour c) {
         r += c.red(), g += c.green(), b += c.blue(), ++count;
         const int luma = lumaOf(c);
         if (luma < darkestLuma) darkestLuma = luma, darkest = c;
-        vivid.add(c);
     }
     constexpr draw::Colour average() const {
         return draw::rgb((r + count / 2) / count, (g + count / 2) / count, (b + count / 2) / count);
     }
-    // The colour the pixels show against surroundings of the given luma: their average, or their
-    // darkest where that is ink standing out, or the vivid fill that outweighs the ink.
-    constexpr draw::Colour colourAgainst(int surroundingLuma) const {
-        if (!inkStandsOut(darkestLuma, surroundingLuma)) return average();
-        return vivid.outweighsInk() ? vivid.average() : darkest;
-    }
-    // The same against their own average: flat pixels keep their colour exactly.
-    constexpr draw::Colour colour() const { return colourAgainst(lumaOf(average())); }
 };
+
+// The colour tallied pixels show by the ink rule against surroundings of the given luma: their
+// average, or their darkest where that is ink standing out, or then the vivid fill among them
+// that outweighs the ink. forEachPixel(visit) visits the pixels again: only where ink stands out,
+// which few boxes hold, are they looked at for a vivid fill.
+template <typename ForEachPixel>
+draw::Colour inkRuleColour(const InkTally& tally, int surroundingLuma, ForEachPixel&& forEachPixel) {
+    if (!inkStandsOut(tally.darkestLuma, surroundingLuma)) return tally.average();
+    VividFill vivid;
+    forEachPixel([&](draw::Colour c) { vivid.add(c); });
+    return vivid.outweighsInk() ? vivid.average() : tally.darkest;
+}
+
+// The same against their own average: flat pixels keep their colour exactly.
+template <typename ForEachPixel>
+draw::Colour inkRuleColour(const InkTally& tally, ForEachPixel&& forEachPixel) {
+    return inkRuleColour(tally, lumaOf(tally.average()), std::forward<ForEachPixel>(forEachPixel));
+}
 
 }  // namespace tsubahaki::display

@@ -12,22 +12,28 @@
 namespace tsubahaki::display {
 namespace {
 
-// The colour of the picture pixel over the raster box [left, right) x [top, bottom): its pixels
-// tallied by the ink rule, each raster row read straight from the bitmap; the pixels off the
-// raster are what sampleRaster gives.
-draw::Colour boxColour(const draw::Bitmap& bitmap, int left, int right, int top, int bottom) {
-    InkTally tally;
+// Visits the raster pixels of the box [left, right) x [top, bottom), each raster row read
+// straight from the bitmap; the pixels off the raster are what sampleRaster gives.
+template <typename Visit>
+void forEachBoxPixel(const draw::Bitmap& bitmap, int left, int right, int top, int bottom, Visit&& visit) {
     const int clipLeft = std::clamp(left, 0, bitmap.width());
     const int clipRight = std::clamp(right, clipLeft, bitmap.width());
     const int offRaster = (right - left) - (clipRight - clipLeft);
     for (int y = top; y < bottom; ++y) {
         const bool onRaster = y >= 0 && y < bitmap.height();
-        for (int k = 0; k < (onRaster ? offRaster : right - left); ++k) tally.add(AROUND_RASTER);
+        for (int k = 0; k < (onRaster ? offRaster : right - left); ++k) visit(AROUND_RASTER);
         if (!onRaster) continue;
         const draw::Colour* row = bitmap.pixels().data() + bitmap.index(0, y);
-        for (int x = clipLeft; x < clipRight; ++x) tally.add(row[x]);
+        for (int x = clipLeft; x < clipRight; ++x) visit(row[x]);
     }
-    return tally.count == 0 ? AROUND_RASTER : tally.colour();
+}
+
+// The colour of the picture pixel over a raster box: its pixels by the ink rule.
+draw::Colour boxColour(const draw::Bitmap& bitmap, int left, int right, int top, int bottom) {
+    InkTally tally;
+    forEachBoxPixel(bitmap, left, right, top, bottom, [&](draw::Colour c) { tally.add(c); });
+    if (tally.count == 0) return AROUND_RASTER;
+    return inkRuleColour(tally, [&](auto&& visit) { forEachBoxPixel(bitmap, left, right, top, bottom, visit); });
 }
 
 // Output columns [first, last) of the pixel row j. A box reaches one raster column past its

@@ -15,11 +15,14 @@ TextPaper::TextPaper(const draw::Bitmap& bitmap, std::span<const draw::TextRun> 
 // The picture pixel's colour by the ink rule, as the scaler gives it, from the raster as it lies
 // around the paper.
 draw::Colour TextPaper::pixelColour(const draw::Box& pixelBox) const {
+    const auto forEachPixel = [&](auto&& visit) {
+        for (int y = pixelBox.top; y < pixelBox.bottom; ++y) {
+            for (int x = pixelBox.left; x < pixelBox.right; ++x) visit(rasterAt(x, y));
+        }
+    };
     InkTally tally;
-    for (int y = pixelBox.top; y < pixelBox.bottom; ++y) {
-        for (int x = pixelBox.left; x < pixelBox.right; ++x) tally.add(rasterAt(x, y));
-    }
-    return tally.count == 0 ? AROUND_RASTER : tally.colour();
+    forEachPixel([&](draw::Colour c) { tally.add(c); });
+    return tally.count == 0 ? AROUND_RASTER : inkRuleColour(tally, forEachPixel);
 }
 
 // The raster pixel at (x, y) as sampleRaster gives it, or under the paper the nearest one above
