@@ -7,10 +7,7 @@
 
 namespace tsubahaki::draw {
 
-RasterSurface::RasterSurface() : bitmap_(SURFACE_WIDTH, SURFACE_HEIGHT, rgb(255, 255, 255)) {
-    // The displays ask the raster which blocks changed since they last looked.
-    bitmap_.trackChanges();
-}
+RasterSurface::RasterSurface() : bitmap_(SURFACE_WIDTH, SURFACE_HEIGHT, rgb(255, 255, 255)) {}
 
 void RasterSurface::rectangle(int left, int top, int right, int bottom) {
     notePainted(paintRectangle(bitmap_, normalised(left, top, right, bottom), penColour(), brushColour()));

@@ -5,15 +5,12 @@
 
 #include "draw/bitmap.h"
 #include "draw/box.h"
-#include "draw/damage_grid.h"
 
 namespace tsubahaki::display {
 
 // Which square blocks of a picture region differ between two pictures. Every display keeps the
 // picture it last rendered and asks only about the blocks that changed since, so a tick that
-// moves a car and a spit costs a few blocks, not the whole region. The blocks lie on the
-// raster's own grid of blockSize (their corners at multiples of it), cut to the region at its
-// edges, so that they are the very blocks in which the raster notes its changes.
+// moves a car and a spit costs a few blocks, not the whole region.
 class ChangeMap {
 public:
     ChangeMap() = default;
@@ -21,9 +18,6 @@ public:
 
     const draw::Box& region() const { return region_; }
     int blockSize() const { return blockSize_; }
-    // The raster column and row where block (0, 0) would start were it not cut to the region.
-    int gridLeft() const { return gridLeft_; }
-    int gridTop() const { return gridTop_; }
     int blockColumns() const { return blockColumns_; }
     int blockRows() const { return blockRows_; }
 
@@ -35,8 +29,6 @@ public:
         rowFlags_[static_cast<std::size_t>(blockRow)] = 1;
     }
     void markAll();
-    // Marks every block that a box of raster pixels meets.
-    void markWithin(const draw::Box& pixels);
     void clear();
     bool any() const;
     bool all() const;
@@ -53,11 +45,6 @@ public:
     std::vector<draw::Box> rectangles() const;
 
 private:
-    struct BlockRange {
-        int firstColumn = 0, firstRow = 0, lastColumn = -1, lastRow = -1;
-    };
-    bool blocksMeeting(const draw::Box& pixels, BlockRange& range) const;
-
     std::size_t index(int blockColumn, int blockRow) const {
         return static_cast<std::size_t>(blockRow) * static_cast<std::size_t>(blockColumns_) +
                static_cast<std::size_t>(blockColumn);
@@ -65,22 +52,18 @@ private:
 
     draw::Box region_;
     int blockSize_ = 1;
-    int gridLeft_ = 0;
-    int gridTop_ = 0;
     int blockColumns_ = 0;
     int blockRows_ = 0;
     std::vector<std::uint8_t> flags_;
     std::vector<std::uint8_t> rowFlags_;  // per row of blocks: any of them changed
 };
 
-// Tells which blocks of the region changed since the last look, keeping a copy of the region as
-// it was then. Where the bitmap notes the blocks its painting changed (draw::DamageGrid), only
-// those are compared with the copy: a tick's painting touches a few hundred blocks, and a figure
-// painted over and back, as the game paints its figures every tick, is found unchanged there.
-// A bitmap that notes nothing is compared whole, a row with one memcmp.
+// Keeps a copy of the region of the picture last looked at and tells which blocks of it changed
+// since: each raster row is compared with one memcmp, and only the blocks of rows that differ
+// are looked at and copied.
 class ChangeTracker {
 public:
-    static constexpr int DEFAULT_BLOCK_SIZE = draw::DamageGrid::BLOCK_SIZE;
+    static constexpr int DEFAULT_BLOCK_SIZE = 8;
 
     explicit ChangeTracker(const draw::Box& region, int blockSize = DEFAULT_BLOCK_SIZE);
 
@@ -91,19 +74,10 @@ public:
     void forget() { known_ = false; }
 
 private:
-    void compareNoted(const draw::Bitmap& bitmap, const draw::DamageGrid& damage);
-    void compareRun(const draw::Bitmap& bitmap, int blockRow, int first, int last);
-    bool stretchDiffers(const draw::Bitmap& bitmap, int y, int left, int right) const;
     void compareRow(const draw::Bitmap& bitmap, int y);
-    // Compares pixels [left, right) of row y with the copy and brings it up to date; whether
-    // they differed.
-    bool compareStretch(const draw::Bitmap& bitmap, int y, int left, int right);
 
     ChangeMap map_;
-    ChangeMap noted_;                 // the blocks the bitmap noted as painted, to compare
     std::vector<draw::Colour> copy_;  // the region, row-major, as sampleRaster sees it
-    const draw::Bitmap* looked_ = nullptr;  // the bitmap of the last look
-    std::uint64_t seen_ = 0;                // its latest noted change then
     bool known_ = false;
 };
 
