@@ -1,11 +1,12 @@
 #include "display/pixels/kitty_encoder.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "kitty_payload.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -18,33 +19,6 @@ PixelImage numbered(int width, int height) {
     PixelImage image(width, height, draw::Colour{});
     for (int i = 0; i < width * height; ++i) image.pixel(i % width, i / width) = draw::rgb(i * 21, i * 21 + 7, i * 21 + 14);
     return image;
-}
-
-std::string decodeBase64(std::string_view text) {
-    static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        if (c == '=') break;
-        bits = bits << 6 | static_cast<std::uint32_t>(ALPHABET.find(c));
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
-
-std::string inflate(std::string_view compressed, std::size_t size) {
-    std::string out(size, '\0');
-    uLongf length = size;
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                         reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()),
-              Z_OK);
-    out.resize(length);
-    return out;
 }
 
 struct Command {
@@ -106,7 +80,7 @@ TEST(KittyEncoderTest, TheFirstDrawingIsTheWholePictureAtThePicturesTopLeft) {
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].keys, "a=T,f=24,o=z,s=4,v=3,i=" + std::to_string(KittyEncoder::FIRST_ID) +
                                     ",X=0,Y=0,z=1,C=1,m=0,q=2");
-    EXPECT_EQ(inflate(decodeBase64(commands[0].payload), 36), pixelsOf(picture, picture.bounds()));
+    EXPECT_EQ(testing::inflated(testing::base64Decoded(commands[0].payload), 36), pixelsOf(picture, picture.bounds()));
 }
 
 TEST(KittyEncoderTest, AChangedBoxIsANewImageAtItsCellWithThePixelOffsetAbove) {
@@ -121,7 +95,7 @@ TEST(KittyEncoderTest, AChangedBoxIsANewImageAtItsCellWithThePixelOffsetAbove) {
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].keys, "a=T,f=24,o=z,s=1,v=2,i=" + std::to_string(KittyEncoder::FIRST_ID + 1) +
                                     ",X=1,Y=1,z=2,C=1,m=0,q=2");
-    EXPECT_EQ(inflate(decodeBase64(commands[0].payload), 6), pixelsOf(picture, box));
+    EXPECT_EQ(testing::inflated(testing::base64Decoded(commands[0].payload), 6), pixelsOf(picture, box));
     EXPECT_EQ(encoder.liveIds(), (std::vector<std::uint32_t>{KittyEncoder::FIRST_ID, KittyEncoder::FIRST_ID + 1}));
     EXPECT_EQ(encoder.draw(picture, {}, LAYOUT, false), "") << "nothing changed, nothing sent";
 }
@@ -183,10 +157,10 @@ TEST(KittyEncoderTest, BoxesFarApartAreImagesOfTheirOwnAndBoxesCloseTogetherOne)
     });
     EXPECT_TRUE(commands[0].keys.starts_with("a=T,f=24,o=z,s=5,v=4,")) << commands[0].keys;
     EXPECT_NE(commands[0].keys.find(",X=1,Y=1,"), std::string::npos) << commands[0].keys;
-    EXPECT_EQ(inflate(decodeBase64(commands[0].payload), 60), pixelsOf(picture, {1, 1, 6, 5}));
+    EXPECT_EQ(testing::inflated(testing::base64Decoded(commands[0].payload), 60), pixelsOf(picture, {1, 1, 6, 5}));
     EXPECT_TRUE(commands[1].keys.starts_with("a=T,f=24,o=z,s=5,v=4,")) << commands[1].keys;
     EXPECT_NE(commands[1].keys.find(",X=0,Y=0,"), std::string::npos) << commands[1].keys;
-    EXPECT_EQ(inflate(decodeBase64(commands[1].payload), 60), pixelsOf(picture, {150, 80, 155, 84}));
+    EXPECT_EQ(testing::inflated(testing::base64Decoded(commands[1].payload), 60), pixelsOf(picture, {150, 80, 155, 84}));
     // Each image between a save and a restore: at row 8 and column 15 of the picture's 10 rows, and
     // at its top-left cell.
     EXPECT_NE(out.find("\x1b" "7\r\x1b[2A\x1b[15C\x1b_G"), std::string::npos) << out;
@@ -257,14 +231,14 @@ TEST(KittyEncoderTest, AnEnlargedPictureSendsItsOwnPixelsAndAsksTheTerminalToStr
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].keys, "a=T,f=24,o=z,s=4,v=3,i=" + std::to_string(KittyEncoder::FIRST_ID) +
                                     ",X=1,Y=2,c=3,r=2,z=1,C=1,m=0,q=2");
-    EXPECT_EQ(inflate(decodeBase64(commands[0].payload), 36), pixelsOf(picture, picture.bounds()))
+    EXPECT_EQ(testing::inflated(testing::base64Decoded(commands[0].payload), 36), pixelsOf(picture, picture.bounds()))
         << "the picture's own pixels, no more";
     // The shown box of image pixel (1, 1) is widened right and down to the next cell edges.
     const std::vector<Command> patch = commandsIn(encoder.draw(picture, {{2, 2, 4, 4}}, layout, false));
     ASSERT_EQ(patch.size(), 1u);
     EXPECT_TRUE(patch[0].keys.starts_with("a=T,f=24,o=z,s=3,v=2,")) << patch[0].keys;
     EXPECT_NE(patch[0].keys.find(",X=0,Y=0,c=2,r=1,"), std::string::npos) << patch[0].keys;
-    EXPECT_EQ(inflate(decodeBase64(patch[0].payload), 18), pixelsOf(picture, {1, 1, 4, 3}));
+    EXPECT_EQ(testing::inflated(testing::base64Decoded(patch[0].payload), 18), pixelsOf(picture, {1, 1, 4, 3}));
 }
 
 }  // namespace

@@ -37,6 +37,19 @@ struct TitlePicture {
     game::Palette palette{raster};
 };
 
+// The worker alone on the field, as the shift starts.
+struct WorkerPicture {
+    WorkerPicture() {
+        game::Palette palette(raster);
+        palette.createPalette();
+        game::drawField(raster, palette);
+        game::drawPlayer(raster, palette, PLAYER_X, PLAYER_Y);
+        palette.releasePalette();
+    }
+
+    draw::RasterSurface raster;
+};
+
 const PictureSize SIZES[] = {pictureSizeFor(175, 64), pictureSizeFor(80, 24)};
 
 std::string sizeName(PictureSize size) { return std::to_string(size.columns) + "x" + std::to_string(size.rows); }
@@ -165,12 +178,8 @@ double contrast(draw::Colour a, draw::Colour b) {
 TEST(PictureLookTest, TheWorkersRingStaysClearlyVisibleAgainstTheField) {
     for (const PictureSize size : SIZES) {
         SCOPED_TRACE(sizeName(size));
-        draw::RasterSurface raster;
-        game::Palette palette(raster);
-        palette.createPalette();
-        game::drawField(raster, palette);
-        game::drawPlayer(raster, palette, PLAYER_X, PLAYER_Y);
-        palette.releasePalette();
+        const WorkerPicture picture;
+        const draw::RasterSurface& raster = picture.raster;
         const CellFrame frame = renderPicture(raster, size);
         // Every picture pixel whose box holds a black pixel of the head's ring (left half: the
         // lips and the eye lie to the right).
@@ -200,12 +209,8 @@ TEST(PictureLookTest, TheWorkersRingStaysClearlyVisibleAgainstTheField) {
 // The lips are two small red ellipses with black outlines at the head's right edge: in every
 // pattern and size some of the picture shows them red, not only black.
 TEST(PictureLookTest, TheWorkersLipsStayRed) {
-    draw::RasterSurface raster;
-    game::Palette palette(raster);
-    palette.createPalette();
-    game::drawField(raster, palette);
-    game::drawPlayer(raster, palette, PLAYER_X, PLAYER_Y);
-    palette.releasePalette();
+    const WorkerPicture picture;
+    const draw::RasterSurface& raster = picture.raster;
     const draw::Box lips{PLAYER_X + 25, PLAYER_Y - 10, PLAYER_X + 40, PLAYER_Y + 10};
     for (const PictureSize size : SIZES) {
         for (const CellPattern pattern : {CellPattern::Half, CellPattern::Quadrant, CellPattern::Sextant}) {

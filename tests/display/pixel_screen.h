@@ -1,7 +1,5 @@
 #pragma once
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -13,6 +11,7 @@
 
 #include "draw/bitmap.h"
 #include "draw/box.h"
+#include "kitty_payload.h"
 
 namespace tsubahaki::display::testing {
 
@@ -224,7 +223,7 @@ private:
         payload_ += payload;
         if (keys.at("m") == 1) return;
         const auto size = static_cast<std::size_t>(pending_->at("s") * pending_->at("v") * 3);
-        place(*pending_, inflated(base64Decoded(payload_), size));
+        place(*pending_, testing::inflated(testing::base64Decoded(payload_), size));
         pending_.reset();
     }
 
@@ -245,34 +244,6 @@ private:
         images_[static_cast<std::uint32_t>(keys.at("i"))] = std::move(image);
         pixelsReceived_ += static_cast<std::int64_t>(width) * height;
         ++imagesReceived_;
-    }
-
-    static std::string base64Decoded(std::string_view text) {
-        static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string out;
-        std::uint32_t bits = 0;
-        int count = 0;
-        for (const char c : text) {
-            if (c == '=') break;
-            bits = bits << 6 | static_cast<std::uint32_t>(ALPHABET.find(c));
-            count += 6;
-            if (count >= 8) {
-                count -= 8;
-                out += static_cast<char>((bits >> count) & 0xFF);
-            }
-        }
-        return out;
-    }
-
-    static std::string inflated(const std::string& compressed, std::size_t size) {
-        std::string out(size + 1, '\0');  // one more, so that a longer payload shows
-        uLongf length = out.size();
-        if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(compressed.data()),
-                       compressed.size()) != Z_OK) {
-            throw std::runtime_error("a payload that is not a zlib stream");
-        }
-        out.resize(length);
-        return out;
     }
 
     int columns_;
