@@ -34,6 +34,11 @@ constexpr bool isVivid(draw::Colour c) {
 // A pen's dark line: a dark, dull pixel. A pure blue is as dark, but it is a fill's colour.
 constexpr bool isInk(draw::Colour c) { return lumaOf(c) <= INK_LUMA && !isVivid(c); }
 
+// The mean of count colours whose channels sum to r, g and b, rounded.
+constexpr draw::Colour meanColour(int r, int g, int b, int count) {
+    return draw::rgb((r + count / 2) / count, (g + count / 2) / count, (b + count / 2) / count);
+}
+
 // Counts of a box's vivid and ink pixels, and the vivid ones' channels summed: the vivid fill
 // that ink gives way to.
 struct VividFill {
@@ -42,16 +47,11 @@ struct VividFill {
 
     constexpr void add(draw::Colour c) {
         if (isVivid(c)) r += c.red(), g += c.green(), b += c.blue(), ++count;
-        else if (lumaOf(c) <= INK_LUMA) ++ink;
-    }
-    constexpr void add(const VividFill& other) {
-        r += other.r, g += other.g, b += other.b, count += other.count, ink += other.ink;
+        else if (isInk(c)) ++ink;
     }
     // Whether the fill covers at least as much as the ink, where ink stands out.
     constexpr bool outweighsInk() const { return count > 0 && count >= ink; }
-    constexpr draw::Colour average() const {
-        return draw::rgb((r + count / 2) / count, (g + count / 2) / count, (b + count / 2) / count);
-    }
+    constexpr draw::Colour average() const { return meanColour(r, g, b, count); }
 };
 
 // Some pixels taken together as one coarser pixel: their channels summed and their darkest. The
@@ -67,9 +67,7 @@ struct InkTally {
         const int luma = lumaOf(c);
         if (luma < darkestLuma) darkestLuma = luma, darkest = c;
     }
-    constexpr draw::Colour average() const {
-        return draw::rgb((r + count / 2) / count, (g + count / 2) / count, (b + count / 2) / count);
-    }
+    constexpr draw::Colour average() const { return meanColour(r, g, b, count); }
 };
 
 // The colour tallied pixels show by the ink rule against surroundings of the given luma: their

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
 #include "display/cells/cell_fit.h"
-#include "display/core/raster_sample.h"
 #include "display/cells/ink.h"
+#include "display/core/raster_sample.h"
 #include "internal/pixel_grid.h"
 
 namespace tsubahaki::display {
@@ -36,21 +35,20 @@ draw::Colour boxColour(const draw::Bitmap& bitmap, int left, int right, int top,
     return inkRuleColour(tally, [&](auto&& visit) { forEachBoxPixel(bitmap, left, right, top, bottom, visit); });
 }
 
-// Output columns [first, last) of the pixel row j. A box reaches one raster column past its
-// start at least.
-void averageRow(const draw::Bitmap& bitmap, const PixelGrid& grid, std::size_t j, std::size_t first,
-                std::size_t last, std::vector<draw::Colour>& out) {
-    for (std::size_t i = first; i < last; ++i) out[i] = boxColour(bitmap, grid.xs[i], grid.right(i), grid.ys[j], grid.bottom(j));
+// The colour of picture pixel (i, j). A box reaches one raster column and row past its start at
+// least.
+draw::Colour pixelColour(const draw::Bitmap& bitmap, const PixelGrid& grid, std::size_t i, std::size_t j) {
+    return boxColour(bitmap, grid.xs[i], grid.right(i), grid.ys[j], grid.bottom(j));
 }
 
 }  // namespace
 
 void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, draw::Bitmap& pixels) {
     const PixelGrid grid(region, pixels);
-    std::vector<draw::Colour> row(static_cast<std::size_t>(pixels.width()));
     for (int py = 0; py < pixels.height(); ++py) {
-        averageRow(bitmap, grid, static_cast<std::size_t>(py), 0, row.size(), row);
-        for (int x = 0; x < pixels.width(); ++x) pixels.pixel(x, py) = row[static_cast<std::size_t>(x)];
+        for (int px = 0; px < pixels.width(); ++px) {
+            pixels.pixel(px, py) = pixelColour(bitmap, grid, static_cast<std::size_t>(px), static_cast<std::size_t>(py));
+        }
     }
 }
 
@@ -63,10 +61,10 @@ void scalePicture(const draw::Bitmap& bitmap, const draw::Box& region, CellFrame
 
 void rescaleChanged(const draw::Bitmap& bitmap, const ChangeMap& changes, draw::Bitmap& pixels) {
     const PixelGrid grid(changes.region(), pixels);
-    std::vector<draw::Colour> row(static_cast<std::size_t>(pixels.width()));
     forEachChangedRun(grid, changes, [&](int py, std::size_t first, std::size_t last) {
-        averageRow(bitmap, grid, static_cast<std::size_t>(py), first, last, row);
-        for (std::size_t i = first; i < last; ++i) pixels.pixel(static_cast<int>(i), py) = row[i];
+        for (std::size_t i = first; i < last; ++i) {
+            pixels.pixel(static_cast<int>(i), py) = pixelColour(bitmap, grid, i, static_cast<std::size_t>(py));
+        }
     });
 }
 
