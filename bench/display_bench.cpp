@@ -100,7 +100,7 @@ void BM_PresentShiftFrame(benchmark::State& state) {
     display::ChangeTracker tracker(display::PICTURE_REGION);
     display::PictureRenderer renderer{display::CellFitter(pattern)};
     display::TerminalColours colours;
-    display::CellFrame shown = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+    display::CellFrame shown = renderer.render(game.raster, size, tracker.update(game.raster));
     std::size_t bytes = 0;
     std::int64_t frames = 0;
     FrameTimes times;
@@ -109,7 +109,7 @@ void BM_PresentShiftFrame(benchmark::State& state) {
         game.playWithKeys();
         state.ResumeTiming();
         times.start();
-        const display::CellFrame& next = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+        const display::CellFrame& next = renderer.render(game.raster, size, tracker.update(game.raster));
         bytes += encoder.encode(&shown, next, colours).size();
         shown = next;
         times.stop();
@@ -158,13 +158,13 @@ void BM_ShiftFrameBytes(benchmark::State& state) {
         display::PictureRenderer renderer{display::CellFitter(pattern, ambiguous)};
         display::TerminalColours colours;
         game.playWithKeys();
-        display::CellFrame shown = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+        display::CellFrame shown = renderer.render(game.raster, size, tracker.update(game.raster));
         encoder.encode(nullptr, shown, colours);
         std::size_t total = 0, worst = 0;
         std::int64_t frames = 0;
         while (game.state.tick < game::SHIFT_TICKS) {
             game.playWithKeys();
-            const display::CellFrame& next = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+            const display::CellFrame& next = renderer.render(game.raster, size, tracker.update(game.raster));
             const std::size_t bytes = encoder.encode(&shown, next, colours).size();
             shown = next;
             total += bytes;
@@ -190,10 +190,10 @@ void BM_UnchangedFrame(benchmark::State& state) {
     display::ChangeTracker tracker(display::PICTURE_REGION);
     display::PictureRenderer renderer;
     display::TerminalColours colours;
-    const display::CellFrame frame = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+    const display::CellFrame frame = renderer.render(game.raster, size, tracker.update(game.raster));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const display::CellFrame& next = renderer.render(game.raster, size, tracker.update(game.raster.bitmap()));
+        const display::CellFrame& next = renderer.render(game.raster, size, tracker.update(game.raster));
         bytes = encoder.encode(&frame, next, colours).size();
     }
     state.counters["bytes"] = static_cast<double>(bytes);

@@ -30,6 +30,12 @@ inline bool intersects(const Box& a, const Box& b) {
            b.top < a.bottom;
 }
 
+// Whether every pixel of inner lies in outer (an empty inner lies anywhere).
+inline bool holds(const Box& outer, const Box& inner) {
+    return inner.isEmpty() ||
+           (inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom);
+}
+
 // The smallest box holding both; an empty box adds nothing.
 inline Box unite(const Box& a, const Box& b) {
     if (a.isEmpty()) return b;

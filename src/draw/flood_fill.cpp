@@ -5,6 +5,7 @@
 namespace tsubahaki::draw {
 
 Box FloodFill::fill(Bitmap& bitmap, Point start, Colour border, Colour brush) {
+    region_.clear();
     if (!bitmap.contains(start.x, start.y) || bitmap.pixel(start.x, start.y) == border) return {};
     findRegion(bitmap, start, border);
     Box painted;

@@ -16,14 +16,16 @@ public:
     // or on the border colour.
     Box fill(Bitmap& bitmap, Point start, Colour border, Colour brush);
 
-private:
     // A run of one row, x in [left, right).
     struct Span {
         int y;
         int left;
         int right;
     };
+    // The runs the last fill painted (none when it painted nothing), in the order it found them.
+    const std::vector<Span>& lastRegion() const { return region_; }
 
+private:
     void startGeneration(const Bitmap& bitmap);
     void findRegion(const Bitmap& bitmap, Point start, Colour border);
     Span claimSpan(const Bitmap& bitmap, Point seed, Colour border);

@@ -8,6 +8,7 @@
 #include "draw/bitmap.h"
 #include "draw/box.h"
 #include "draw/flood_fill.h"
+#include "draw/paint_ledger.h"
 #include "draw/surface.h"
 #include "draw/tool_registry.h"
 
@@ -54,12 +55,18 @@ public:
     // How many drawings have touched the raster so far: a display need not look again while it
     // stays the same.
     std::uint64_t paintCount() const { return paintCount_; }
+    // What the drawings wrote, tile by tile, for displays to tell what cannot have changed.
+    const PaintLedger& paintLedger() const { return ledger_; }
+    // A display looks: the writes since the last look make one round of the ledger, whose number
+    // this gives. The picture is untouched.
+    std::uint64_t closePaintRound() const { return ledger_.closeRound(); }
 
 private:
     Colour penColour() const { return tools_.currentColour(ToolKind::Pen); }
     Colour brushColour() const { return tools_.currentColour(ToolKind::Brush); }
-    // Counts a drawing that touched `affected` and forgets the text runs it may have painted over.
-    void notePainted(const Box& affected);
+    // Counts a drawing that touched `affected`, notes it in the ledger as `what` (which fixes what
+    // it wrote anywhere in that box) and forgets the text runs it may have painted over.
+    void notePainted(const Box& affected, std::uint64_t what);
 
     Bitmap bitmap_;
     ToolRegistry tools_;
@@ -67,6 +74,9 @@ private:
     Point position_;
     std::vector<TextRun> textRuns_;
     std::uint64_t paintCount_ = 0;
+    // Its rounds are the looks of displays, which see the raster as const: only the ledger's note
+    // of when it was looked at changes.
+    mutable PaintLedger ledger_;
 };
 
 }  // namespace tsubahaki::draw

@@ -55,7 +55,7 @@ std::set<char32_t> charactersOfAShift(text::AmbiguousWidth ambiguous, CellPatter
         TerminalColours colours;
         for (int tick = 0; tick < 60; ++tick) {
             scene.draw(tick);
-            const CellFrame& next = renderer.render(scene.raster, size, tracker.update(scene.raster.bitmap()));
+            const CellFrame& next = renderer.render(scene.raster, size, tracker.update(scene.raster));
             found.merge(charactersIn(encoder.encode(tick == 0 ? nullptr : &shown, next, colours)));
             shown = next;
         }

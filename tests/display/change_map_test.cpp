@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "display/cells/picture_size.h"
+#include "display/shift_scene.h"
+
 namespace tsubahaki::display {
 namespace {
 
@@ -106,6 +109,44 @@ TEST(ChangeMapTest, RectanglesCoverTheChangedBlocksJoiningEqualRunsDownwards) {
     map.clear();
     EXPECT_FALSE(map.rowChanged(1));
     EXPECT_FALSE(map.any());
+}
+
+// A tracker that trusts the raster's ledger sees exactly what one comparing every pixel sees, how
+// ever the looks fall: every tick, every third tick, twice in a tick with nothing drawn between,
+// halfway through a tick, after a forget, two trackers on one raster.
+TEST(ChangeMapTest, ThroughTheRastersLedgerTheMapIsTheMapOfEveryPixel) {
+    testing::ShiftScene scene;
+    ChangeTracker everyTick(PICTURE_REGION), everyThird(PICTURE_REGION);
+    ChangeTracker wholeEveryTick(PICTURE_REGION), wholeEveryThird(PICTURE_REGION);
+    const auto expectSame = [](ChangeTracker& ledgered, ChangeTracker& whole, const draw::RasterSurface& raster) {
+        const std::string viaLedger = drawn(ledgered.update(raster));
+        EXPECT_EQ(viaLedger, drawn(whole.update(raster.bitmap())));
+    };
+    for (int tick = 0; tick < 60; ++tick) {
+        SCOPED_TRACE("tick " + std::to_string(tick));
+        if (tick % 7 == 4) {
+            game::drawField(scene.raster, scene.palette);  // a look halfway through a tick
+            expectSame(everyTick, wholeEveryTick, scene.raster);
+        }
+        scene.draw(tick);
+        if (tick == 30) everyTick.forget(), wholeEveryTick.forget();
+        expectSame(everyTick, wholeEveryTick, scene.raster);
+        if (tick % 5 == 1) expectSame(everyTick, wholeEveryTick, scene.raster);  // nothing drawn since
+        if (tick % 3 == 0) expectSame(everyThird, wholeEveryThird, scene.raster);
+    }
+}
+
+// A tracker that looked at a bare bitmap last has no round to go by: it compares everything.
+TEST(ChangeMapTest, ALookAtTheBitmapAloneLeavesTheNextLookNothingToTrust) {
+    testing::ShiftScene scene;
+    ChangeTracker tracker(PICTURE_REGION), whole(PICTURE_REGION);
+    scene.draw(0);
+    tracker.update(scene.raster);
+    whole.update(scene.raster.bitmap());
+    scene.draw(1);
+    EXPECT_EQ(drawn(tracker.update(scene.raster.bitmap())), drawn(whole.update(scene.raster.bitmap())));
+    scene.draw(2);
+    EXPECT_EQ(drawn(tracker.update(scene.raster)), drawn(whole.update(scene.raster.bitmap())));
 }
 
 }  // namespace

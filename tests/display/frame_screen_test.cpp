@@ -153,7 +153,7 @@ TEST(FrameScreenTest, FramesThroughTheChangeMapShowWhatWholeFramesShow) {
                 if (c.forgetOnResize) tracker.forget();
             }
             scene.draw(tick);
-            const CellFrame& rendered = renderer.render(scene.raster, size, tracker.update(scene.raster.bitmap()));
+            const CellFrame& rendered = renderer.render(scene.raster, size, tracker.update(scene.raster));
             const CellFrame expected = renderPicture(scene.raster, size, fitter);
             ASSERT_EQ(rendered, expected) << "the change map renders what a whole render gives";
             // Now and then a frame is dropped while the terminal is busy: the next one is the

@@ -48,7 +48,7 @@ std::optional<InlineDisplay::Frame> CellDisplay::nextFrame(std::string place) {
         frame.bytes += FrameEncoder::unchangedFrame();
         return frame;
     }
-    FrameInFlight next{renderer_.render(raster(), size_, changes_.update(raster().bitmap())), shownColours_};
+    FrameInFlight next{renderer_.render(raster(), size_, changes_.update(raster())), shownColours_};
     frame.bytes += encoder_.encode(shown_ ? &*shown_ : nullptr, next.cells, next.colours);
     frame.newPicture = true;
     inFlight_ = std::move(next);

@@ -10,6 +10,14 @@ namespace {
 
 int blocksFor(int length, int blockSize) { return length <= 0 ? 0 : (length + blockSize - 1) / blockSize; }
 
+// A block's stretch of a row is a few pixels: compared without a branch per pixel, it costs less
+// than a call to memcmp.
+bool sameStretch(const draw::Colour* a, const draw::Colour* b, std::size_t count) {
+    std::uint32_t differences = 0;
+    for (std::size_t i = 0; i < count; ++i) differences |= a[i].colorref() ^ b[i].colorref();
+    return differences == 0;
+}
+
 }  // namespace
 
 ChangeMap::ChangeMap(const draw::Box& region, int blockSize)
@@ -98,9 +106,58 @@ ChangeTracker::ChangeTracker(const draw::Box& region, int blockSize)
       copy_(static_cast<std::size_t>(std::max(region.width(), 0)) * static_cast<std::size_t>(std::max(region.height(), 0)),
             AROUND_RASTER) {}
 
-// One raster row against the copy: a row that did not change costs one memcmp; in a row that
-// did, each block's stretch is compared and copied over when it differs. Rows that run off the
-// bitmap (only with a region larger than the raster) go pixel by pixel.
+const ChangeMap& ChangeTracker::update(const draw::RasterSurface& raster) {
+    const std::uint64_t round = raster.closePaintRound();
+    // The ledger vouches for tiles since the round of the last look, when that look was its.
+    compare(raster.bitmap(), known_ && lookedRound_ != 0 ? &raster.paintLedger() : nullptr);
+    lookedRound_ = round;
+    return map_;
+}
+
+const ChangeMap& ChangeTracker::update(const draw::Bitmap& bitmap) {
+    lookedRound_ = 0;
+    return compare(bitmap, nullptr);
+}
+
+const ChangeMap& ChangeTracker::compare(const draw::Bitmap& bitmap, const draw::PaintLedger* ledger) {
+    map_.clear();
+    const draw::Box& region = map_.region();
+    // The ledger covers the raster only: a region reaching past it is compared whole.
+    if (ledger == nullptr || !draw::holds(bitmap.bounds(), region)) {
+        for (int y = region.top; y < region.bottom; ++y) compareRow(bitmap, y);
+    } else {
+        for (int blockRow = 0; blockRow < map_.blockRows(); ++blockRow) {
+            findCandidates(*ledger, blockRow);
+            for (const int column : candidates_) compareBlock(bitmap, column, blockRow);
+        }
+    }
+    if (!known_) map_.markAll();
+    known_ = true;
+    return map_;
+}
+
+// Each column of tiles the ledger cannot vouch for makes the blocks that meet it candidates.
+void ChangeTracker::findCandidates(const draw::PaintLedger& ledger, int blockRow) {
+    candidates_.clear();
+    const draw::Box band = map_.blockBox(0, blockRow);
+    if (!ledger.changedColumns(band.top, band.bottom, lookedRound_, tileColumns_)) return;
+    constexpr int TILE = draw::PaintLedger::TILE_SIZE;
+    const draw::Box& region = map_.region();
+    for (int tile = 0; tile < ledger.tileColumns(); ++tile) {
+        if (tileColumns_[static_cast<std::size_t>(tile)] == 0) continue;
+        const int left = std::max(tile * TILE, region.left), right = std::min((tile + 1) * TILE, region.right);
+        if (left >= right) continue;
+        const int first = (left - region.left) / map_.blockSize(), last = (right - 1 - region.left) / map_.blockSize();
+        // A block across two tiles is met by both: take it once.
+        for (int column = candidates_.empty() ? first : std::max(first, candidates_.back() + 1); column <= last; ++column) {
+            candidates_.push_back(column);
+        }
+    }
+}
+
+// One raster row against the copy: a row that did not change costs one memcmp; in a row that did,
+// each block's stretch is compared and copied over when it differs. Rows that run off the bitmap
+// (only with a region larger than the raster) go pixel by pixel.
 void ChangeTracker::compareRow(const draw::Bitmap& bitmap, int y) {
     const draw::Box& region = map_.region();
     const auto width = static_cast<std::size_t>(region.width());
@@ -110,12 +167,7 @@ void ChangeTracker::compareRow(const draw::Bitmap& bitmap, int y) {
         const draw::Colour* now = bitmap.pixels().data() + bitmap.index(region.left, y);
         if (std::memcmp(kept, now, width * sizeof(draw::Colour)) == 0) return;
         for (int column = 0; column < map_.blockColumns(); ++column) {
-            const draw::Box box = map_.blockBox(column, blockRow);
-            const auto from = static_cast<std::size_t>(box.left - region.left);
-            const auto bytes = static_cast<std::size_t>(box.width()) * sizeof(draw::Colour);
-            if (std::memcmp(kept + from, now + from, bytes) == 0) continue;
-            std::memcpy(kept + from, now + from, bytes);
-            map_.mark(column, blockRow);
+            if (compareStretch(now, kept, map_.blockBox(column, blockRow))) map_.mark(column, blockRow);
         }
         return;
     }
@@ -128,12 +180,26 @@ void ChangeTracker::compareRow(const draw::Bitmap& bitmap, int y) {
     }
 }
 
-const ChangeMap& ChangeTracker::update(const draw::Bitmap& bitmap) {
-    map_.clear();
-    for (int y = map_.region().top; y < map_.region().bottom; ++y) compareRow(bitmap, y);
-    if (!known_) map_.markAll();
-    known_ = true;
-    return map_;
+void ChangeTracker::compareBlock(const draw::Bitmap& bitmap, int blockColumn, int blockRow) {
+    const draw::Box box = map_.blockBox(blockColumn, blockRow);
+    const auto width = static_cast<std::size_t>(map_.region().width());
+    bool changed = false;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const draw::Colour* now = bitmap.pixels().data() + bitmap.index(map_.region().left, y);
+        draw::Colour* kept = copy_.data() + static_cast<std::size_t>(y - map_.region().top) * width;
+        changed = compareStretch(now, kept, box) || changed;
+    }
+    if (changed) map_.mark(blockColumn, blockRow);
+}
+
+// now and kept start at the region's left edge of one row; the stretch is the box's. Gives whether
+// it differed, and then copies it over.
+bool ChangeTracker::compareStretch(const draw::Colour* now, draw::Colour* kept, const draw::Box& box) {
+    const auto from = static_cast<std::size_t>(box.left - map_.region().left);
+    const auto count = static_cast<std::size_t>(box.width());
+    if (sameStretch(kept + from, now + from, count)) return false;
+    std::copy_n(now + from, count, kept + from);
+    return true;
 }
 
 }  // namespace tsubahaki::display

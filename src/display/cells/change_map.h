@@ -5,6 +5,7 @@
 
 #include "draw/bitmap.h"
 #include "draw/box.h"
+#include "draw/raster_surface.h"
 
 namespace tsubahaki::display {
 
@@ -59,26 +60,38 @@ private:
 };
 
 // Keeps a copy of the region of the picture last looked at and tells which blocks of it changed
-// since: each raster row is compared with one memcmp, and only the blocks of rows that differ
-// are looked at and copied.
+// since. A raster's ledger says which tiles cannot have changed; only the blocks of the others are
+// compared with the copy, stretch by stretch, and copied where they differ. A bare bitmap is
+// compared whole, a raster row that did not change costing one memcmp.
 class ChangeTracker {
 public:
     static constexpr int DEFAULT_BLOCK_SIZE = 8;
 
     explicit ChangeTracker(const draw::Box& region, int blockSize = DEFAULT_BLOCK_SIZE);
 
-    // The blocks in which bitmap differs from the picture last looked at; the copy is brought up
-    // to date. The first look, and the first after forget(), reports every block changed.
+    // The blocks in which the raster differs from the picture last looked at; the copy is brought
+    // up to date. The first look, and the first after forget(), reports every block changed.
+    const ChangeMap& update(const draw::RasterSurface& raster);
+    // The same for a picture that keeps no ledger: every block is compared.
     const ChangeMap& update(const draw::Bitmap& bitmap);
     // The next update reports everything changed (the picture on the screen was lost).
     void forget() { known_ = false; }
 
 private:
+    const ChangeMap& compare(const draw::Bitmap& bitmap, const draw::PaintLedger* ledger);
+    // The block columns of a row of blocks whose tiles the ledger cannot vouch for.
+    void findCandidates(const draw::PaintLedger& ledger, int blockRow);
     void compareRow(const draw::Bitmap& bitmap, int y);
+    // Compares one block, row by row, where the bitmap holds all of it; copies it when it differs.
+    void compareBlock(const draw::Bitmap& bitmap, int blockColumn, int blockRow);
+    bool compareStretch(const draw::Colour* now, draw::Colour* kept, const draw::Box& box);
 
     ChangeMap map_;
     std::vector<draw::Colour> copy_;  // the region, row-major, as sampleRaster sees it
     bool known_ = false;
+    std::uint64_t lookedRound_ = 0;  // the ledger's round closed at the last look
+    std::vector<int> candidates_;            // block columns, in order
+    std::vector<std::uint8_t> tileColumns_;  // the ledger's answer for the row of blocks, a flag per column of tiles
 };
 
 }  // namespace tsubahaki::display

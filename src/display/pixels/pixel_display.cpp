@@ -41,7 +41,7 @@ std::optional<InlineDisplay::Frame> PixelDisplay::nextFrame(std::string place) {
     // The changed rectangles, not the box around them: two figures far apart cost their own
     // pixels, not the field between them. The encoder joins those worth joining.
     const std::vector<draw::Box> changed =
-        picture_->update(raster().bitmap(), tracker_.update(raster().bitmap()).rectangles());
+        picture_->update(raster().bitmap(), tracker_.update(raster()).rectangles());
     std::string out = std::string(BEGIN_SYNCHRONIZED_UPDATE) + place;
     out += encoder_->draw(picture_->image(), changed, layout_, whole);
     out += END_SYNCHRONIZED_UPDATE;
