@@ -82,28 +82,31 @@ TEST(ChangeMapTest, AfterAResizeTheNextLookSeesEverythingThenOnlyNewChanges) {
     EXPECT_EQ(drawn(w.tracker.update(w.bitmap)), "....\n...#\n....\n") << "the forgotten copy was refreshed";
 }
 
-TEST(ChangeMapTest, ARegionPastTheRastersEdgeCountsWhiteThereAndEndsInAPartialBlock) {
+TEST(ChangeMapTest, ARegionPastTheRastersEdgeCountsWhiteThereAndIsCutIntoTheGridsBlocks) {
     Bitmap bitmap(20, 20, WHITE);
-    ChangeTracker tracker(Box{10, 10, 30, 25}, 8);  // 20 x 15: blocks of 8, 8, 4 by 8, 7
+    // 20 x 15 from (10, 10) on the grid of 8: columns of 6, 8 and 6 pixels, rows of 6, 8 and 1.
+    ChangeTracker tracker(Box{10, 10, 30, 25}, 8);
     const ChangeMap& first = tracker.update(bitmap);
     EXPECT_EQ(first.blockColumns(), 3);
-    EXPECT_EQ(first.blockRows(), 2);
-    EXPECT_EQ(first.blockBox(2, 1), (Box{26, 18, 30, 25}));
+    EXPECT_EQ(first.blockRows(), 3);
+    EXPECT_EQ(first.blockBox(0, 0), (Box{10, 10, 16, 16}));
+    EXPECT_EQ(first.blockBox(2, 2), (Box{24, 24, 30, 25}));
     bitmap.pixel(19, 19) = RED;  // the raster's last pixel: block (1, 1)
-    EXPECT_EQ(drawn(tracker.update(bitmap)), "...\n.#.\n");
+    EXPECT_EQ(drawn(tracker.update(bitmap)), "...\n.#.\n...\n");
 }
 
 TEST(ChangeMapTest, RectanglesCoverTheChangedBlocksJoiningEqualRunsDownwards) {
-    ChangeMap map(Box{100, 50, 140, 82}, 8);  // 5 x 4 blocks
+    ChangeMap map(Box{100, 50, 140, 82}, 8);  // on the grid of 8: 6 x 5 blocks, those at the edges cut
     for (const auto& [c, r] : std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {1, 1}, {2, 1}, {4, 1}, {0, 3}}) {
         map.mark(c, r);
     }
-    EXPECT_EQ(map.rectangles(), (std::vector<Box>{{108, 50, 124, 66}, {132, 58, 140, 66}, {100, 74, 108, 82}}));
-    EXPECT_EQ(map.bounds(), (Box{100, 50, 140, 82}));
+    EXPECT_EQ(map.rectangles(), (std::vector<Box>{{104, 50, 120, 64}, {128, 56, 136, 64}, {100, 72, 104, 80}}));
+    EXPECT_EQ(map.bounds(), (Box{100, 50, 136, 80}));
     EXPECT_TRUE(map.rowChanged(1));
     EXPECT_FALSE(map.rowChanged(2)) << "a row of blocks without change is passed over";
-    EXPECT_TRUE(map.changedWithin(Box{120, 60, 121, 61}));
-    EXPECT_FALSE(map.changedWithin(Box{100, 50, 108, 74}));
+    EXPECT_TRUE(map.changedWithin(Box{110, 60, 111, 61}));
+    EXPECT_FALSE(map.changedWithin(Box{100, 50, 104, 72}));
+    EXPECT_FALSE(map.changedWithin(Box{120, 56, 128, 64})) << "between two changed blocks";
     EXPECT_FALSE(map.changedWithin(Box{0, 0, 100, 50})) << "outside the region";
     EXPECT_EQ(ChangeMap(Box{0, 0, 16, 16}, 8).bounds(), Box{}) << "nothing changed, nothing to send";
     map.clear();

@@ -10,6 +10,9 @@ namespace {
 
 int blocksFor(int length, int blockSize) { return length <= 0 ? 0 : (length + blockSize - 1) / blockSize; }
 
+// The grid line at or before x, the grid's lines at multiples of size.
+int gridLineAtOrBefore(int x, int size) { return x >= 0 ? x - x % size : x - (size - 1 - (-x - 1) % size); }
+
 // A block's stretch of a row is a few pixels: compared without a branch per pixel, it costs less
 // than a call to memcmp.
 bool sameStretch(const draw::Colour* a, const draw::Colour* b, std::size_t count) {
@@ -23,8 +26,9 @@ bool sameStretch(const draw::Colour* a, const draw::Colour* b, std::size_t count
 ChangeMap::ChangeMap(const draw::Box& region, int blockSize)
     : region_(region),
       blockSize_(std::max(blockSize, 1)),
-      blockColumns_(blocksFor(region.width(), blockSize_)),
-      blockRows_(blocksFor(region.height(), blockSize_)),
+      origin_{gridLineAtOrBefore(region.left, blockSize_), gridLineAtOrBefore(region.top, blockSize_)},
+      blockColumns_(region.isEmpty() ? 0 : blocksFor(region.right - origin_.x, blockSize_)),
+      blockRows_(region.isEmpty() ? 0 : blocksFor(region.bottom - origin_.y, blockSize_)),
       flags_(static_cast<std::size_t>(blockColumns_) * static_cast<std::size_t>(blockRows_), 0),
       rowFlags_(static_cast<std::size_t>(blockRows_), 0) {}
 
@@ -45,17 +49,18 @@ bool ChangeMap::any() const {
 bool ChangeMap::all() const { return std::all_of(flags_.begin(), flags_.end(), [](std::uint8_t f) { return f != 0; }); }
 
 draw::Box ChangeMap::blockBox(int blockColumn, int blockRow) const {
-    const int left = region_.left + blockColumn * blockSize_;
-    const int top = region_.top + blockRow * blockSize_;
-    return {left, top, std::min(left + blockSize_, region_.right), std::min(top + blockSize_, region_.bottom)};
+    const int left = origin_.x + blockColumn * blockSize_;
+    const int top = origin_.y + blockRow * blockSize_;
+    return {std::max(left, region_.left), std::max(top, region_.top), std::min(left + blockSize_, region_.right),
+            std::min(top + blockSize_, region_.bottom)};
 }
 
 bool ChangeMap::changedWithin(const draw::Box& pixels) const {
     const int left = std::max(pixels.left, region_.left), right = std::min(pixels.right, region_.right);
     const int top = std::max(pixels.top, region_.top), bottom = std::min(pixels.bottom, region_.bottom);
     if (left >= right || top >= bottom) return false;
-    const int firstColumn = (left - region_.left) / blockSize_, lastColumn = (right - 1 - region_.left) / blockSize_;
-    const int firstRow = (top - region_.top) / blockSize_, lastRow = (bottom - 1 - region_.top) / blockSize_;
+    const int firstColumn = blockColumnOf(left), lastColumn = blockColumnOf(right - 1);
+    const int firstRow = blockRowOf(top), lastRow = blockRowOf(bottom - 1);
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             if (changed(column, row)) return true;
@@ -147,7 +152,7 @@ void ChangeTracker::findCandidates(const draw::PaintLedger& ledger, int blockRow
         if (tileColumns_[static_cast<std::size_t>(tile)] == 0) continue;
         const int left = std::max(tile * TILE, region.left), right = std::min((tile + 1) * TILE, region.right);
         if (left >= right) continue;
-        const int first = (left - region.left) / map_.blockSize(), last = (right - 1 - region.left) / map_.blockSize();
+        const int first = map_.blockColumnOf(left), last = map_.blockColumnOf(right - 1);
         // A block across two tiles is met by both: take it once.
         for (int column = candidates_.empty() ? first : std::max(first, candidates_.back() + 1); column <= last; ++column) {
             candidates_.push_back(column);
@@ -162,7 +167,7 @@ void ChangeTracker::compareRow(const draw::Bitmap& bitmap, int y) {
     const draw::Box& region = map_.region();
     const auto width = static_cast<std::size_t>(region.width());
     draw::Colour* kept = copy_.data() + static_cast<std::size_t>(y - region.top) * width;
-    const int blockRow = (y - region.top) / map_.blockSize();
+    const int blockRow = map_.blockRowOf(y);
     if (bitmap.contains(region.left, y) && bitmap.contains(region.right - 1, y)) {
         const draw::Colour* now = bitmap.pixels().data() + bitmap.index(region.left, y);
         if (std::memcmp(kept, now, width * sizeof(draw::Colour)) == 0) return;
@@ -176,7 +181,7 @@ void ChangeTracker::compareRow(const draw::Bitmap& bitmap, int y) {
         draw::Colour& was = kept[x - region.left];
         if (was == now) continue;
         was = now;
-        map_.mark((x - region.left) / map_.blockSize(), blockRow);
+        map_.mark(map_.blockColumnOf(x), blockRow);
     }
 }
 

@@ -11,7 +11,9 @@ namespace tsubahaki::display {
 
 // Which square blocks of a picture region differ between two pictures. Every display keeps the
 // picture it last rendered and asks only about the blocks that changed since, so a tick that
-// moves a car and a spit costs a few blocks, not the whole region.
+// moves a car and a spit costs a few blocks, not the whole region. The blocks lie on the raster's
+// grid of blockSize pixels from (0, 0), as the raster's ledger tiles do, so that a block never
+// straddles two tiles; the blocks at the region's edges are cut to it.
 class ChangeMap {
 public:
     ChangeMap() = default;
@@ -21,6 +23,11 @@ public:
     int blockSize() const { return blockSize_; }
     int blockColumns() const { return blockColumns_; }
     int blockRows() const { return blockRows_; }
+    // Where block (0, 0) would start were it not cut to the region: the grid's corner.
+    draw::Point blockOrigin() const { return origin_; }
+    // The block column or row holding raster column x or row y of the region.
+    int blockColumnOf(int x) const { return (x - origin_.x) / blockSize_; }
+    int blockRowOf(int y) const { return (y - origin_.y) / blockSize_; }
 
     bool changed(int blockColumn, int blockRow) const { return flags_[index(blockColumn, blockRow)] != 0; }
     // Whether any block of the row of blocks changed: the rows without change are passed over.
@@ -53,6 +60,7 @@ private:
 
     draw::Box region_;
     int blockSize_ = 1;
+    draw::Point origin_;
     int blockColumns_ = 0;
     int blockRows_ = 0;
     std::vector<std::uint8_t> flags_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "display/cells/cell_fit.h"
 #include "display/cells/ink.h"
@@ -27,8 +28,24 @@ void forEachBoxPixel(const draw::Bitmap& bitmap, int left, int right, int top, i
     }
 }
 
+// Whether the box lies on the raster and holds one colour alone, as most boxes of a picture do
+// (the field, the road, a car's body): then that colour is the box's by the ink rule, and is found
+// with one comparison a pixel instead of a tally.
+bool isFlat(const draw::Bitmap& bitmap, int left, int right, int top, int bottom) {
+    if (left < 0 || top < 0 || right > bitmap.width() || bottom > bitmap.height()) return false;
+    const std::uint32_t colour = bitmap.pixel(left, top).colorref();
+    for (int y = top; y < bottom; ++y) {
+        const draw::Colour* row = bitmap.pixels().data() + bitmap.index(left, y);
+        std::uint32_t differences = 0;
+        for (int i = 0; i < right - left; ++i) differences |= row[i].colorref() ^ colour;
+        if (differences != 0) return false;
+    }
+    return true;
+}
+
 // The colour of the picture pixel over a raster box: its pixels by the ink rule.
 draw::Colour boxColour(const draw::Bitmap& bitmap, int left, int right, int top, int bottom) {
+    if (isFlat(bitmap, left, right, top, bottom)) return bitmap.pixel(left, top);
     InkTally tally;
     forEachBoxPixel(bitmap, left, right, top, bottom, [&](draw::Colour c) { tally.add(c); });
     if (tally.count == 0) return AROUND_RASTER;

@@ -101,7 +101,7 @@ void forEachChangedRun(const PixelGrid& grid, const ChangeMap& changes, RunVisit
     const int size = changes.blockSize();
     std::vector<BlockSpan> columnBlocks(grid.columns());
     for (std::size_t i = 0; i < grid.columns(); ++i) {
-        columnBlocks[i] = blocksMet(grid.xs[i], grid.right(i), changes.region().left, size, changes.blockColumns());
+        columnBlocks[i] = blocksMet(grid.xs[i], grid.right(i), changes.blockOrigin().x, size, changes.blockColumns());
     }
     std::vector<std::uint8_t> changedColumns(static_cast<std::size_t>(changes.blockColumns()));
     const auto meetsChange = [&](std::size_t i) {
@@ -111,7 +111,7 @@ void forEachChangedRun(const PixelGrid& grid, const ChangeMap& changes, RunVisit
         return false;
     };
     for (std::size_t j = 0; j < grid.pixelRows(); ++j) {
-        const BlockSpan rows = blocksMet(grid.ys[j], grid.bottom(j), changes.region().top, size, changes.blockRows());
+        const BlockSpan rows = blocksMet(grid.ys[j], grid.bottom(j), changes.blockOrigin().y, size, changes.blockRows());
         if (!markChangedBlockColumns(changes, rows, changedColumns)) continue;
         forEachRunWhere(grid.columns(), meetsChange,
                         [&](std::size_t first, std::size_t last) { visit(static_cast<int>(j), first, last); });
@@ -141,12 +141,12 @@ inline void markChangedCells(const PixelGrid& grid, const ChangeMap& changes, Pa
     for (int c = 0; c < frame.pictureColumns(); ++c) {
         const int first = c * shape.across;
         columnBlocks.push_back(
-            blocksOfPixels(grid.xs, first, shape.across, changes.region().left, size, changes.blockColumns()));
+            blocksOfPixels(grid.xs, first, shape.across, changes.blockOrigin().x, size, changes.blockColumns()));
     }
     std::vector<std::uint8_t> changed(static_cast<std::size_t>(changes.blockColumns()));
     for (int r = 0; r < frame.rows(); ++r) {
         const int first = r * shape.down;
-        const BlockSpan rows = blocksOfPixels(grid.ys, first, shape.down, changes.region().top, size, changes.blockRows());
+        const BlockSpan rows = blocksOfPixels(grid.ys, first, shape.down, changes.blockOrigin().y, size, changes.blockRows());
         if (!markChangedBlockColumns(changes, rows, changed)) continue;
         std::uint8_t* row = cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.columns());
         for (int c = 0; c < frame.pictureColumns(); ++c) {
