@@ -3,6 +3,9 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Debian packages that build and check the game's own Debian package (scripts/package).
+PACKAGE_TOOLS=(build-essential dpkg-dev debhelper devscripts lintian fakeroot)
+
 # Debian packages the build, the game and the tests need.
 PACKAGES=(
   cmake ninja-build g++ pkg-config
@@ -13,6 +16,8 @@ PACKAGES=(
   # real terminals on a virtual screen, for the pictures they show
   xvfb xterm xfonts-base mlterm kitty xdotool imagemagick
   rxvt-unicode fonts-dejavu-core fonts-vlgothic
+  # the Debian package, built and then checked as installed
+  "${PACKAGE_TOOLS[@]}" shellcheck desktop-file-utils
 )
 
 install_missing_packages() {
