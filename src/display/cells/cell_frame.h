@@ -39,6 +39,13 @@ struct Cell {
 static_assert(std::has_unique_object_representations_v<Cell>, "rows of cells are compared bytewise");
 static_assert(sizeof(Cell) == 3 * sizeof(draw::Colour) + 4, "a cell carries no padding");
 
+// The cells [first, last) of one row of a frame.
+struct CellRun {
+    int row;
+    int first;
+    int last;
+};
+
 // The picture as a plain grid of terminal cells: the picture in the first pictureColumns
 // columns, blank cells right of it up to the frame's width.
 class CellFrame {

@@ -187,12 +187,17 @@ void ChangeTracker::compareRow(const draw::Bitmap& bitmap, int y) {
 
 void ChangeTracker::compareBlock(const draw::Bitmap& bitmap, int blockColumn, int blockRow) {
     const draw::Box box = map_.blockBox(blockColumn, blockRow);
-    const auto width = static_cast<std::size_t>(map_.region().width());
+    const draw::Box& region = map_.region();
+    const auto width = static_cast<std::size_t>(region.width());
+    const auto count = static_cast<std::size_t>(box.width());
+    const draw::Colour* now = bitmap.pixels().data() + bitmap.index(box.left, box.top);
+    draw::Colour* kept = copy_.data() + static_cast<std::size_t>(box.top - region.top) * width +
+                         static_cast<std::size_t>(box.left - region.left);
     bool changed = false;
-    for (int y = box.top; y < box.bottom; ++y) {
-        const draw::Colour* now = bitmap.pixels().data() + bitmap.index(map_.region().left, y);
-        draw::Colour* kept = copy_.data() + static_cast<std::size_t>(y - map_.region().top) * width;
-        changed = compareStretch(now, kept, box) || changed;
+    for (int y = box.top; y < box.bottom; ++y, now += bitmap.width(), kept += width) {
+        if (sameStretch(kept, now, count)) continue;
+        std::copy_n(now, count, kept);
+        changed = true;
     }
     if (changed) map_.mark(blockColumn, blockRow);
 }

@@ -39,16 +39,11 @@ bool cellDiffers(const draw::Bitmap& a, const draw::Bitmap& b, PatternShape shap
     return false;
 }
 
-// Calls back with (column, row) of every picture cell flagged (one flag per cell of the frame, row
-// by row).
+// Calls back with (column, row) of every cell of the runs.
 template <typename CellVisitor>
-void forEachFlaggedCell(const std::vector<std::uint8_t>& flags, const CellFrame& frame, CellVisitor&& visit) {
-    for (int r = 0; r < frame.rows(); ++r) {
-        const std::size_t rowStart = static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.columns());
-        const std::uint8_t* row = flags.data() + rowStart;
-        for (int c = 0; c < frame.pictureColumns(); ++c) {
-            if (row[c] != 0) visit(c, r);
-        }
+void forEachCellOf(const std::vector<CellRun>& runs, CellVisitor&& visit) {
+    for (const CellRun& run : runs) {
+        for (int c = run.first; c < run.last; ++c) visit(c, run.row);
     }
 }
 
@@ -90,8 +85,8 @@ void PictureRenderer::rescale(const draw::Bitmap& bitmap, PictureSize size, cons
         return;
     }
     rescaleChanged(bitmap, changes, scaledPixels_);
-    markChangedCells(PixelGrid(changes.region(), scaledPixels_), changes, fitter_.shape(), scaled_, changedCells_);
-    forEachFlaggedCell(changedCells_, scaled_, [&](int c, int r) { fitCellAt(scaledPixels_, fitter_, scaled_, c, r); });
+    findChangedCells(PixelGrid(changes.region(), scaledPixels_), changes, fitter_.shape(), scaled_, changedCells_);
+    forEachCellOf(changedCells_, [&](int c, int r) { fitCellAt(scaledPixels_, fitter_, scaled_, c, r); });
 }
 
 // The texts laid out again on the scaled picture, and remembered to tell when they change. Only the
@@ -116,7 +111,7 @@ void PictureRenderer::renderTexts(const draw::RasterSurface& raster, const draw:
 // double-width character's tail cell keeps no colour of its own.
 void PictureRenderer::repaintChanged(const draw::Bitmap& bitmap, const ChangeMap& changes) {
     if (texts_.empty()) {
-        forEachFlaggedCell(changedCells_, picture_, [&](int c, int r) { picture_.at(c, r) = scaled_.at(c, r); });
+        forEachCellOf(changedCells_, [&](int c, int r) { picture_.at(c, r) = scaled_.at(c, r); });
         return;
     }
     const PixelGrid grid(changes.region(), paperPixels_);
@@ -128,7 +123,7 @@ void PictureRenderer::repaintChanged(const draw::Bitmap& bitmap, const ChangeMap
             paperPixels_.pixel(px, py) = paper.covers(box) ? paper.pixelColour(box) : scaledPixels_.pixel(px, py);
         }
     });
-    forEachFlaggedCell(changedCells_, picture_, [&](int c, int r) {
+    forEachCellOf(changedCells_, [&](int c, int r) {
         if (picture_.at(c, r).kind != CellKind::WideTail) fitCellAt(paperPixels_, fitter_, picture_, c, r);
     });
 }

@@ -42,7 +42,7 @@ private:
     draw::Bitmap paperPixels_{0, 0, draw::Colour()};
     CellFrame picture_;  // with the texts' paper and characters
     std::vector<draw::TextRun> texts_;
-    std::vector<std::uint8_t> changedCells_;  // one flag per cell of the frame: changed this render
+    std::vector<CellRun> changedCells_;  // the runs of cells changed this render, row by row
 };
 
 }  // namespace tsubahaki::display
