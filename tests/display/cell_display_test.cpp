@@ -2,6 +2,7 @@
 
 #include "display/fake_terminal.h"
 #include "display/game_pictures.h"
+#include "display/shift_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,48 @@ TEST(CellDisplayWindowTest, AWindowLargerThanOneCellPerPixelCostsWhatThatOneCost
     ASSERT_GT(atLargest.size(), 100000u) << "a picture of 840 x 300 cells";
     for (const CellGeometry window : {CellGeometry{65535, 65535}, CellGeometry{2000, 1000}, CellGeometry{65535, 301}}) {
         EXPECT_EQ(firstFrameIn(window), atLargest) << window.columns << "x" << window.rows;
+    }
+}
+
+// Frame after frame of a shift, some stuck in a terminal that takes nothing for a while and the
+// picture of the tick after them dropped: every frame is the difference between two whole renders,
+// the one shown and the newest, however the display brings its record of the shown one up to date.
+TEST(CellDisplayShiftTest, EveryFrameIsTheDifferenceOfTwoWholeRenders) {
+    for (const CellPattern pattern : {CellPattern::Half, CellPattern::Sextant}) {
+        SCOPED_TRACE(static_cast<int>(pattern));
+        testing::ShiftScene scene;
+        FakeTerminal output;
+        RecordedChanges changes;
+        const CellGeometry window{100, 30};
+        CellDisplay display(scene.raster, changes, output, ColourMode::TrueColour, text::TerminalEncoding::Utf8,
+                            text::AmbiguousWidth::Narrow, pattern, [&] { return window; });
+        FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8, text::AmbiguousWidth::Narrow, pattern);
+        const PictureSize size = pictureSizeFor(window.columns, window.rows);
+        const CellFitter fitter(pattern);
+        TerminalColours colours;
+        std::optional<CellFrame> shown;
+        std::string expected;
+        for (int tick = 0; tick < 40; ++tick) {
+            SCOPED_TRACE("tick " + std::to_string(tick));
+            scene.draw(tick);
+            const int phase = tick % 5;
+            if (phase == 2 || phase == 3) output.room = 0;  // stuck: this frame waits, the next is dropped
+            if (phase == 4) output.read();
+            display.present(timing::Wait::Pause, {});
+            if (phase == 3) continue;
+            const CellFrame now = renderPicture(scene.raster, size, fitter);
+            if (shown) {
+                expected += encoder.encode(&*shown, now, colours);
+            } else {  // the first frame, below the lines it reserves
+                const std::string whole = encoder.encode(nullptr, now, colours);
+                ASSERT_TRUE(output.received.ends_with(whole));
+                expected = output.received;
+            }
+            shown = now;
+            if (phase != 2) {
+                ASSERT_EQ(output.received, expected);
+            }
+        }
     }
 }
 

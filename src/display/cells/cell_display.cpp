@@ -48,16 +48,28 @@ std::optional<InlineDisplay::Frame> CellDisplay::nextFrame(std::string place) {
         frame.bytes += FrameEncoder::unchangedFrame();
         return frame;
     }
-    FrameInFlight next{renderer_.render(raster(), size_, changes_.update(raster())), shownColours_};
-    frame.bytes += encoder_.encode(shown_ ? &*shown_ : nullptr, next.cells, next.colours);
+    FrameInFlight next{shownColours_, shown_ && shownIsLastRender_};
+    const CellFrame& cells = renderer_.render(raster(), size_, changes_.update(raster()));
+    shownIsLastRender_ = false;
+    frame.bytes += encoder_.encode(shown_ ? &*shown_ : nullptr, cells, next.colours);
     frame.newPicture = true;
-    inFlight_ = std::move(next);
+    inFlight_ = next;
     return frame;
 }
 
+// The frame shown becomes the renderer's picture: where it was the render before, only the cells
+// the renderer changed are copied, not the whole frame.
 void CellDisplay::frameOut() {
     if (inFlight_) {
-        shown_ = std::move(inFlight_->cells);
+        const CellFrame& picture = renderer_.picture();
+        if (inFlight_->followsShown && !renderer_.changedEverywhere() && shown_->sameSize(picture)) {
+            for (const CellRun& run : renderer_.changedCells()) {
+                for (int c = run.first; c < run.last; ++c) shown_->at(c, run.row) = picture.at(c, run.row);
+            }
+        } else {
+            shown_ = picture;
+        }
+        shownIsLastRender_ = true;
         shownColours_ = inFlight_->colours;
     }
     inFlight_.reset();
@@ -66,6 +78,7 @@ void CellDisplay::frameOut() {
 void CellDisplay::frameLost() {
     // What the terminal shows is unknown: the next frame draws every cell.
     shown_.reset();
+    shownIsLastRender_ = false;
     shownColours_ = {};
     inFlight_.reset();
 }

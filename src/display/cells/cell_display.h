@@ -25,10 +25,13 @@ public:
                 text::AmbiguousWidth ambiguous, CellPattern pattern, GeometrySource window);
 
 private:
-    // A frame whose bytes are on their way, with the colours in force once it is out.
+    // A frame whose bytes are on their way (the renderer's picture: nothing renders before it is
+    // out or lost), with the colours in force once it is out.
     struct FrameInFlight {
-        CellFrame cells;
         TerminalColours colours;
+        // Whether the frame shown is the render before this one, so that only the cells the
+        // renderer changed need copying into it.
+        bool followsShown;
     };
 
     int fitToWindow(CellGeometry window) override;
@@ -50,6 +53,8 @@ private:
     PictureRenderer renderer_;
     // The frame the terminal shows: the last one whose bytes all went out.
     std::optional<CellFrame> shown_;
+    // Whether shown_ is the renderer's last picture.
+    bool shownIsLastRender_ = false;
     // The colours the terminal has in force after the frame shown; empty when they are its own
     // or unknown.
     TerminalColours shownColours_;

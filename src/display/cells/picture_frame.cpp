@@ -66,7 +66,8 @@ const CellFrame& PictureRenderer::render(const draw::RasterSurface& raster, Pict
     rescale(raster.bitmap(), size, changes, afresh);
     // Where texts stand depends on the figures around them, so any change near texts lays them out again.
     const bool textsMayMove = !raster.textRuns().empty() && changes.any();
-    if (afresh || textsMayMove || !sameTexts(texts_, raster.textRuns())) {
+    changedEverywhere_ = afresh || textsMayMove || !sameTexts(texts_, raster.textRuns());
+    if (changedEverywhere_) {
         renderTexts(raster, changes.region());
     } else {
         repaintChanged(raster.bitmap(), changes);

@@ -29,6 +29,12 @@ public:
     // The raster as the terminal shows it. changes are the blocks of the region that differ from
     // the raster of the last render (all of them the first time); a new size renders afresh.
     const CellFrame& render(const draw::RasterSurface& raster, PictureSize size, const ChangeMap& changes);
+    // The picture of the last render.
+    const CellFrame& picture() const { return picture_; }
+    // Which cells of the last render may differ from the render before: the runs of changedCells,
+    // or anywhere when changedEverywhere (the first render, a new size, texts laid out again).
+    bool changedEverywhere() const { return changedEverywhere_; }
+    const std::vector<CellRun>& changedCells() const { return changedCells_; }
 
 private:
     void rescale(const draw::Bitmap& bitmap, PictureSize size, const ChangeMap& changes, bool afresh);
@@ -43,6 +49,7 @@ private:
     CellFrame picture_;  // with the texts' paper and characters
     std::vector<draw::TextRun> texts_;
     std::vector<CellRun> changedCells_;  // the runs of cells changed this render, row by row
+    bool changedEverywhere_ = true;
 };
 
 }  // namespace tsubahaki::display
