@@ -85,7 +85,8 @@ TEST(ReplayKeyboardTest, AnswersFromTheRecordsAndShowsThePictureAtEachKeyWait) {
                                     {Question::ReadKey, 't'}});
     timing::InstantClock pace;
     CountingListener listener;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 2000, listener);
+    RecordedAnswers answers(bytes);
+    ReplayKeyboard replay(answers, pace, 2000, listener);
     EXPECT_EQ(replay.readKey(), 'x');
     EXPECT_EQ(listener.keyWaits, 1);
     EXPECT_EQ(pace.tickCount(), 2000u) << "a key wait lingers on its picture";
@@ -100,7 +101,8 @@ TEST(ReplayKeyboardTest, RunningOutAtAKeyWaitEndsTheReplayOnItsPicture) {
     const auto bytes = answerBytes({{Question::ReadKey, 'x'}});
     timing::InstantClock pace;
     CountingListener listener;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
+    RecordedAnswers answers(bytes);
+    ReplayKeyboard replay(answers, pace, 0, listener);
     EXPECT_EQ(replay.readKey(), 'x');
     const auto ended = endOf([&] { replay.readKey(); });
     ASSERT_TRUE(ended) << "no answer left";
@@ -122,7 +124,8 @@ TEST(ReplayKeyboardTest, RunningOutInsideATickEndsTheReplayAtItsPause) {
     {
         const auto bytes = answerBytes({{Question::KeyPressed, 0}});
         CountingListener listener;
-        ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
+        RecordedAnswers answers(bytes);
+        ReplayKeyboard replay(answers, pace, 0, listener);
         EXPECT_EQ(replay.keyPressed(), 0);
         replay.aboutToWait(timing::Wait::Pause);
         EXPECT_EQ(listener.pauses, 1) << "a recorded tick is shown";
@@ -132,7 +135,8 @@ TEST(ReplayKeyboardTest, RunningOutInsideATickEndsTheReplayAtItsPause) {
     }
     const auto bytes = answerBytes({{Question::KeyPressed, 1}});
     CountingListener listener;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
+    RecordedAnswers answers(bytes);
+    ReplayKeyboard replay(answers, pace, 0, listener);
     EXPECT_EQ(replay.keyPressed(), 1);
     EXPECT_EQ(replay.readKey(), -1) << "the key the recording never got to: a failed read, matching no key";
     expectRanOutAfter(replay, 1);
@@ -143,7 +147,8 @@ TEST(ReplayKeyboardTest, AnsweringAnotherQuestionEndsTheReplayAtOnce) {
     const auto bytes = answerBytes({{Question::KeyPressed, 0}, {Question::ReadKey, 'x'}});
     timing::InstantClock pace;
     timing::NoWaitListener nobody;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, nobody);
+    RecordedAnswers answers(bytes);
+    ReplayKeyboard replay(answers, pace, 0, nobody);
     const auto ended = endOf([&] { replay.readKey(); });
     ASSERT_TRUE(ended) << "the record answers keyPressed";
     EXPECT_TRUE(ended->mismatched());
@@ -172,6 +177,26 @@ TEST(ReplayRecorderTest, TheFileHoldsEveryAnswerAsSoonAsItIsGiven) {
     const testing::ParsedReplay parsed = testing::readReplay("run.rep");
     ASSERT_TRUE(parsed.replay) << parsed.error;
     EXPECT_EQ(parsed.replay->header, header);
+}
+
+TEST(ReplayRecorderTest, FinishingEndsTheFileWithTheEndRecordOnce) {
+    testing::ScratchDirectory directory;
+    std::string error;
+    auto recorder = ReplayRecorder::create("run.rep", {"0.1.0", 1}, error);
+    ASSERT_TRUE(recorder) << error;
+    recorder->record({Question::ReadKey, 'x'});
+    recorder->record({Question::KeyPressed, 0});
+    recorder->finish();
+    recorder->finish();
+    recorder->record({Question::KeyPressed, 0});
+    const std::vector<std::uint8_t> bytes = fileBytes("run.rep");
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<std::uint8_t>{0x81, 'x', 0x00, 0x83}))
+        << "one end record, the run before it never counted on again";
+    EXPECT_FALSE(recorder->failed());
+    const testing::ParsedReplay parsed = testing::readReplay("run.rep");
+    ASSERT_TRUE(parsed.replay) << parsed.error;
+    EXPECT_TRUE(parsed.replay->finished);
 }
 
 TEST(ReplayRecorderTest, APathThatCannotBeWrittenIsRefusedWithTheReason) {
