@@ -52,11 +52,17 @@ std::unique_ptr<replay::AnswerSource> answersFor(RunFiles& files, timing::Clock*
 
 // A followed replay's key waits last as long as the player's did, waiting for the key: lingering
 // on after it would leave the watcher further behind at every one.
-std::optional<replay::ReplayKeyboard> replayingFor(replay::AnswerSource* answers, bool following, timing::Clock& pace,
-                                                    timing::WaitListener& presenter) {
+std::optional<replay::ReplayKeyboard> replayingFor(replay::AnswerSource* answers,
+                                                    std::optional<RedrawOnTerminalEvents>& following,
+                                                    timing::Clock& pace, timing::WaitListener& presenter) {
     if (!answers) return std::nullopt;
-    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, following ? 0 : REPLAY_KEY_WAIT_MS,
-                                                  presenter);
+    if (following) return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, 0, *following);
+    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, REPLAY_KEY_WAIT_MS, presenter);
+}
+
+std::optional<RedrawOnTerminalEvents> followingFor(const timing::Clock* followClock, timing::WaitListener& presenter) {
+    if (!followClock) return std::nullopt;
+    return std::optional<RedrawOnTerminalEvents>(std::in_place, presenter);
 }
 
 keys::KeySource& chosen(std::optional<replay::ReplayKeyboard>& replaying,
@@ -72,8 +78,9 @@ RunKeys::RunKeys(RunFiles& files, double speed, keys::KeySource& keyboard, timin
     : clock_(clockFor(files, speed)),
       followClock_(followClockFor(files)),
       answers_(answersFor(files, followClock_.get())),
+      following_(followingFor(followClock_.get(), presenter)),
       recording_(recordingFor(files, keyboard)),
-      replaying_(replayingFor(answers_.get(), followClock_ != nullptr, *clock_, presenter)),
+      replaying_(replayingFor(answers_.get(), following_, *clock_, presenter)),
       keys_(chosen(replaying_, recording_, keyboard)),
       presenter_(presenter) {}
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/run_files.h"
+#include "cli/wait_presenter.h"
 #include "game/game_flow.h"
 #include "keys/key_source.h"
 #include "replay/answer_source.h"
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<timing::Clock> clock_;
     std::unique_ptr<timing::Clock> followClock_;     // the real time a followed replay waits on
     std::unique_ptr<replay::AnswerSource> answers_;  // a replay's answers
+    std::optional<RedrawOnTerminalEvents> following_;  // in front of the presenter while following
     std::optional<replay::RecordingKeyboard> recording_;
     std::optional<replay::ReplayKeyboard> replaying_;
     keys::KeySource& keys_;

@@ -108,6 +108,25 @@ TEST_F(FollowE2eTest, CtrlCEndsAWatcherWaitingForThePlayerAndLeavesTheTerminalAs
     EXPECT_FALSE(player.wait(milliseconds(200))) << "the player plays on";
 }
 
+// A watcher waiting for the player's key looks at the file again and again: its finished picture
+// is not sent again each time, only when its window changes size.
+TEST_F(FollowE2eTest, AWatcherWaitingForAKeyRedrawsOnlyWhenItsWindowChanges) {
+    const std::string lastLine = "病弱な妹のため";  // of the monologue's last line
+    PtyProcess player(run({"--record", replay}));
+    ASSERT_TRUE(player.waitFor(GREETING));
+    PtyProcess watcher(run({"--replay", replay, "--follow", "--display=cells"}));
+    ASSERT_TRUE(watcher.waitFor(GREETING));
+    player.send("q");  // the title scene and its key wait
+    ASSERT_TRUE(watcher.waitFor(lastLine)) << watcher.output();
+    EXPECT_FALSE(watcher.waitForAfter(watcher.output().size(), "\x1b", milliseconds(600)))
+        << "nothing sent while the picture stands";
+    const std::size_t before = watcher.output().size();
+    watcher.resize(80, 24);
+    EXPECT_TRUE(watcher.waitForAfter(before, lastLine, SHORTLY)) << "drawn again at the new size";
+    player.signal(SIGTERM);
+    EXPECT_TRUE(watcher.wait(SHORTLY));
+}
+
 TEST_F(FollowE2eTest, FollowWithoutAReplayIsAWrongOption) {
     const PlainRun run = runWithoutTerminal({"--follow"});
     EXPECT_TRUE(exitedWith(run.status, 2)) << run.output;
