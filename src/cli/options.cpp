@@ -206,8 +206,8 @@ std::string usageText() {
            "\n"
            "The top five are kept in quelp.dat in the current directory.\n"
            "Exit status: 0 after a run, 1 when the ranking file cannot be opened or cannot keep\n"
-           "the table, 2 for a wrong option, a replay that cannot be played or a file that\n"
-           "cannot be written.\n";
+           "the table, 2 for a wrong option, a replay that cannot be played or followed, or a\n"
+           "file that cannot be written.\n";
 }
 
 std::string versionText() { return std::string("tsubahaki ") + TSUBAHAKI_VERSION + "\n"; }
