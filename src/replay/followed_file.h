@@ -38,7 +38,10 @@ public:
 
 private:
     FollowedFile(io::FileDescriptor fd, std::string path, std::vector<std::uint8_t> headerBytes, ReplayHeader header)
-        : fd_(std::move(fd)), path_(std::move(path)), headerBytes_(std::move(headerBytes)), header_(std::move(header)) {}
+        : fd_(std::move(fd)),
+          path_(std::move(path)),
+          headerBytes_(std::move(headerBytes)),
+          header_(std::move(header)) {}
 
     io::FileDescriptor fd_;
     std::string path_;

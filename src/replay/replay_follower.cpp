@@ -41,7 +41,8 @@ std::optional<AnswersEnd> ReplayFollower::stillGoing(std::uint32_t now) const {
         case FollowedFile::Place::Same: break;
     }
     if (static_cast<std::int32_t>(now - lastGrowth_) < FOLLOW_STALL_MS) return std::nullopt;
-    return AnswersEnd{false, "the replay in " + file_.path() + " has not grown for " + std::to_string(FOLLOW_STALL_MS / 1000) +
+    const std::string seconds = std::to_string(FOLLOW_STALL_MS / 1000);
+    return AnswersEnd{false, "the replay in " + file_.path() + " has not grown for " + seconds +
                                  " seconds: its recording has stopped"};
 }
 

@@ -42,7 +42,9 @@ private:
     std::optional<AnswersEnd> readAgain();
     // Nothing while the recording may still go on, else why it is over.
     std::optional<AnswersEnd> stillGoing(std::uint32_t now) const;
-    AnswersEnd cannotFollow(const std::string& why) const { return {true, "cannot follow " + file_.path() + ": " + why}; }
+    AnswersEnd cannotFollow(const std::string& why) const {
+        return {true, "cannot follow " + file_.path() + ": " + why};
+    }
 
     FollowedFile file_;
     GrowingAnswers answers_;

@@ -58,7 +58,9 @@ std::string checkAnswers(std::span<const std::uint8_t> answers, std::size_t offs
 
 Record decodeRecord(std::span<const std::uint8_t> bytes, std::size_t position) {
     const std::uint8_t tag = bytes[position];
-    if (tag <= LONGEST_RUN_BYTE) return {Record::Kind::Answers, {Question::KeyPressed, 0}, tag + 1, 1, tag < LONGEST_RUN_BYTE};
+    if (tag <= LONGEST_RUN_BYTE) {
+        return {Record::Kind::Answers, {Question::KeyPressed, 0}, tag + 1, 1, tag < LONGEST_RUN_BYTE};
+    }
     if (tag == KEY_PRESSED_YES) return {Record::Kind::Answers, {Question::KeyPressed, 1}, 1, 1, false};
     if (tag == END_OF_RECORDING) return {Record::Kind::End, {}, 0, 1, false};
     if (tag != READ_KEY_CODE && tag != READ_KEY_NEGATIVE) return {Record::Kind::Unknown, {}, 0, 1, false};

@@ -240,7 +240,8 @@ TEST_F(ReplayFollowerTest, AFileThatCanNoLongerBeFollowedEndsWithTheReason) {
          },
          "it was replaced by another file"},
         {"removed", [] { std::filesystem::remove("run.rep"); }, "it was removed"},
-        {"damaged", [&] { writeAt(headerSize + 3, {0x90}); }, "the replay is damaged at byte " + std::to_string(headerSize + 3)},
+        {"damaged", [&] { writeAt(headerSize + 3, {0x90}); },
+         "the replay is damaged at byte " + std::to_string(headerSize + 3)},
         {"grown too large", [] { std::filesystem::resize_file("run.rep", MAX_REPLAY_BYTES + 1); },
          "the file is too large to be a replay"},
     };
@@ -259,7 +260,8 @@ TEST_F(ReplayFollowerTest, AFileThatCanNoLongerBeFollowedEndsWithTheReason) {
         EXPECT_FALSE(nextWaited(*follower)) << c.name;
         EXPECT_TRUE(follower->end().failed) << c.name;
         EXPECT_EQ(follower->end().note, "cannot follow run.rep: " + c.reason) << c.name;
-        EXPECT_LE(clock.now() - changedAt, std::uint32_t{FOLLOW_POLL_MS}) << c.name << ": at once, not at the stall limit";
+        EXPECT_LE(clock.now() - changedAt, std::uint32_t{FOLLOW_POLL_MS})
+            << c.name << ": at once, not at the stall limit";
     }
 }
 

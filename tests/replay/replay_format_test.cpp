@@ -145,8 +145,10 @@ TEST(ReplayFormatTest, MalformedFilesAreRefusedWithAOneLineReason) {
         {"a version longer than the file", withByte(good, 9, 32), "the replay is cut short"},
         {"a control byte in the version", withByte(good, 11, '\n'), "the replay is damaged at byte 11"},
         {"half a seed", Bytes(good.begin(), good.begin() + header - 2), "the replay is cut short"},
-        {"an unknown record", withByte(good, header + 2, 0x84), "the replay is damaged at byte " + std::to_string(header + 2)},
-        {"a record after the end", withByte(good, header + 2, 0x83), "the replay is damaged at byte " + std::to_string(header + 3)},
+        {"an unknown record", withByte(good, header + 2, 0x84),
+         "the replay is damaged at byte " + std::to_string(header + 2)},
+        {"a record after the end", withByte(good, header + 2, 0x83),
+         "the replay is damaged at byte " + std::to_string(header + 3)},
         {"a record of 0xFF", withByte(good, header, 0xFF), "the replay is damaged at byte " + std::to_string(header)},
         {"a key code cut off", Bytes(good.begin(), good.end() - 1), "the replay is cut short"},
         {"too large", [&] {

@@ -159,7 +159,8 @@ TEST(ReplayKeyboardTest, AnsweringAnotherQuestionEndsTheReplayAtOnce) {
 class LateAnswers final : public AnswerSource {
 public:
     // Each answer comes after that many waits for it.
-    LateAnswers(std::vector<std::pair<int, Answer>> script, AnswersEnd end) : script_(std::move(script)), end_(std::move(end)) {}
+    LateAnswers(std::vector<std::pair<int, Answer>> script, AnswersEnd end)
+        : script_(std::move(script)), end_(std::move(end)) {}
     std::optional<Answer> next() override {
         if (given_ == script_.size() || waited_ < script_[given_].first) return std::nullopt;
         waited_ = 0;
@@ -184,7 +185,9 @@ private:
 struct WaitLog : timing::WaitListener {
     std::vector<std::string> calls;
     void aboutToWait(timing::Wait wait) override { calls.push_back(wait == timing::Wait::Key ? "key" : "pause"); }
-    void stillWaiting(timing::Wait wait) override { calls.push_back(wait == timing::Wait::Key ? "still key" : "still pause"); }
+    void stillWaiting(timing::Wait wait) override {
+        calls.push_back(wait == timing::Wait::Key ? "still key" : "still pause");
+    }
 };
 
 // At a key wait the picture is finished, so it is shown again while the answer is waited for (a
@@ -248,7 +251,8 @@ TEST(ReplayRecorderTest, FinishingEndsTheFileWithTheEndRecordOnce) {
     recorder->record({Question::KeyPressed, 0});
     const std::vector<std::uint8_t> bytes = fileBytes("run.rep");
     ASSERT_GE(bytes.size(), 4u);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<std::uint8_t>{0x81, 'x', 0x00, 0x83}))
+    const std::vector<std::uint8_t> answers(bytes.end() - 4, bytes.end());
+    EXPECT_EQ(answers, (std::vector<std::uint8_t>{0x81, 'x', 0x00, 0x83}))
         << "one end record, the run before it never counted on again";
     EXPECT_FALSE(recorder->failed());
     const testing::ParsedReplay parsed = testing::readReplay("run.rep");
