@@ -53,8 +53,8 @@ std::optional<double> speedValue(std::string_view text) {
 
 // Every option, as getopt_long knows it: a value past any character, so that getopt's optopt
 // names a long option unmistakably.
-enum Code : int { HELP = 'h', VERSION = 256, DISPLAY, CELLS, SNAPSHOT, RECORD, REPLAY, ANIMATION, SPEED };
-constexpr std::array<option, 10> LONG_OPTIONS{{{"help", no_argument, nullptr, HELP},
+enum Code : int { HELP = 'h', VERSION = 256, DISPLAY, CELLS, SNAPSHOT, RECORD, REPLAY, ANIMATION, SPEED, FOLLOW };
+constexpr std::array<option, 11> LONG_OPTIONS{{{"help", no_argument, nullptr, HELP},
                                              {"version", no_argument, nullptr, VERSION},
                                              {"display", required_argument, nullptr, DISPLAY},
                                              {"cells", required_argument, nullptr, CELLS},
@@ -63,6 +63,7 @@ constexpr std::array<option, 10> LONG_OPTIONS{{{"help", no_argument, nullptr, HE
                                              {"replay", required_argument, nullptr, REPLAY},
                                              {"animation", required_argument, nullptr, ANIMATION},
                                              {"speed", required_argument, nullptr, SPEED},
+                                             {"follow", no_argument, nullptr, FOLLOW},
                                              {nullptr, 0, nullptr, 0}}};
 // '+': the options end at the first operand, as they do at "--"; ':': a missing value is told
 // apart from an unknown option.
@@ -110,8 +111,8 @@ std::string take(Options& options, int code, std::string_view value) {
 std::string refusal(int found, int code, std::string_view given) {
     if (found == ':') return nameOf(code) + " needs a value";
     if (code == 0) return "unknown option: " + std::string(given.substr(0, given.find('=')));
-    // Only "--help=..." or "--version=..." refuse a known option: -h takes no value to refuse.
-    if (code == HELP || code == VERSION) return nameOf(code) + " takes no value";
+    // Only the long options without a value refuse a known one: -h takes no value to refuse.
+    if (code == HELP || code == VERSION || code == FOLLOW) return nameOf(code) + " takes no value";
     return "unknown option: -" + std::string(1, static_cast<char>(code));
 }
 
@@ -119,6 +120,7 @@ std::string refusal(int found, int code, std::string_view given) {
 std::string checkCombination(const Options& options, bool speedGiven) {
     if (options.recordPath && options.replayPath) return "--record and --replay cannot be used together";
     if (speedGiven && !options.replayPath) return "--speed only sets the pace of a --replay";
+    if (options.follow && !options.replayPath) return "--follow only follows a --replay";
     return {};
 }
 
@@ -155,6 +157,7 @@ std::optional<Options> parseOptions(std::span<const std::string_view> arguments,
         if (found == '?' || found == ':') error = refusal(found, optopt, argv.values()[optind - 1]);
         else if (found == HELP) options.help = true;
         else if (found == VERSION) options.version = true;
+        else if (found == FOLLOW) options.follow = true;
         else error = take(options, found, optarg);
         if (!error.empty()) return std::nullopt;
         speedGiven = speedGiven || found == SPEED;
@@ -191,6 +194,8 @@ std::string usageText() {
            "                                read and the ranking is left alone\n"
            "  --speed N                     play a replay at N times the game's pace, from 0.01\n"
            "                                to 1000 (0: as fast as possible)\n"
+           "  --follow                      with --replay: watch a run while it is recorded,\n"
+           "                                waiting for its keys as they are written\n"
            "  --animation FILE.png          keep every picture of the run in FILE.png, an\n"
            "                                animated PNG\n"
            "  -h, --help                    show this help and exit\n"
@@ -201,8 +206,8 @@ std::string usageText() {
            "\n"
            "The top five are kept in quelp.dat in the current directory.\n"
            "Exit status: 0 after a run, 1 when the ranking file cannot be opened or cannot keep\n"
-           "the table, 2 for a wrong option, a replay that cannot be played or a file that\n"
-           "cannot be written.\n";
+           "the table, 2 for a wrong option, a replay that cannot be played or followed, or a\n"
+           "file that cannot be written.\n";
 }
 
 std::string versionText() { return std::string("tsubahaki ") + TSUBAHAKI_VERSION + "\n"; }

@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::string> snapshotPath;   // the last picture, written as PNG at the end
     std::optional<std::string> recordPath;     // the replay of this run, written as it goes
     std::optional<std::string> replayPath;     // a replay to play back instead of the keyboard
+    bool follow = false;                       // the replay is still being written: wait for more
     std::optional<std::string> animationPath;  // every picture of the run, as an animated PNG
     double speed = 1.0;                        // a replay's pace, times the rules' pace; 0: no waiting
 };

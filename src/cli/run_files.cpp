@@ -52,14 +52,17 @@ bool checkOutputs(const Options& options, const std::string& rankingPath, std::s
     return true;
 }
 
-bool readReplay(const std::string& path, RunFiles& files, std::string& error) {
+// A replay to follow is refused for what would refuse it read whole, but for ending in the middle
+// of its answers: its recorder may still be writing them.
+bool readReplay(const std::string& path, bool follow, RunFiles& files, std::string& error) {
     std::string why;
-    files.replay = replay::readReplayFile(path, why);
-    if (!files.replay) {
+    if (follow) files.followed = replay::FollowedFile::open(path, why);
+    else files.replay = replay::readReplayFile(path, why);
+    if (!files.replaying()) {
         error = "cannot replay " + path + ": " + why;
         return false;
     }
-    files.seed = files.replay->header.seed;
+    files.seed = follow ? files.followed->header().seed : files.replay->header.seed;
     return true;
 }
 
@@ -109,7 +112,7 @@ std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t calen
     RunFiles files;
     files.seed = calendarSeconds;
     if (!checkOutputs(options, rankingPath, error)) return std::nullopt;
-    if (options.replayPath && !readReplay(*options.replayPath, files, error)) return std::nullopt;
+    if (options.replayPath && !readReplay(*options.replayPath, options.follow, files, error)) return std::nullopt;
     if (!openOutputs(options, files, error)) return std::nullopt;
     return files;
 }

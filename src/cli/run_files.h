@@ -7,6 +7,7 @@
 
 #include "cli/options.h"
 #include "io/output_file.h"
+#include "replay/followed_file.h"
 #include "replay/replay_format.h"
 #include "replay/replay_recorder.h"
 
@@ -18,9 +19,13 @@ namespace tsubahaki::cli {
 struct RunFiles {
     std::uint32_t seed = 0;                                // the run's seed: the replay's, or the clock's
     std::optional<replay::Replay> replay;                 // the run to play again
+    std::optional<replay::FollowedFile> followed;         // or the one to follow as it is recorded
     std::unique_ptr<replay::ReplayRecorder> recorder;     // where this run is recorded
     std::optional<io::OutputFile> animation;          // where this run's animation goes
     std::optional<std::string> snapshotTarget;             // where the last picture goes, links followed
+
+    // A replay is played, read whole or followed: the keyboard is not read.
+    bool replaying() const { return replay || followed; }
 };
 
 // Opens what the options name. calendarSeconds is the seed of a run that is not a replay;

@@ -1,5 +1,6 @@
 #include "cli/run_keys.h"
 
+#include "replay/replay_follower.h"
 #include "terminal/stop_request.h"
 #include "timing/paced_clock.h"
 
@@ -23,7 +24,7 @@ private:
 };
 
 std::unique_ptr<timing::Clock> pacedClockFor(const RunFiles& files, double speed) {
-    if (!files.replay) return std::make_unique<timing::SystemClock>();
+    if (!files.replaying()) return std::make_unique<timing::SystemClock>();
     if (speed == 0) return std::make_unique<timing::InstantClock>();
     return std::make_unique<timing::PacedClock>(speed);
 }
@@ -37,11 +38,31 @@ std::optional<replay::RecordingKeyboard> recordingFor(RunFiles& files, keys::Key
     return std::optional<replay::RecordingKeyboard>(std::in_place, keyboard, *files.recorder);
 }
 
-std::optional<replay::ReplayKeyboard> replayingFor(const RunFiles& files, timing::Clock& pace,
-                                                    timing::WaitListener& presenter) {
-    if (!files.replay) return std::nullopt;
-    return std::optional<replay::ReplayKeyboard>(std::in_place, replay::AnswerReader(files.replay->answers), pace,
-                                                  REPLAY_KEY_WAIT_MS, presenter);
+// A followed replay waits for its answers in real time, whatever the pace: a stop still ends it.
+std::unique_ptr<timing::Clock> followClockFor(const RunFiles& files) {
+    if (!files.followed) return nullptr;
+    return std::make_unique<StoppingClock>(std::make_unique<timing::SystemClock>());
+}
+
+std::unique_ptr<replay::AnswerSource> answersFor(RunFiles& files, timing::Clock* followClock) {
+    if (files.followed) return std::make_unique<replay::ReplayFollower>(std::move(*files.followed), *followClock);
+    if (files.replay) return std::make_unique<replay::RecordedAnswers>(files.replay->answers);
+    return nullptr;
+}
+
+// A followed replay's key waits last as long as the player's did, waiting for the key: lingering
+// on after it would leave the watcher further behind at every one.
+std::optional<replay::ReplayKeyboard> replayingFor(replay::AnswerSource* answers,
+                                                    std::optional<RedrawOnTerminalEvents>& following,
+                                                    timing::Clock& pace, timing::WaitListener& presenter) {
+    if (!answers) return std::nullopt;
+    if (following) return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, 0, *following);
+    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, REPLAY_KEY_WAIT_MS, presenter);
+}
+
+std::optional<RedrawOnTerminalEvents> followingFor(const timing::Clock* followClock, timing::WaitListener& presenter) {
+    if (!followClock) return std::nullopt;
+    return std::optional<RedrawOnTerminalEvents>(std::in_place, presenter);
 }
 
 keys::KeySource& chosen(std::optional<replay::ReplayKeyboard>& replaying,
@@ -55,9 +76,16 @@ keys::KeySource& chosen(std::optional<replay::ReplayKeyboard>& replaying,
 
 RunKeys::RunKeys(RunFiles& files, double speed, keys::KeySource& keyboard, timing::WaitListener& presenter)
     : clock_(clockFor(files, speed)),
+      followClock_(followClockFor(files)),
+      answers_(answersFor(files, followClock_.get())),
+      following_(followingFor(followClock_.get(), presenter)),
       recording_(recordingFor(files, keyboard)),
-      replaying_(replayingFor(files, *clock_, presenter)),
+      replaying_(replayingFor(answers_.get(), following_, *clock_, presenter)),
       keys_(chosen(replaying_, recording_, keyboard)),
       presenter_(presenter) {}
+
+void RunKeys::finishRecording() {
+    if (recording_) recording_->finish();
+}
 
 }  // namespace tsubahaki::cli

@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "cli/run_files.h"
+#include "cli/wait_presenter.h"
 #include "game/game_flow.h"
 #include "keys/key_source.h"
+#include "replay/answer_source.h"
 #include "replay/recording_keyboard.h"
 #include "replay/replay_keyboard.h"
 #include "timing/clock.h"
@@ -18,9 +20,11 @@ namespace tsubahaki::cli {
 inline constexpr std::int32_t REPLAY_KEY_WAIT_MS = 2000;
 
 // The keyboard and the clock a run plays with: the terminal's keyboard and the system clock;
-// the same keyboard with every answer recorded; or a replay's answers at the chosen pace.
+// the same keyboard with every answer recorded; or a replay's answers at the chosen pace, read
+// whole or followed as they are recorded.
 class RunKeys {
 public:
+    // files: a replay to follow is taken over from it.
     RunKeys(RunFiles& files, double speed, keys::KeySource& keyboard, timing::WaitListener& presenter);
 
     keys::KeySource& keys() { return keys_; }
@@ -29,9 +33,14 @@ public:
     timing::WaitListener& waits() { return replaying_ ? static_cast<timing::WaitListener&>(*replaying_) : presenter_; }
     // A replay leaves the ranking file alone.
     game::RankingPhase ranking() const { return replaying_ ? game::RankingPhase::Skipped : game::RankingPhase::Played; }
+    // The run is over, however it ended: a recording is closed with its end record.
+    void finishRecording();
 
 private:
     std::unique_ptr<timing::Clock> clock_;
+    std::unique_ptr<timing::Clock> followClock_;     // the real time a followed replay waits on
+    std::unique_ptr<replay::AnswerSource> answers_;  // a replay's answers
+    std::optional<RedrawOnTerminalEvents> following_;  // in front of the presenter while following
     std::optional<replay::RecordingKeyboard> recording_;
     std::optional<replay::ReplayKeyboard> replaying_;
     keys::KeySource& keys_;

@@ -143,11 +143,14 @@ display::Display& frontOf(std::optional<display::AnimationDisplay>& animation,
 }
 
 // A replay that runs out of answers ends where the recording stopped; one whose answers do not
-// fit the game's questions was not made by this game.
+// fit the game's questions was not made by this game. A followed one may say why it ended.
 int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
-    if (!ended.mismatched()) return 0;
-    err << "tsubahaki: the replay does not fit this game after " << ended.answersGiven() << " answers\n";
-    return 2;
+    if (ended.mismatched()) {
+        err << "tsubahaki: the replay does not fit this game after " << ended.answersGiven() << " answers\n";
+        return 2;
+    }
+    if (!ended.end().note.empty()) err << "tsubahaki: " << ended.end().note << "\n";
+    return ended.end().failed ? 2 : 0;
 }
 
 }  // namespace
@@ -193,7 +196,7 @@ int TerminalPlatform::play() {
     try {
         return playToTheEnd();
     } catch (const terminal::StopRequested& stop) {
-        keepPicturesAsTheyStand();
+        keepFilesAsTheyStand();
         terminal::stop::dieOf(stop.signal);
     }
 }
@@ -207,6 +210,7 @@ int TerminalPlatform::playToTheEnd() {
     } catch (const replay::ReplayEnded& ended) {
         status = replayEndStatus(ended, std::cerr);
     }
+    runKeys_.finishRecording();
     if (!display_.finish(takeTerminalEvents()) && !picturePaths_.empty()) {
         std::cerr << "tsubahaki: cannot write " << picturePaths_ << "\n";
         if (status == 0) status = 2;
@@ -215,7 +219,8 @@ int TerminalPlatform::playToTheEnd() {
 }
 
 // Stopped from outside: the files get the run up to now, the terminal is not waited for.
-void TerminalPlatform::keepPicturesAsTheyStand() {
+void TerminalPlatform::keepFilesAsTheyStand() {
+    runKeys_.finishRecording();
     if (animation_) animation_->save();
     if (snapshot_) snapshot_->save();
 }

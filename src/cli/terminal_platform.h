@@ -47,12 +47,13 @@ public:
     TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
     // Plays one run and shows its last picture; the exit status. Stopped by SIGINT, SIGTERM or
-    // SIGHUP, it keeps the pictures as they stand, restores the terminal and dies of the signal.
+    // SIGHUP, it keeps the pictures and the replay as they stand, restores the terminal and dies
+    // of the signal.
     int play();
 
 private:
     int playToTheEnd();
-    void keepPicturesAsTheyStand();
+    void keepFilesAsTheyStand();
 
     text::TerminalEncoding encoding_;
     // Before the terminal and gone after it, so that a signal while the terminal is put back still

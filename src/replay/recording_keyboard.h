@@ -10,6 +10,8 @@ class AnswerSink {
 public:
     virtual ~AnswerSink() = default;
     virtual void record(Answer answer) = 0;
+    // The run is over: no answer follows.
+    virtual void finish() {}
 };
 
 // Asks the keyboard behind it and hands every answer both to the game and to the sink, in the
@@ -21,6 +23,8 @@ public:
 
     int keyPressed() override { return pass({Question::KeyPressed, keys_.keyPressed()}); }
     int readKey() override { return pass({Question::ReadKey, keys_.readKey()}); }
+    // The run is over: the sink hears that no answer follows.
+    void finish() { sink_.finish(); }
 
 private:
     int pass(Answer answer) {

@@ -9,37 +9,11 @@ constexpr std::uint8_t LONGEST_RUN_BYTE = 0x7F;  // 128 answers of "no key"
 constexpr std::uint8_t KEY_PRESSED_YES = 0x80;
 constexpr std::uint8_t READ_KEY_CODE = 0x81;
 constexpr std::uint8_t READ_KEY_NEGATIVE = 0x82;
+constexpr std::uint8_t END_OF_RECORDING = 0x83;
 constexpr int LOWEST_CODE = -256;
 constexpr int HIGHEST_CODE = 255;
 constexpr int READ_FAILED = -1;
 constexpr std::size_t SEED_BYTES = 4;
-
-// One record: the answer it holds, how many times in a row, and its length in bytes.
-struct Record {
-    Answer answer;
-    int repeat = 1;
-    std::size_t size = 1;
-};
-
-enum class RecordError { None, CutShort, Unknown };
-
-// The record that starts at position; error tells why there is none.
-std::optional<Record> decodeRecord(std::span<const std::uint8_t> bytes, std::size_t position, RecordError& error) {
-    const std::uint8_t tag = bytes[position];
-    error = RecordError::None;
-    if (tag <= LONGEST_RUN_BYTE) return Record{{Question::KeyPressed, 0}, tag + 1, 1};
-    if (tag == KEY_PRESSED_YES) return Record{{Question::KeyPressed, 1}, 1, 1};
-    if (tag != READ_KEY_CODE && tag != READ_KEY_NEGATIVE) {
-        error = RecordError::Unknown;
-        return std::nullopt;
-    }
-    if (position + 1 >= bytes.size()) {
-        error = RecordError::CutShort;
-        return std::nullopt;
-    }
-    const int code = bytes[position + 1] - (tag == READ_KEY_NEGATIVE ? 256 : 0);
-    return Record{{Question::ReadKey, code}, 1, 2};
-}
 
 bool printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -61,18 +35,39 @@ private:
     std::size_t position_ = 0;
 };
 
-std::string checkAnswers(std::span<const std::uint8_t> answers, std::size_t offset) {
-    RecordError error = RecordError::None;
+std::string damagedAt(std::size_t byte) { return "the replay is damaged at byte " + std::to_string(byte); }
+
+// Empty when every record is whole and nothing follows an end record; finished tells whether
+// one ends them.
+std::string checkAnswers(std::span<const std::uint8_t> answers, std::size_t offset, bool& finished) {
+    finished = false;
     for (std::size_t position = 0; position < answers.size();) {
-        const auto record = decodeRecord(answers, position, error);
-        if (error == RecordError::CutShort) return "the replay is cut short";
-        if (!record) return "the replay is damaged at byte " + std::to_string(offset + position);
-        position += record->size;
+        const Record record = decodeRecord(answers, position);
+        if (record.kind == Record::Kind::CutShort) return "the replay is cut short";
+        if (record.kind == Record::Kind::Unknown) return damagedAt(offset + position);
+        position += record.size;
+        if (record.kind == Record::Kind::End) {
+            if (position < answers.size()) return damagedAt(offset + position);
+            finished = true;
+        }
     }
     return {};
 }
 
 }  // namespace
+
+Record decodeRecord(std::span<const std::uint8_t> bytes, std::size_t position) {
+    const std::uint8_t tag = bytes[position];
+    if (tag <= LONGEST_RUN_BYTE) {
+        return {Record::Kind::Answers, {Question::KeyPressed, 0}, tag + 1, 1, tag < LONGEST_RUN_BYTE};
+    }
+    if (tag == KEY_PRESSED_YES) return {Record::Kind::Answers, {Question::KeyPressed, 1}, 1, 1, false};
+    if (tag == END_OF_RECORDING) return {Record::Kind::End, {}, 0, 1, false};
+    if (tag != READ_KEY_CODE && tag != READ_KEY_NEGATIVE) return {Record::Kind::Unknown, {}, 0, 1, false};
+    if (position + 1 >= bytes.size()) return {Record::Kind::CutShort, {}, 0, 2, false};
+    const int code = bytes[position + 1] - (tag == READ_KEY_NEGATIVE ? 256 : 0);
+    return {Record::Kind::Answers, {Question::ReadKey, code}, 1, 2, false};
+}
 
 Answer recordable(Answer answer) {
     if (answer.question == Question::KeyPressed) return {Question::KeyPressed, answer.value != 0 ? 1 : 0};
@@ -114,12 +109,17 @@ void AnswerEncoder::add(Answer answer) {
     bytes_.push_back(static_cast<std::uint8_t>(kept.value < 0 ? kept.value + 256 : kept.value));
 }
 
-std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::string& error) {
+void AnswerEncoder::finish() {
+    lastIsOpenRun_ = false;
+    bytes_.push_back(END_OF_RECORDING);
+}
+
+std::optional<ReplayHeader> parseReplayHeader(std::span<const std::uint8_t> bytes, std::size_t& length,
+                                              std::string& error) {
     const auto refused = [&error](std::string why) {
         error = std::move(why);
         return std::nullopt;
     };
-    if (bytes.size() > MAX_REPLAY_BYTES) return refused("the file is too large to be a replay");
     HeaderReader reader(bytes);
     if (!reader.has(REPLAY_MAGIC.size()) || !std::ranges::equal(reader.take(REPLAY_MAGIC.size()), REPLAY_MAGIC)) {
         return refused("not a tsubahaki replay");
@@ -129,25 +129,37 @@ std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::stri
     if (format > REPLAY_FORMAT_VERSION) {
         return refused("made by a newer tsubahaki (replay format " + std::to_string(format) + ")");
     }
-    if (format == 0) return refused("the replay is damaged at byte " + std::to_string(reader.position() - 1));
+    if (format == 0) return refused(damagedAt(reader.position() - 1));
     if (!reader.has(1)) return refused("the replay is cut short");
     const std::size_t versionLength = reader.take(1)[0];
-    if (versionLength > MAX_GAME_VERSION_BYTES) {
-        return refused("the replay is damaged at byte " + std::to_string(reader.position() - 1));
-    }
+    if (versionLength > MAX_GAME_VERSION_BYTES) return refused(damagedAt(reader.position() - 1));
     if (!reader.has(versionLength + SEED_BYTES)) return refused("the replay is cut short");
     const std::size_t versionStart = reader.position();
     const auto version = reader.take(versionLength);
     if (const auto wrong = std::ranges::find_if_not(version, printable); wrong != version.end()) {
-        return refused("the replay is damaged at byte " + std::to_string(versionStart + static_cast<std::size_t>(wrong - version.begin())));
+        return refused(damagedAt(versionStart + static_cast<std::size_t>(wrong - version.begin())));
     }
-    Replay replay;
-    replay.header.gameVersion.assign(version.begin(), version.end());
+    ReplayHeader header;
+    header.gameVersion.assign(version.begin(), version.end());
     const auto seed = reader.take(SEED_BYTES);
-    for (std::size_t i = 0; i < SEED_BYTES; ++i) replay.header.seed |= static_cast<std::uint32_t>(seed[i]) << (8 * i);
-    const auto answers = bytes.subspan(reader.position());
-    if (std::string damage = checkAnswers(answers, reader.position()); !damage.empty()) {
-        return refused(std::move(damage));
+    for (std::size_t i = 0; i < SEED_BYTES; ++i) header.seed |= static_cast<std::uint32_t>(seed[i]) << (8 * i);
+    length = reader.position();
+    return header;
+}
+
+std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::string& error) {
+    if (bytes.size() > MAX_REPLAY_BYTES) {
+        error = "the file is too large to be a replay";
+        return std::nullopt;
+    }
+    std::size_t headerLength = 0;
+    std::optional<ReplayHeader> header = parseReplayHeader(bytes, headerLength, error);
+    if (!header) return std::nullopt;
+    Replay replay{std::move(*header), {}, false};
+    const auto answers = bytes.subspan(headerLength);
+    if (std::string damage = checkAnswers(answers, headerLength, replay.finished); !damage.empty()) {
+        error = std::move(damage);
+        return std::nullopt;
     }
     replay.answers.assign(answers.begin(), answers.end());
     return replay;
@@ -160,16 +172,15 @@ std::optional<Answer> AnswerReader::next() {
         return Answer{Question::KeyPressed, 0};
     }
     if (position_ >= answers_.size()) return std::nullopt;
-    RecordError error = RecordError::None;
-    const auto record = decodeRecord(answers_, position_, error);
-    if (!record) {
-        position_ = answers_.size();  // unchecked bytes end the answers where they start
+    const Record record = decodeRecord(answers_, position_);
+    if (record.kind != Record::Kind::Answers) {
+        position_ = answers_.size();  // the end record, or unchecked bytes, end the answers where they start
         return std::nullopt;
     }
-    position_ += record->size;
-    runLeft_ = record->repeat - 1;
+    position_ += record.size;
+    runLeft_ = record.repeat - 1;
     ++count_;
-    return record->answer;
+    return record.answer;
 }
 
 }  // namespace tsubahaki::replay

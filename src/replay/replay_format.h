@@ -16,16 +16,20 @@ namespace tsubahaki::replay {
 //   format version        1 byte (REPLAY_FORMAT_VERSION)
 //   game version          1 byte n (at most MAX_GAME_VERSION_BYTES), then n printable ASCII bytes
 //   seed                  4 bytes, little-endian
-//   answers               one record each, until the end of the file:
+//   answers               one record each, until the end of the file or the end record:
 //     0x00..0x7F          keyPressed answered 0, (byte + 1) times in a row
 //     0x80                keyPressed answered 1
 //     0x81 b              readKey returned b        (0..255)
 //     0x82 b              readKey returned b - 256  (-256..-1: bytes read as signed chars, -1 failures)
+//     0x83                the recording ended here: the last byte of the file (format 2)
 //
 // Every answer is a whole record, so a file cut after any record is a shorter replay, never a
-// damaged one: a recording that is killed stays playable up to where it stopped.
+// damaged one: a recording that is killed stays playable up to where it stopped. The end record
+// is what tells someone watching the file grow that the run is over; format 1 had none, and
+// its files read as before. A file written by format 2 is refused by a reader of format 1 as
+// newer, where the end record would have been taken for damage.
 inline constexpr std::array<std::uint8_t, 8> REPLAY_MAGIC{'T', 'S', 'U', 'B', 'A', 'R', 'E', 'P'};
-inline constexpr std::uint8_t REPLAY_FORMAT_VERSION = 1;
+inline constexpr std::uint8_t REPLAY_FORMAT_VERSION = 2;
 inline constexpr std::size_t MAX_GAME_VERSION_BYTES = 32;
 // A shift asks at most a few thousand questions, so a real replay is a few kilobytes.
 inline constexpr std::size_t MAX_REPLAY_BYTES = 1 << 20;
@@ -57,6 +61,8 @@ std::vector<std::uint8_t> encodeReplayHeader(const ReplayHeader& header);
 class AnswerEncoder {
 public:
     void add(Answer answer);
+    // Appends the end record: the recording is over. Nothing may be added after it.
+    void finish();
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     std::size_t firstUnwrittenByte() const { return firstUnwritten_; }
@@ -71,12 +77,32 @@ private:
 // A replay read whole and checked: its header and its answer records, all well formed.
 struct Replay {
     ReplayHeader header;
-    std::vector<std::uint8_t> answers;
+    std::vector<std::uint8_t> answers;  // the end record, when there is one, included
+    bool finished = false;              // its recorder ended it with the end record
 };
 
 // The replay the bytes hold; nothing, with one line in error saying why, when they are not a
 // replay we can play.
 std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::string& error);
+
+// The header at the start of bytes and its length; nothing, with the reason in error, as
+// parseReplay refuses it. More bytes would not help a header refused for anything but being cut
+// short.
+std::optional<ReplayHeader> parseReplayHeader(std::span<const std::uint8_t> bytes, std::size_t& length,
+                                              std::string& error);
+
+// One record of the answers, as it starts at some position.
+struct Record {
+    enum class Kind { Answers, End, CutShort, Unknown };
+    Kind kind = Kind::Answers;
+    Answer answer;           // Answers: the answer it holds,
+    int repeat = 1;          // how many times in a row,
+    std::size_t size = 1;    // and its length in bytes
+    bool growingRun = false;  // a run of "no key" short of the longest, which a recorder counts up in place
+};
+
+// The record that starts at position (inside bytes); CutShort when its bytes go on past the end.
+Record decodeRecord(std::span<const std::uint8_t> bytes, std::size_t position);
 
 // The answers of checked records, one at a time.
 class AnswerReader {

@@ -5,6 +5,7 @@ namespace {
 
 constexpr int NO_KEY = 0;
 constexpr int READ_FAILED = -1;
+constexpr bool AT_A_KEY_WAIT = true;
 
 }  // namespace
 
@@ -20,7 +21,7 @@ int ReplayKeyboard::readKey() {
     if (waits) {
         // A key wait stands on a finished picture: show it, and end there when no key is left.
         timing::ForwardingWaitListener::aboutToWait(timing::Wait::Key);
-        const auto code = answer(Question::ReadKey);
+        const auto code = answer(Question::ReadKey, AT_A_KEY_WAIT);
         if (!code) throw ranOut();
         pace_.sleepUntil(pace_.tickCount() + static_cast<std::uint32_t>(keyWaitMs_));
         return *code;
@@ -33,9 +34,17 @@ void ReplayKeyboard::aboutToWait(timing::Wait wait) {
     timing::ForwardingWaitListener::aboutToWait(wait);
 }
 
-std::optional<int> ReplayKeyboard::answer(Question question) {
+std::optional<Answer> ReplayKeyboard::nextAnswer(bool atKeyWait) {
+    for (;;) {
+        if (auto next = answers_.next()) return next;
+        if (!answers_.waitForMore()) return std::nullopt;
+        if (atKeyWait) timing::ForwardingWaitListener::stillWaiting(timing::Wait::Key);
+    }
+}
+
+std::optional<int> ReplayKeyboard::answer(Question question, bool atKeyWait) {
     const std::size_t given = answers_.count();
-    const auto next = answers_.next();
+    const auto next = nextAnswer(atKeyWait);
     if (!next) {
         ranOut_ = true;
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "keys/key_source.h"
+#include "replay/answer_source.h"
 #include "replay/replay_format.h"
 #include "timing/clock.h"
 #include "timing/forwarding_wait_listener.h"
@@ -17,16 +18,20 @@ namespace tsubahaki::replay {
 class ReplayEnded : public std::exception {
 public:
     // mismatched: the next record answers another question, so the file does not belong to
-    // this game; otherwise the records simply ran out, as in a recording that was stopped.
-    ReplayEnded(bool mismatched, std::size_t answersGiven) : mismatched_(mismatched), answersGiven_(answersGiven) {}
+    // this game; otherwise the records simply ran out, as in a recording that was stopped, and
+    // end says whatever more the source knows of why.
+    ReplayEnded(bool mismatched, std::size_t answersGiven, AnswersEnd end = {})
+        : mismatched_(mismatched), answersGiven_(answersGiven), end_(std::move(end)) {}
 
     bool mismatched() const { return mismatched_; }
     std::size_t answersGiven() const { return answersGiven_; }
+    const AnswersEnd& end() const { return end_; }
     const char* what() const noexcept override { return "the replay has no further answer"; }
 
 private:
     bool mismatched_;
     std::size_t answersGiven_;
+    AnswersEnd end_;
 };
 
 // Answers the game's questions from a replay, never touching the console. A key wait shows the
@@ -36,9 +41,13 @@ private:
 // It also stands in front of the platform's wait listener, so that a replay that runs out in
 // the middle of a tick ends at the tick's pause, before that picture is shown: the game is never
 // left half-drawn. The question that found no answer gets "no key" meanwhile.
+//
+// A replay still being written may have no answer yet: the question waits for it, as the game
+// waited for the player. At a key wait the picture is shown again meanwhile (a resized window
+// gets it afresh); inside a tick nothing is shown, as the picture is not finished.
 class ReplayKeyboard final : public keys::KeySource, public timing::ForwardingWaitListener {
 public:
-    ReplayKeyboard(AnswerReader answers, timing::Clock& pace, std::int32_t keyWaitMs, timing::WaitListener& listener)
+    ReplayKeyboard(AnswerSource& answers, timing::Clock& pace, std::int32_t keyWaitMs, timing::WaitListener& listener)
         : ForwardingWaitListener(listener), answers_(answers), pace_(pace), keyWaitMs_(keyWaitMs) {}
 
     int keyPressed() override;
@@ -48,10 +57,12 @@ public:
 
 private:
     // The recorded answer; nothing when the records ran out (ranOut_ is then set).
-    std::optional<int> answer(Question question);
-    ReplayEnded ranOut() const { return ReplayEnded(false, answers_.count()); }
+    std::optional<int> answer(Question question, bool atKeyWait = false);
+    // The next answer, waited for while more may come.
+    std::optional<Answer> nextAnswer(bool atKeyWait);
+    ReplayEnded ranOut() const { return ReplayEnded(false, answers_.count(), answers_.end()); }
 
-    AnswerReader answers_;
+    AnswerSource& answers_;
     timing::Clock& pace_;
     std::int32_t keyWaitMs_;
     bool keyAnnounced_ = false;  // the last answer was keyPressed 1

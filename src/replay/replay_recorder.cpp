@@ -22,7 +22,19 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::create(const std::string& target
 
 // One write per answer: the run of "no key" being counted is rewritten in place.
 void ReplayRecorder::record(Answer answer) {
+    if (finished_) return;
     encoder_.add(answer);
+    writeChanges();
+}
+
+void ReplayRecorder::finish() {
+    if (finished_) return;
+    finished_ = true;
+    encoder_.finish();
+    writeChanges();
+}
+
+void ReplayRecorder::writeChanges() {
     if (failed_) return;
     const std::span<const std::uint8_t> bytes = encoder_.bytes();
     const std::size_t from = encoder_.firstUnwrittenByte();

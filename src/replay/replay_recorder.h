@@ -20,17 +20,24 @@ public:
                                                   std::string& error);
 
     void record(Answer answer) override;
+    // Closes the replay with the end record, so that whoever follows it knows the run is over.
+    // Once only; an answer after it is not kept, as the file must end there.
+    void finish() override;
 
     // True once a write has failed: the file holds the answers up to there only.
     bool failed() const { return failed_; }
 
 private:
+    // Writes what changed since the last write, in one write.
+    void writeChanges();
+
     ReplayRecorder(io::OutputFile file, std::size_t headerSize) : file_(std::move(file)), headerSize_(headerSize) {}
 
     io::OutputFile file_;
     std::size_t headerSize_;
     AnswerEncoder encoder_;
     bool failed_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace tsubahaki::replay

@@ -31,6 +31,7 @@ TEST(OptionsTest, NoArgumentsPlayWithTheAutomaticDisplay) {
     EXPECT_FALSE(parsed.options.snapshotPath);
     EXPECT_FALSE(parsed.options.recordPath);
     EXPECT_FALSE(parsed.options.replayPath);
+    EXPECT_FALSE(parsed.options.follow);
     EXPECT_FALSE(parsed.options.animationPath);
     EXPECT_EQ(parsed.options.speed, 1.0);
 }
@@ -117,6 +118,8 @@ TEST(OptionsTest, EachValueIsTakenEitherWayAndTheOptionsEndAtTheDoubleDash) {
         {{"--animation=--"}, [](const Options& o) { return o.animationPath == "--"; }},
         {{"--replay", "r", "--speed", "3"}, [](const Options& o) { return o.speed == 3.0; }},
         {{"--replay", "r", "--speed=0"}, [](const Options& o) { return o.speed == 0.0; }},
+        {{"--follow", "--replay", "r"}, [](const Options& o) { return o.follow && o.replayPath == "r"; }},
+        {{"--replay=r", "--follow", "--speed", "2"}, [](const Options& o) { return o.follow && o.speed == 2.0; }},
         {{"--snapshot", "--"}, [](const Options& o) { return o.snapshotPath == "--"; }},
         {{"-h"}, [](const Options& o) { return o.help; }},
         {{"--version", "--"}, [](const Options& o) { return o.version && !o.help; }},
@@ -144,6 +147,7 @@ TEST(OptionsTest, EachRefusalSaysWhatWasWrong) {
         {{"--recorder=x"}, "unknown option: --recorder"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--version=2"}, "--version takes no value"},
+        {{"--replay", "r", "--follow=yes"}, "--follow takes no value"},
         {{"--display"}, "--display needs a value"},
         {{"--display="}, "--display needs a value"},
         {{"--display", "window"}, "unknown display: window"},
@@ -183,7 +187,7 @@ TEST(OptionsTest, EachParseStartsAfresh) {
 TEST(OptionsTest, TheUsageListsEveryOptionAndBothWaysToAskForHelp) {
     const std::string usage = usageText();
     for (const std::string_view listed : {"-h, --help", "--version", "--display", "--cells=auto|half|quadrant|sextant",
-                                          "--snapshot", "--record", "--replay", "--speed", "--animation"}) {
+                                          "--snapshot", "--record", "--replay", "--speed", "--follow", "--animation"}) {
         EXPECT_NE(usage.find(listed), std::string::npos) << listed;
     }
 }
@@ -197,6 +201,8 @@ namespace {
 TEST(OptionsTest, OptionsThatCannotGoTogetherAreErrors) {
     EXPECT_EQ(parse({"--record", "a.rep", "--replay", "b.rep"}).error, "--record and --replay cannot be used together");
     EXPECT_EQ(parse({"--speed", "2"}).error, "--speed only sets the pace of a --replay");
+    EXPECT_EQ(parse({"--follow"}).error, "--follow only follows a --replay");
+    EXPECT_EQ(parse({"--record", "a.rep", "--follow"}).error, "--follow only follows a --replay");
     EXPECT_EQ(parse({"--record", "a.rep", "--animation", "a.png", "--snapshot", "s.png"}).error, "");
 }
 

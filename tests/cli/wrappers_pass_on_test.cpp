@@ -130,10 +130,11 @@ struct ListenerWrapper {
 
 TEST(WrappersPassOnTest, EveryWaitListenerWrapperPassesEachCallOnAsItself) {
     static timing::InstantClock pace;
+    static replay::RecordedAnswers none({});
     const std::vector<ListenerWrapper> wrappers{
         {"ReplayKeyboard",
          [](timing::WaitListener& behind) -> std::unique_ptr<timing::WaitListener> {
-             return std::make_unique<replay::ReplayKeyboard>(replay::AnswerReader({}), pace, 0, behind);
+             return std::make_unique<replay::ReplayKeyboard>(none, pace, 0, behind);
          }},
     };
     const std::vector<ListenerCall> calls{

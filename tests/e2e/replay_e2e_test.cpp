@@ -156,7 +156,7 @@ TEST_F(ReplayE2eTest, ReplaysThatCannotBePlayedAreRefusedBeforeAnythingIsShown) 
         {"/dev/zero", "it is not a regular file"},
         {write("text.rep", "hello\n"), "not a tsubahaki replay"},
         {write("cut.rep", header.substr(0, 12)), "the replay is cut short"},
-        {write("newer.rep", std::string("TSUBAREP\x02", 9) + header.substr(9)), "made by a newer tsubahaki (replay format 2)"},
+        {write("newer.rep", std::string("TSUBAREP\x03", 9) + header.substr(9)), "made by a newer tsubahaki (replay format 3)"},
         {write("damaged.rep", header + "\x80\x90"), "the replay is damaged at byte 20"},
     };
     for (const auto& c : cases) {

@@ -108,7 +108,8 @@ RunResult replayRun(std::span<const std::uint8_t> answers, std::optional<replay:
     draw::RasterSurface raster;
     PictureLog log(raster);
     timing::InstantClock instant;
-    replay::ReplayKeyboard keys(replay::AnswerReader(answers), instant, 0, log);
+    replay::RecordedAnswers recorded(answers);
+    replay::ReplayKeyboard keys(recorded, instant, 0, log);
     timing::GameClock clock(instant, &keys);
     game::Random random;
     std::ostringstream out;

@@ -137,14 +137,18 @@ TEST(ReplayFormatTest, MalformedFilesAreRefusedWithAOneLineReason) {
         {"magic in lower case", withByte(good, 0, 't'), "not a tsubahaki replay"},
         {"no format", Bytes(good.begin(), good.begin() + 8), "the replay is cut short"},
         {"format 0", withByte(good, 8, 0), "the replay is damaged at byte 8"},
-        {"a newer format", withByte(good, 8, 2), "made by a newer tsubahaki (replay format 2)"},
+        {"a newer format", withByte(good, 8, REPLAY_FORMAT_VERSION + 1),
+         "made by a newer tsubahaki (replay format " + std::to_string(REPLAY_FORMAT_VERSION + 1) + ")"},
         {"the newest format", withByte(good, 8, 255), "made by a newer tsubahaki (replay format 255)"},
         {"no version length", Bytes(good.begin(), good.begin() + 9), "the replay is cut short"},
         {"a version too long", withByte(good, 9, 33), "the replay is damaged at byte 9"},
         {"a version longer than the file", withByte(good, 9, 32), "the replay is cut short"},
         {"a control byte in the version", withByte(good, 11, '\n'), "the replay is damaged at byte 11"},
         {"half a seed", Bytes(good.begin(), good.begin() + header - 2), "the replay is cut short"},
-        {"an unknown record", withByte(good, header + 2, 0x83), "the replay is damaged at byte " + std::to_string(header + 2)},
+        {"an unknown record", withByte(good, header + 2, 0x84),
+         "the replay is damaged at byte " + std::to_string(header + 2)},
+        {"a record after the end", withByte(good, header + 2, 0x83),
+         "the replay is damaged at byte " + std::to_string(header + 3)},
         {"a record of 0xFF", withByte(good, header, 0xFF), "the replay is damaged at byte " + std::to_string(header)},
         {"a key code cut off", Bytes(good.begin(), good.end() - 1), "the replay is cut short"},
         {"too large", [&] {
@@ -158,6 +162,33 @@ TEST(ReplayFormatTest, MalformedFilesAreRefusedWithAOneLineReason) {
         const testing::ParsedReplay parsed = testing::parsedReplay(c.bytes);
         EXPECT_FALSE(parsed.replay) << c.name;
         EXPECT_EQ(parsed.error, c.reason) << c.name;
+    }
+}
+
+// The recorder's end record closes the answers; a file of the first format, which had none, reads
+// as it always did.
+TEST(ReplayFormatTest, TheEndRecordClosesTheAnswersAndOldFilesReadWithoutIt) {
+    const std::vector<Answer> answers{read('x'), pressed(0), pressed(0)};
+    Bytes finished = fileOf({"0.1.0", 42}, answers);
+    AnswerEncoder encoder;
+    encoder.add(pressed(0));
+    encoder.finish();
+    EXPECT_EQ(encoder.bytes(), (Bytes{0x00, 0x83})) << "the run is closed, never counted on after the end";
+    finished.push_back(0x83);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool finished;
+    } cases[] = {
+        {"ended by its recorder", finished, true},
+        {"stopped without an end", fileOf({"0.1.0", 42}, answers), false},
+        {"of format 1", withByte(fileOf({"0.1.0", 42}, answers), 8, 1), false},
+    };
+    for (const auto& c : cases) {
+        const testing::ParsedReplay parsed = testing::parsedReplay(c.bytes);
+        ASSERT_TRUE(parsed.replay) << c.name << ": " << parsed.error;
+        EXPECT_EQ(parsed.replay->finished, c.finished) << c.name;
+        EXPECT_EQ(answersOf(*parsed.replay), answers) << c.name;
     }
 }
 

@@ -85,7 +85,8 @@ TEST(ReplayKeyboardTest, AnswersFromTheRecordsAndShowsThePictureAtEachKeyWait) {
                                     {Question::ReadKey, 't'}});
     timing::InstantClock pace;
     CountingListener listener;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 2000, listener);
+    RecordedAnswers answers(bytes);
+    ReplayKeyboard replay(answers, pace, 2000, listener);
     EXPECT_EQ(replay.readKey(), 'x');
     EXPECT_EQ(listener.keyWaits, 1);
     EXPECT_EQ(pace.tickCount(), 2000u) << "a key wait lingers on its picture";
@@ -100,7 +101,8 @@ TEST(ReplayKeyboardTest, RunningOutAtAKeyWaitEndsTheReplayOnItsPicture) {
     const auto bytes = answerBytes({{Question::ReadKey, 'x'}});
     timing::InstantClock pace;
     CountingListener listener;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
+    RecordedAnswers answers(bytes);
+    ReplayKeyboard replay(answers, pace, 0, listener);
     EXPECT_EQ(replay.readKey(), 'x');
     const auto ended = endOf([&] { replay.readKey(); });
     ASSERT_TRUE(ended) << "no answer left";
@@ -122,7 +124,8 @@ TEST(ReplayKeyboardTest, RunningOutInsideATickEndsTheReplayAtItsPause) {
     {
         const auto bytes = answerBytes({{Question::KeyPressed, 0}});
         CountingListener listener;
-        ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
+        RecordedAnswers answers(bytes);
+        ReplayKeyboard replay(answers, pace, 0, listener);
         EXPECT_EQ(replay.keyPressed(), 0);
         replay.aboutToWait(timing::Wait::Pause);
         EXPECT_EQ(listener.pauses, 1) << "a recorded tick is shown";
@@ -132,7 +135,8 @@ TEST(ReplayKeyboardTest, RunningOutInsideATickEndsTheReplayAtItsPause) {
     }
     const auto bytes = answerBytes({{Question::KeyPressed, 1}});
     CountingListener listener;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, listener);
+    RecordedAnswers answers(bytes);
+    ReplayKeyboard replay(answers, pace, 0, listener);
     EXPECT_EQ(replay.keyPressed(), 1);
     EXPECT_EQ(replay.readKey(), -1) << "the key the recording never got to: a failed read, matching no key";
     expectRanOutAfter(replay, 1);
@@ -143,11 +147,72 @@ TEST(ReplayKeyboardTest, AnsweringAnotherQuestionEndsTheReplayAtOnce) {
     const auto bytes = answerBytes({{Question::KeyPressed, 0}, {Question::ReadKey, 'x'}});
     timing::InstantClock pace;
     timing::NoWaitListener nobody;
-    ReplayKeyboard replay(AnswerReader(bytes), pace, 0, nobody);
+    RecordedAnswers answers(bytes);
+    ReplayKeyboard replay(answers, pace, 0, nobody);
     const auto ended = endOf([&] { replay.readKey(); });
     ASSERT_TRUE(ended) << "the record answers keyPressed";
     EXPECT_TRUE(ended->mismatched());
     EXPECT_EQ(ended->answersGiven(), 0u);
+}
+
+// Answers that come only after some waits, as from a file still being written; then an end.
+class LateAnswers final : public AnswerSource {
+public:
+    // Each answer comes after that many waits for it.
+    LateAnswers(std::vector<std::pair<int, Answer>> script, AnswersEnd end)
+        : script_(std::move(script)), end_(std::move(end)) {}
+    std::optional<Answer> next() override {
+        if (given_ == script_.size() || waited_ < script_[given_].first) return std::nullopt;
+        waited_ = 0;
+        return script_[given_++].second;
+    }
+    bool waitForMore() override {
+        ++waited_;
+        ++waits;
+        return given_ < script_.size();
+    }
+    std::size_t count() const override { return given_; }
+    AnswersEnd end() const override { return end_; }
+    int waits = 0;
+
+private:
+    std::vector<std::pair<int, Answer>> script_;
+    AnswersEnd end_;
+    std::size_t given_ = 0;
+    int waited_ = 0;
+};
+
+struct WaitLog : timing::WaitListener {
+    std::vector<std::string> calls;
+    void aboutToWait(timing::Wait wait) override { calls.push_back(wait == timing::Wait::Key ? "key" : "pause"); }
+    void stillWaiting(timing::Wait wait) override {
+        calls.push_back(wait == timing::Wait::Key ? "still key" : "still pause");
+    }
+};
+
+// At a key wait the picture is finished, so it is shown again while the answer is waited for (a
+// resized window gets it); inside a tick it is not, and the tick goes on once the answer came.
+TEST(ReplayKeyboardTest, AnAnswerNotThereYetIsWaitedForShowingOnlyAFinishedPicture) {
+    LateAnswers answers({{2, {Question::ReadKey, 'q'}}, {3, {Question::KeyPressed, 1}}, {1, {Question::ReadKey, 'd'}}},
+                        {false, "the recording has stopped"});
+    timing::InstantClock pace;
+    WaitLog log;
+    ReplayKeyboard replay(answers, pace, 0, log);
+    EXPECT_EQ(replay.readKey(), 'q');
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"key", "still key", "still key"}));
+    log.calls.clear();
+    EXPECT_EQ(replay.keyPressed(), 1);
+    EXPECT_EQ(replay.readKey(), 'd') << "the key the key test announced, waited for inside the tick";
+    EXPECT_TRUE(log.calls.empty()) << "an unfinished tick is never shown";
+    EXPECT_EQ(answers.waits, 6);
+    EXPECT_EQ(pace.tickCount(), 0u) << "no lingering after a key waited for";
+    const auto ended = endOf([&] { replay.keyPressed(); });
+    EXPECT_FALSE(ended) << "the tick is drawn to its end";
+    const auto atPause = endOf([&] { replay.aboutToWait(timing::Wait::Pause); });
+    ASSERT_TRUE(atPause);
+    EXPECT_FALSE(atPause->mismatched());
+    EXPECT_EQ(atPause->answersGiven(), 3u);
+    EXPECT_EQ(atPause->end().note, "the recording has stopped") << "the source's word on its end goes with the end";
 }
 
 TEST(ReplayRecorderTest, TheFileHoldsEveryAnswerAsSoonAsItIsGiven) {
@@ -172,6 +237,27 @@ TEST(ReplayRecorderTest, TheFileHoldsEveryAnswerAsSoonAsItIsGiven) {
     const testing::ParsedReplay parsed = testing::readReplay("run.rep");
     ASSERT_TRUE(parsed.replay) << parsed.error;
     EXPECT_EQ(parsed.replay->header, header);
+}
+
+TEST(ReplayRecorderTest, FinishingEndsTheFileWithTheEndRecordOnce) {
+    testing::ScratchDirectory directory;
+    std::string error;
+    auto recorder = ReplayRecorder::create("run.rep", {"0.1.0", 1}, error);
+    ASSERT_TRUE(recorder) << error;
+    recorder->record({Question::ReadKey, 'x'});
+    recorder->record({Question::KeyPressed, 0});
+    recorder->finish();
+    recorder->finish();
+    recorder->record({Question::KeyPressed, 0});
+    const std::vector<std::uint8_t> bytes = fileBytes("run.rep");
+    ASSERT_GE(bytes.size(), 4u);
+    const std::vector<std::uint8_t> answers(bytes.end() - 4, bytes.end());
+    EXPECT_EQ(answers, (std::vector<std::uint8_t>{0x81, 'x', 0x00, 0x83}))
+        << "one end record, the run before it never counted on again";
+    EXPECT_FALSE(recorder->failed());
+    const testing::ParsedReplay parsed = testing::readReplay("run.rep");
+    ASSERT_TRUE(parsed.replay) << parsed.error;
+    EXPECT_TRUE(parsed.replay->finished);
 }
 
 TEST(ReplayRecorderTest, APathThatCannotBeWrittenIsRefusedWithTheReason) {

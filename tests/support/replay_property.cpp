@@ -42,12 +42,14 @@ std::string checkReplayReader(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> again = replay::encodeReplayHeader(parsed.replay->header);
     replay::AnswerEncoder encoder;
     for (const Answer& answer : answers) encoder.add(answer);
+    if (parsed.replay->finished) encoder.finish();
     again.insert(again.end(), encoder.bytes().begin(), encoder.bytes().end());
     if (again.size() > bytes.size()) return "written again it grows";
     const ParsedReplay reread = parsedReplay(again);
     if (!reread.replay) return "written again it is refused: " + reread.error;
     if (!(reread.replay->header == parsed.replay->header)) return "written again the header changes";
     if (allAnswers(*reread.replay) != answers) return "written again the answers change";
+    if (reread.replay->finished != parsed.replay->finished) return "written again its end changes";
     return {};
 }
 
