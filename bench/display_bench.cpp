@@ -1,9 +1,10 @@
 // The terminal displays' cost and output. Cells: the frames of a shift in which the worker walks
 // and spits, in truecolor at 175 x 63 cells (a large terminal) and 80 x 24 (the smallest common
 // one): the whole picture rendered and diffed every frame, the same through the change map (in
-// half blocks, quadrants and sextants), an unchanged frame and a full first frame. Images: kitty
-// and sixel frames of a shift at 1:1 (each frame's CPU time: median and 99th percentile). And a
-// whole shift filmed into an animated PNG, as --animation does: its time and its size.
+// half blocks, quadrants and sextants), the cell display itself at a pause in terminals of those
+// sizes, an unchanged frame and a full first frame. Images: kitty and sixel frames of a shift at
+// 1:1 (each frame's CPU time: median and 99th percentile). And a whole shift filmed into an
+// animated PNG, as --animation does: its time and its size.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench_platform.h"
+#include "display/cells/cell_display.h"
 #include "display/cells/cell_fit.h"
 #include "display/cells/cell_pattern.h"
 #include "display/cells/change_map.h"
@@ -27,6 +29,8 @@
 #include "display/pixels/region_rgb.h"
 #include "display/pixels/sixel_encoder.h"
 #include "game/shift_loop.h"
+#include "terminal/terminal_changes.h"
+#include "terminal/terminal_output.h"
 
 namespace {
 
@@ -214,6 +218,96 @@ void BM_FullFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFirstFrame)->Args({LARGE.columns, LARGE.rows})->Unit(benchmark::kMicrosecond);
 
+// A terminal that takes every byte at once and counts them, and keeps no record of modes.
+class CountingTerminal final : public terminal::TerminalOutput, public terminal::TerminalChanges {
+public:
+    terminal::Taken writeSome(std::string_view bytes) override {
+        received += bytes.size();
+        return {bytes.size(), false};
+    }
+    bool waitForRoom(std::optional<timing::MonotonicInstant>) override { return true; }
+    void sendWithUndo(std::string_view, std::string_view) override {}
+    void sendState(std::string_view) override {}
+
+    std::size_t received = 0;
+};
+
+// The cell display as the game meets it at each pause: the change map through the raster's
+// ledger, the renderer, the encoder, the frame's output, the record of the frame shown. The
+// arguments are the terminal's columns and rows, and the cell pattern.
+void BM_CellDisplayShiftFrame(benchmark::State& state) {
+    const display::CellGeometry window{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    bench::BenchGame game;
+    CountingTerminal terminal;
+    display::CellDisplay cells(game.raster, terminal, terminal, display::ColourMode::TrueColour, text::TerminalEncoding::Utf8,
+                               text::AmbiguousWidth::Narrow, patternOf(state.range(2)), [&] { return window; });
+    game.playWithKeys();
+    cells.present(timing::Wait::Pause, {});
+    const std::size_t first = terminal.received;
+    std::int64_t frames = 0;
+    FrameTimes times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.playWithKeys();
+        state.ResumeTiming();
+        times.start();
+        cells.present(timing::Wait::Pause, {});
+        times.stop();
+        ++frames;
+    }
+    reportBytes(state, terminal.received - first, frames);
+    times.report(state);
+}
+BENCHMARK(BM_CellDisplayShiftFrame)
+    ->ArgsProduct({{175}, {63}, {0, 1, 2}})
+    ->ArgsProduct({{80}, {24}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A pause in which nothing was drawn since the frame shown, as the display meets it: it sends
+// the empty bracket without looking at the raster.
+void BM_CellDisplayUnchangedFrame(benchmark::State& state) {
+    const display::CellGeometry window{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    bench::BenchGame game;
+    CountingTerminal terminal;
+    display::CellDisplay cells(game.raster, terminal, terminal, display::ColourMode::TrueColour, text::TerminalEncoding::Utf8,
+                               text::AmbiguousWidth::Narrow, display::CellPattern::Half, [&] { return window; });
+    game.playWithKeys();
+    cells.present(timing::Wait::Pause, {});
+    const std::size_t first = terminal.received;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        cells.present(timing::Wait::Pause, {});
+        ++frames;
+    }
+    reportBytes(state, terminal.received - first, frames);
+}
+BENCHMARK(BM_CellDisplayUnchangedFrame)->Args({175, 63})->Unit(benchmark::kMicrosecond);
+
+// A frame drawn again the same: every drawing repeated as it was, so the ledger vouches for
+// every tile and nothing is compared, rendered or sent but the bracket.
+void BM_CellDisplayRepaintedFrame(benchmark::State& state) {
+    const display::CellGeometry window{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    bench::BenchGame game;
+    CountingTerminal terminal;
+    display::CellDisplay cells(game.raster, terminal, terminal, display::ColourMode::TrueColour, text::TerminalEncoding::Utf8,
+                               text::AmbiguousWidth::Narrow, display::CellPattern::Half, [&] { return window; });
+    game.playWithKeys();
+    cells.present(timing::Wait::Pause, {});
+    game.raster.rectangle(0, 0, 10, 10);  // one drawing, repeated every frame
+    cells.present(timing::Wait::Pause, {});
+    const std::size_t first = terminal.received;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.raster.rectangle(0, 0, 10, 10);
+        state.ResumeTiming();
+        cells.present(timing::Wait::Pause, {});
+        ++frames;
+    }
+    reportBytes(state, terminal.received - first, frames);
+}
+BENCHMARK(BM_CellDisplayRepaintedFrame)->Args({175, 63})->Unit(benchmark::kMicrosecond);
+
 // Images at 1:1 in cells of 10 x 20 pixels: the picture region and its layout.
 const display::PixelLayout PIXEL_LAYOUT{840, 600, 84, 30, 10, 20};
 
@@ -222,9 +316,9 @@ const display::PixelLayout PIXEL_LAYOUT{840, 600, 84, 30, 10, 20};
 struct PixelPipeline {
     explicit PixelPipeline(std::unique_ptr<display::PixelEncoder> e) : encoder(std::move(e)) {}
 
-    std::string frame(const draw::Bitmap& bitmap, bool whole) {
+    std::string frame(const draw::RasterSurface& raster, bool whole) {
         if (whole) tracker.forget();
-        const std::vector<draw::Box> changed = picture.update(bitmap, tracker.update(bitmap).rectangles());
+        const std::vector<draw::Box> changed = picture.update(raster.bitmap(), tracker.update(raster).rectangles());
         return encoder->draw(picture.image(), changed, PIXEL_LAYOUT, whole);
     }
 
@@ -240,7 +334,7 @@ void BM_PixelShiftFrame(benchmark::State& state) {
     bench::BenchGame game;
     game.playWithKeys();
     PixelPipeline pipeline(std::make_unique<Encoder>());
-    pipeline.frame(game.raster.bitmap(), true);
+    pipeline.frame(game.raster, true);
     std::size_t bytes = 0;
     std::size_t worst = 0;
     std::int64_t frames = 0;
@@ -250,7 +344,7 @@ void BM_PixelShiftFrame(benchmark::State& state) {
         game.playWithKeys();
         state.ResumeTiming();
         times.start();
-        const std::size_t size = pipeline.frame(game.raster.bitmap(), false).size();
+        const std::size_t size = pipeline.frame(game.raster, false).size();
         times.stop();
         bytes += size;
         worst = std::max(worst, size);
@@ -269,7 +363,7 @@ void BM_PixelFirstFrame(benchmark::State& state) {
     game::playTick(game.platform, game.palette, game.state);
     PixelPipeline pipeline(std::make_unique<Encoder>());
     std::size_t bytes = 0;
-    for (auto _ : state) bytes = pipeline.frame(game.raster.bitmap(), true).size();
+    for (auto _ : state) bytes = pipeline.frame(game.raster, true).size();
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_PixelFirstFrame<display::KittyEncoder>)->Unit(benchmark::kMicrosecond);

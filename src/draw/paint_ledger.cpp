@@ -29,7 +29,8 @@ PaintLedger::PaintLedger(int width, int height)
       writing_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), ROUND_SEED),
       writtenIn_(writing_.size(), 0),
       lastWrites_(writing_.size(), 0),
-      differedIn_(writing_.size(), 0) {}
+      differedIn_(writing_.size(), 0),
+      rowDifferedIn_(static_cast<std::size_t>(rows_), 0) {}
 
 Box PaintLedger::tilesMeeting(const Box& box) const {
     const Box visible{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, width_), std::min(box.bottom, height_)};
@@ -60,6 +61,7 @@ std::uint64_t PaintLedger::closeRound() {
         if (writing_[tile] == lastWrites_[tile] && differedIn_[tile] != 0) continue;
         lastWrites_[tile] = writing_[tile];
         differedIn_[tile] = round_;
+        rowDifferedIn_[tile / static_cast<std::size_t>(columns_)] = round_;
     }
     openTiles_.clear();
     return round_++;
@@ -76,9 +78,12 @@ bool PaintLedger::mayHaveChanged(const Box& box, std::uint64_t round) const {
 }
 
 bool PaintLedger::changedColumns(int top, int bottom, std::uint64_t round, std::vector<std::uint8_t>& columns) const {
-    columns.assign(static_cast<std::size_t>(columns_), 0);
     const Box tiles = tilesMeeting(Box{0, top, width_, bottom});
     bool any = false;
+    for (int row = tiles.top; row < tiles.bottom; ++row) any = any || rowDifferedIn_[static_cast<std::size_t>(row)] > round;
+    if (!any) return false;  // a band of rows where nothing changed costs a look per row of tiles
+    columns.assign(static_cast<std::size_t>(columns_), 0);
+    any = false;
     for (int row = tiles.top; row < tiles.bottom; ++row) {
         const std::uint64_t* differed = differedIn_.data() + tileAt(0, row);
         for (int column = 0; column < columns_; ++column) {

@@ -52,6 +52,7 @@ private:
     std::vector<std::uint64_t> writtenIn_;   // the last round that wrote the tile (0: none)
     std::vector<std::uint64_t> lastWrites_;  // the signature of the closed round that last wrote it
     std::vector<std::uint64_t> differedIn_;  // the last round whose writes differed from the ones before
+    std::vector<std::uint64_t> rowDifferedIn_;  // per row of tiles, the latest of its tiles' differedIn_
     std::vector<std::size_t> openTiles_;     // the tiles the open round wrote
 };
 

@@ -51,7 +51,12 @@ std::optional<InlineDisplay::Frame> CellDisplay::nextFrame(std::string place) {
     FrameInFlight next{shownColours_, shown_ && shownIsLastRender_};
     const CellFrame& cells = renderer_.render(raster(), size_, changes_.update(raster()));
     shownIsLastRender_ = false;
-    frame.bytes += encoder_.encode(shown_ ? &*shown_ : nullptr, cells, next.colours);
+    // Drawn again as it was: no cell to compare, nothing to send but the bracket.
+    if (next.followsShown && !renderer_.changedEverywhere() && renderer_.changedCells().empty()) {
+        frame.bytes += FrameEncoder::unchangedFrame();
+    } else {
+        frame.bytes += encoder_.encode(shown_ ? &*shown_ : nullptr, cells, next.colours);
+    }
     frame.newPicture = true;
     inFlight_ = next;
     return frame;

@@ -63,6 +63,11 @@ CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, con
 const CellFrame& PictureRenderer::render(const draw::RasterSurface& raster, PictureSize size,
                                          const ChangeMap& changes) {
     const bool afresh = !hasSize(scaled_, size) || changes.all();
+    if (!afresh && !changes.any() && sameTexts(texts_, raster.textRuns())) {
+        changedCells_.clear();
+        changedEverywhere_ = false;
+        return picture_;
+    }
     rescale(raster.bitmap(), size, changes, afresh);
     // Where texts stand depends on the figures around them, so any change near texts lays them out again.
     const bool textsMayMove = !raster.textRuns().empty() && changes.any();
