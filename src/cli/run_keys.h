@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "cli/run_files.h"
-#include "game/game_flow.h"
 #include "keys/key_source.h"
 #include "replay/recording_keyboard.h"
 #include "replay/replay_keyboard.h"
@@ -27,8 +26,6 @@ public:
     timing::Clock& clock() { return *clock_; }
     // Who hears of the game's pauses: a replay first, which may end there, then the presenter.
     timing::WaitListener& waits() { return replaying_ ? static_cast<timing::WaitListener&>(*replaying_) : presenter_; }
-    // A replay leaves the ranking file alone.
-    game::RankingPhase ranking() const { return replaying_ ? game::RankingPhase::Skipped : game::RankingPhase::Played; }
 
 private:
     std::unique_ptr<timing::Clock> clock_;
