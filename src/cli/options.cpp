@@ -129,7 +129,8 @@ std::string checkCombination(const Options& options, bool speedGiven) {
 // Where the usage says the table is kept.
 std::string rankingPlace() {
     const std::string_view path = buildRankingPath();
-    const std::string place = path.starts_with('/') ? std::string(path) : std::string(path) + " in the current directory";
+    const std::string place =
+        path.starts_with('/') ? std::string(path) : std::string(path) + " in the current directory";
     return "The top five are kept in " + place + ",\nunless --ranking names another file.\n";
 }
 

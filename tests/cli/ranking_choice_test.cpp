@@ -65,7 +65,8 @@ TEST(RankingChoiceTest, RunsThatNeverReachTheRankingOpenNoFile) {
 TEST(RankingChoiceTest, TheUsageSaysWhereTheTableIsKept) {
     const std::string usage = usageText();
     const std::string_view build = buildRankingPath();
-    const std::string place = build.starts_with('/') ? std::string(build) : std::string(build) + " in the current directory";
+    const std::string place =
+        build.starts_with('/') ? std::string(build) : std::string(build) + " in the current directory";
     EXPECT_NE(usage.find("The top five are kept in " + place), std::string::npos) << usage;
 }
 

@@ -234,7 +234,9 @@ PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std
     options.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
     options.stdinText = stdinText;
     options.workingDirectory = makeScratchDirectory();
-    if (!blockingDirectory.empty()) std::filesystem::create_directory(options.workingDirectory + "/" + blockingDirectory);
+    if (!blockingDirectory.empty()) {
+        std::filesystem::create_directory(options.workingDirectory + "/" + blockingDirectory);
+    }
     const PlainRun run = runPlain(options);
     std::error_code ignored;
     std::filesystem::remove_all(options.workingDirectory, ignored);

@@ -153,7 +153,8 @@ TEST(RankingE2eTest, ARankingFileThatCannotBeOpenedEndsTheGameAtOnceWithStatusOn
     };
     for (const Case& c : cases) {
         const PlainRun run = runWithoutTerminal(c.arguments, "", "quelp.dat");
-        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << c.what << ": " << run.status << run.output;
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1)
+            << c.what << ": " << run.status << run.output;
         EXPECT_EQ(run.output, c.openingLine + CANNOT_OPEN_LINE) << c.what;
     }
 }

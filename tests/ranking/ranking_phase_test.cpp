@@ -200,8 +200,8 @@ TEST(RankingPhaseTest, TheOpeningLineNamesTheFileAsTheRunShowsIt) {
     Phase phase("");
     phase.io.fileName = text::utf8ToCp932("/var/games/つば/quelp.dat");
     EXPECT_EQ(phase.run(99), RankingOutcome::Kept);
-    EXPECT_TRUE(phase.shown().starts_with("ファイル /var/games/つば/quelp.dat を読み書き用に開きます．\n\n" + NOT_RANKED))
-        << phase.shown();
+    const std::string line = "ファイル /var/games/つば/quelp.dat を読み書き用に開きます．\n\n";
+    EXPECT_TRUE(phase.shown().starts_with(line + NOT_RANKED)) << phase.shown();
 }
 
 // Another program puts something else in the file's place while the player types: the table

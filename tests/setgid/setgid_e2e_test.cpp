@@ -76,8 +76,9 @@ protected:
         const std::string victim = "the group's own bytes";
         const std::string replay = recordedReplay();
         ASSERT_FALSE(replay.empty());
-        ASSERT_TRUE(make(ROOT, 0755, 0, 0) && make(ROOT + "/bin", 0755, 0, 0) && make(ROOT + "/var", 02775, 0, GAME_GROUP) &&
-                    make(OTHER, 02775, 0, GAME_GROUP) && make(HOME, 0755, NOBODY, NOGROUP));
+        ASSERT_TRUE(make(ROOT, 0755, 0, 0) && make(ROOT + "/bin", 0755, 0, 0) &&
+                    make(ROOT + "/var", 02775, 0, GAME_GROUP) && make(OTHER, 02775, 0, GAME_GROUP) &&
+                    make(HOME, 0755, NOBODY, NOGROUP));
         std::filesystem::copy_file(TSUBAHAKI_SETGID_COPY, GAME);
         const std::string empty;
         ASSERT_TRUE(own(GAME, 02755, 0, GAME_GROUP) && make(SHARED, 0664, 0, GAME_GROUP, &empty) &&
@@ -184,7 +185,8 @@ TEST_F(SetgidTest, APlayerWritesTheSharedTableThroughTheGroupRight) {
     const auto status = game.wait();
     ASSERT_TRUE(status.has_value()) << game.output();
     EXPECT_TRUE(exitedWith(*status, 0)) << *status << game.output();
-    EXPECT_NE(game.output().find("ファイル " + SHARED + " を読み書き用に開きます．"), std::string::npos) << game.output();
+    const std::string openingLine = "ファイル " + SHARED + " を読み書き用に開きます．";
+    EXPECT_NE(game.output().find(openingLine), std::string::npos) << game.output();
     EXPECT_NE(game.output().find("   1|           nobody1|"), std::string::npos) << game.output();
 
     const FileState after = stateOf(SHARED);
