@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "cli/ranking_choice.h"
+
 namespace tsubahaki::cli {
 namespace {
 
@@ -53,8 +55,9 @@ std::optional<double> speedValue(std::string_view text) {
 
 // Every option, as getopt_long knows it: a value past any character, so that getopt's optopt
 // names a long option unmistakably.
-enum Code : int { HELP = 'h', VERSION = 256, DISPLAY, CELLS, SNAPSHOT, RECORD, REPLAY, ANIMATION, SPEED, FOLLOW };
-constexpr std::array<option, 11> LONG_OPTIONS{{{"help", no_argument, nullptr, HELP},
+enum Code : int { HELP = 'h', VERSION = 256, DISPLAY, CELLS, SNAPSHOT, RECORD, REPLAY, ANIMATION, SPEED, FOLLOW,
+                  RANKING };
+constexpr std::array<option, 12> LONG_OPTIONS{{{"help", no_argument, nullptr, HELP},
                                              {"version", no_argument, nullptr, VERSION},
                                              {"display", required_argument, nullptr, DISPLAY},
                                              {"cells", required_argument, nullptr, CELLS},
@@ -64,6 +67,7 @@ constexpr std::array<option, 11> LONG_OPTIONS{{{"help", no_argument, nullptr, HE
                                              {"animation", required_argument, nullptr, ANIMATION},
                                              {"speed", required_argument, nullptr, SPEED},
                                              {"follow", no_argument, nullptr, FOLLOW},
+                                             {"ranking", required_argument, nullptr, RANKING},
                                              {nullptr, 0, nullptr, 0}}};
 // '+': the options end at the first operand, as they do at "--"; ':': a missing value is told
 // apart from an unknown option.
@@ -95,6 +99,7 @@ std::string take(Options& options, int code, std::string_view value) {
         case RECORD: options.recordPath = std::string(value); break;
         case REPLAY: options.replayPath = std::string(value); break;
         case ANIMATION: options.animationPath = std::string(value); break;
+        case RANKING: options.rankingPath = std::string(value); break;
         case SPEED: {
             const auto speed = speedValue(value);
             if (!speed) return "--speed needs 0 or a number from 0.01 to 1000, not " + std::string(value);
@@ -122,6 +127,14 @@ std::string checkCombination(const Options& options, bool speedGiven) {
     if (speedGiven && !options.replayPath) return "--speed only sets the pace of a --replay";
     if (options.follow && !options.replayPath) return "--follow only follows a --replay";
     return {};
+}
+
+// Where the usage says the table is kept.
+std::string rankingPlace() {
+    const std::string_view path = buildRankingPath();
+    const std::string place =
+        path.starts_with('/') ? std::string(path) : std::string(path) + " in the current directory";
+    return "The top five are kept in " + place + ",\nunless --ranking names another file.\n";
 }
 
 // The arguments as getopt_long takes them: a program name first, writable, ending in null.
@@ -198,16 +211,18 @@ std::string usageText() {
            "                                waiting for its keys as they are written\n"
            "  --animation FILE.png          keep every picture of the run in FILE.png, an\n"
            "                                animated PNG\n"
+           "  --ranking FILE                keep the top five in FILE (a replay leaves the\n"
+           "                                ranking alone)\n"
            "  -h, --help                    show this help and exit\n"
            "  --version                     show the version and exit\n"
            "\n"
            "A value follows its option as the next argument or after '=' (--speed 4, --speed=4);\n"
            "-- ends the options.\n"
-           "\n"
-           "The top five are kept in quelp.dat in the current directory.\n"
+           "\n" +
+           rankingPlace() +
            "Exit status: 0 after a run, 1 when the ranking file cannot be opened or cannot keep\n"
-           "the table, 2 for a wrong option, a replay that cannot be played or followed, or a\n"
-           "file that cannot be written.\n";
+           "the table (or a setgid install cannot give up its group), 2 for a wrong option, a\n"
+           "replay that cannot be played or followed, or a file that cannot be written.\n";
 }
 
 std::string versionText() { return std::string("tsubahaki ") + TSUBAHAKI_VERSION + "\n"; }

@@ -25,6 +25,7 @@ struct Options {
     bool follow = false;                       // the replay is still being written: wait for more
     std::optional<std::string> animationPath;  // every picture of the run, as an animated PNG
     double speed = 1.0;                        // a replay's pace, times the rules' pace; 0: no waiting
+    std::optional<std::string> rankingPath;    // the ranking file, in place of the one the build names
 };
 
 // The options the arguments give; nothing, with one line in error saying what was wrong, when

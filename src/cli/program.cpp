@@ -1,24 +1,75 @@
 #include "cli/program.h"
 
+#include <unistd.h>
+
+#include <clocale>
 #include <ctime>
 #include <iostream>
 
+#include "cli/group_right.h"
 #include "cli/options.h"
+#include "cli/ranking_start.h"
 #include "cli/run_files.h"
 #include "cli/terminal_platform.h"
-#include "game/texts.h"
-#include "ranking/ranking_texts.h"
+#include "ranking/ranking_phase.h"
+#include "ranking/shown_text.h"
+#include "terminal/console_stream.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::cli {
 namespace {
 
 std::uint32_t calendarSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
+// The opening line and the message, in the terminal's encoding, before anything else is shown.
+void sayCannotOpen(const std::string& path) {
+    const text::TerminalEncoding encoding = text::terminalEncodingFromLocale();
+    terminal::ConsoleStreamBuffer outBuffer(STDOUT_FILENO, encoding);
+    terminal::ConsoleStreamBuffer errBuffer(STDERR_FILENO, encoding);
+    std::ostream out(&outBuffer);
+    std::ostream err(&errBuffer);
+    ranking::tellCannotOpen(ranking::shownFileName(path, encoding), out, err);
+}
+
+// One run, its ranking file opened or left alone as the run needs.
+int playRun(const Options& options, RankingStart& ranking) {
+    if (!openWithOwnRights(ranking)) {
+        sayCannotOpen(ranking.choice->path);
+        return 1;
+    }
+    std::string error;
+    const std::string rankingPath = rankingPathFor(options, buildRankingPath());
+    std::optional<RunFiles> files = openRunFiles(options, calendarSeconds(), rankingPath, error);
+    if (!files) {
+        std::cerr << "tsubahaki: " << error << "\n";
+        return 2;
+    }
+    TerminalPlatform platform(options, *files, ranking);
+    int status = platform.play();
+    if (files->recorder && files->recorder->failed()) {
+        std::cerr << "tsubahaki: the replay in " << *options.recordPath
+                  << " stops early: it could not all be written\n";
+        if (status == 0) status = 2;
+    }
+    return status;
+}
+
 }  // namespace
 
+// A setgid install opens its shared table first, with the group right, and gives that up for good
+// before anything else is read or opened: the options are only parsed by then, and nothing the
+// player names (a replay, a picture, the terminal, the locale's files) is ever opened with it.
 int runProgram(std::span<const std::string_view> arguments) {
     std::string error;
     const std::optional<Options> options = parseOptions(arguments, error);
+    RankingStart ranking = openWhileGroupHeld(
+        options ? rankingChoiceFor(*options, buildRankingPath(), holdsGroupRight()) : std::nullopt);
+    std::string dropped;
+    if (!dropGroupRightForGood(dropped)) {
+        std::cerr << "tsubahaki: " << dropped << "\n";
+        return 1;
+    }
+    std::setlocale(LC_CTYPE, "");
     if (!options) {
         std::cerr << "tsubahaki: " << error << "\n" << usageText();
         return 2;
@@ -31,20 +82,7 @@ int runProgram(std::span<const std::string_view> arguments) {
         std::cout << versionText();
         return 0;
     }
-    const std::string rankingPath(ranking::rankingText(ranking::RankingText::RankingFileName));
-    std::optional<RunFiles> files = openRunFiles(*options, calendarSeconds(), rankingPath, error);
-    if (!files) {
-        std::cerr << "tsubahaki: " << error << "\n";
-        return 2;
-    }
-    TerminalPlatform platform(*options, *files);
-    int status = platform.play();
-    if (files->recorder && files->recorder->failed()) {
-        std::cerr << "tsubahaki: the replay in " << *options->recordPath
-                  << " stops early: it could not all be written\n";
-        if (status == 0) status = 2;
-    }
-    return status;
+    return playRun(*options, ranking);
 }
 
 }  // namespace tsubahaki::cli

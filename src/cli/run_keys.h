@@ -5,7 +5,6 @@
 
 #include "cli/run_files.h"
 #include "cli/wait_presenter.h"
-#include "game/game_flow.h"
 #include "keys/key_source.h"
 #include "replay/answer_source.h"
 #include "replay/recording_keyboard.h"
@@ -31,8 +30,6 @@ public:
     timing::Clock& clock() { return *clock_; }
     // Who hears of the game's pauses: a replay first, which may end there, then the presenter.
     timing::WaitListener& waits() { return replaying_ ? static_cast<timing::WaitListener&>(*replaying_) : presenter_; }
-    // A replay leaves the ranking file alone.
-    game::RankingPhase ranking() const { return replaying_ ? game::RankingPhase::Skipped : game::RankingPhase::Played; }
     // The run is over, however it ended: a recording is closed with its end record.
     void finishRecording();
 

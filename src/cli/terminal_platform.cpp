@@ -17,6 +17,7 @@
 #include "display/pixels/pixel_display.h"
 #include "display/pixels/sixel_encoder.h"
 #include "game/game_flow.h"
+#include "ranking/shown_text.h"
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 #include "terminal/terminal_questions.h"
@@ -142,6 +143,11 @@ display::Display& frontOf(std::optional<display::AnimationDisplay>& animation,
     return terminalDisplay;
 }
 
+std::optional<game::RankingTarget> rankingTargetFor(RankingStart& ranking, TerminalEncoding encoding) {
+    if (!ranking.choice || !ranking.file) return std::nullopt;
+    return game::RankingTarget{*ranking.file, ranking::shownFileName(ranking.choice->path, encoding)};
+}
+
 // A replay that runs out of answers ends where the recording stopped; one whose answers do not
 // fit the game's questions was not made by this game. A followed one may say why it ended.
 int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
@@ -155,8 +161,9 @@ int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
+TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, RankingStart& ranking)
     : encoding_(text::terminalEncodingFromLocale()),
+      ranking_(rankingTargetFor(ranking, encoding_)),
       terminal_(openTerminal(emergencyHandlers_)),
       pictureOutput_(openPictureOutput(options.display, terminal_.get())),
       terminalDisplay_(chooseDisplay(options, terminal_.get(), pictureOutput_.get(), raster_, encoding_, early_)),
@@ -206,7 +213,7 @@ int TerminalPlatform::play() {
 int TerminalPlatform::playToTheEnd() {
     int status = 0;
     try {
-        status = game::runGame(platform_, runKeys_.ranking());
+        status = game::runGame(platform_, ranking_);
     } catch (const replay::ReplayEnded& ended) {
         status = replayEndStatus(ended, std::cerr);
     }

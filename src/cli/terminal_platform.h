@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/ranking_start.h"
 #include "cli/run_files.h"
 #include "cli/run_keys.h"
 #include "cli/terminal_name_input.h"
@@ -15,6 +16,7 @@
 #include "display/files/animation_display.h"
 #include "display/files/snapshot_display.h"
 #include "draw/raster_surface.h"
+#include "game/game_flow.h"
 #include "game/platform.h"
 #include "game/random.h"
 #include "keys/keyboard.h"
@@ -40,8 +42,9 @@ struct EarlyInput {
 // each other and go in reverse, so the terminal is put back last of all.
 class TerminalPlatform {
 public:
-    // files: what openRunFiles opened for these options; it outlives the platform.
-    TerminalPlatform(const Options& options, RunFiles& files);
+    // files: what openRunFiles opened for these options; ranking: the ranking file opened at the
+    // start, for a run that reaches the ranking. Both outlive the platform.
+    TerminalPlatform(const Options& options, RunFiles& files, RankingStart& ranking);
     ~TerminalPlatform();
     TerminalPlatform(const TerminalPlatform&) = delete;
     TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -56,6 +59,7 @@ private:
     void keepFilesAsTheyStand();
 
     text::TerminalEncoding encoding_;
+    std::optional<game::RankingTarget> ranking_;  // none: a replay, which leaves the ranking alone
     // Before the terminal and gone after it, so that a signal while the terminal is put back still
     // restores it; the actions found at the start are back when the platform is gone.
     std::optional<terminal::emergency::Handlers> emergencyHandlers_;

@@ -20,7 +20,7 @@ std::int32_t playEnding(Platform& platform, game::Palette& palette, const ShiftS
 
 }  // namespace
 
-int runGame(Platform& platform, RankingPhase ranking) {
+int runGame(Platform& platform, std::optional<RankingTarget> ranking) {
     platform.random.seedRandom(platform.calendarSeconds());
     platform.surface.acquire();
     ShiftState state;
@@ -33,16 +33,15 @@ int runGame(Platform& platform, RankingPhase ranking) {
     showTitle(platform, palette, state);
     runShift(platform, palette, state);
     const std::int32_t rankValue = playEnding(platform, palette, state);
-    if (ranking == RankingPhase::Skipped) {
+    if (!ranking) {
         palette.releasePalette();
         platform.surface.release();
         return 0;
     }
-    ranking::RankingIo rankingIo{platform.out, platform.err, platform.names};
-    // A ranking file that cannot be opened, or that could not keep the table, ends the run at
-    // once: the message is the last word, nothing is released and no key is awaited, the
-    // process hands everything back.
-    if (ranking::updateRanking(rankValue, rankingIo) != ranking::RankingOutcome::Kept) return 1;
+    ranking::RankingIo rankingIo{platform.out, platform.err, platform.names, ranking->fileName};
+    // A ranking file that could not keep the table ends the run at once: the message is the last
+    // word, nothing is released and no key is awaited, the process hands everything back.
+    if (ranking::updateRanking(rankValue, ranking->file, rankingIo) != ranking::RankingOutcome::Kept) return 1;
 
     palette.releasePalette();
     platform.keyboard.readKey();

@@ -1,16 +1,25 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "game/platform.h"
+#include "ranking/ranking_file.h"
 
 namespace tsubahaki::game {
 
-// Whether the run ends with the ranking: a replay shows a shift again and leaves the ranking
-// file alone.
-enum class RankingPhase { Played, Skipped };
+// Where a run keeps its result: the ranking file, opened before the run so that one that cannot
+// be opened is said at once, not after a shift, and its name as the opening line shows it (code
+// page 932).
+struct RankingTarget {
+    ranking::RankingFile& file;
+    std::string fileName;
+};
 
 // One run of the game from the greeting to the last key; returns the exit status: 0, or 1 when
-// the ranking file cannot be opened or cannot keep the table (the run ends right after the
-// message). Without the ranking phase the run ends right after the ending, with status 0.
-int runGame(Platform& platform, RankingPhase ranking = RankingPhase::Played);
+// the ranking file cannot keep the table (the run ends right after the message). A run without
+// a ranking, a replay, shows a shift again and leaves the ranking alone: it ends right after the
+// ending, with status 0.
+int runGame(Platform& platform, std::optional<RankingTarget> ranking);
 
 }  // namespace tsubahaki::game

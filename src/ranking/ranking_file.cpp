@@ -23,13 +23,20 @@ bool clearNonBlocking(int fd) {
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// How each access opens: never waiting (a FIFO with no writer, a serial line waiting for its
+// carrier), never making a terminal the game's own, and never handing the descriptor to a
+// program started later. Only the player's own rights may make a missing file or follow a link
+// at the end of the path.
+int openFlags(RankingAccess access) {
+    const int always = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    return access == RankingAccess::Own ? always | O_CREAT : always | O_NOFOLLOW;
+}
+
 // Only a regular file keeps a table: a FIFO would swallow it, a device such as /dev/full would
-// lose it, and a terminal would show it. The open does not wait (a FIFO with no writer, a serial
-// line waiting for its carrier) and never makes a terminal the game's own. What was opened is
-// checked, not the name, so nothing put in the name's place meanwhile slips past. A symbolic link
-// to a regular file is fine: players may share a table through links. -1 when refused.
-io::FileDescriptor openRegularFile(const std::string& path) {
-    io::FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+// lose it, and a terminal would show it. What was opened is checked, not the name, so nothing put
+// in the name's place meanwhile slips past. -1 when refused.
+io::FileDescriptor openRegularFile(const std::string& path, RankingAccess access) {
+    io::FileDescriptor fd(::open(path.c_str(), openFlags(access), 0666));
     if (fd && isRegularFile(fd.get()) && clearNonBlocking(fd.get())) return fd;
     return {};
 }
@@ -44,13 +51,10 @@ int allocate(int fd, off_t length) {
 
 }  // namespace
 
-RankingFile::RankingFile(std::string path) : path_(std::move(path)) {}
-
-bool RankingFile::open() {
-    close();
-    fd_ = openRegularFile(path_);
-    failed_ = !fd_;
-    return !failed_;
+std::optional<RankingFile> RankingFile::open(const std::string& path, RankingAccess access) {
+    io::FileDescriptor fd = openRegularFile(path, access);
+    if (!fd) return std::nullopt;
+    return RankingFile(std::move(fd));
 }
 
 void RankingFile::close() { fd_.reset(); }

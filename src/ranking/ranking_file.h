@@ -3,26 +3,40 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "io/file_descriptor.h"
 
 namespace tsubahaki::ranking {
 
+// Whose rights the ranking file is opened with.
+enum class RankingAccess {
+    // The player's own: a missing file is made (0666 less the umask), and a symbolic link to a
+    // regular file is followed, so players may share a table through links.
+    Own,
+    // A group right a setgid install holds only to open its shared table, and drops right after.
+    // The table must be there already: a file made now would belong to whoever played first, who
+    // could then rewrite it or shut the others out. And the path's last part must be no link, so
+    // that the right reaches that one file only.
+    SharedGroup,
+};
+
 // The ranking file while it is open: one descriptor, read and written by byte offset, and one
-// failure flag. Once an open, a read or a write has failed, reads and writes do nothing until
-// the file is opened again. Reaching the end of the file is not a failure: a short file is read
-// and then written whole under one lock.
+// failure flag. The descriptor opened at the start is the one every read, lock and write uses
+// until the run ends: a setgid install could not open the file again once it has given up its
+// group. Once a read or a write has failed, reads and writes do nothing for the rest of the run.
+// Reaching the end of the file is not a failure: a short file is read and then written whole
+// under one lock.
 class RankingFile {
 public:
-    explicit RankingFile(std::string path);
+    // Opens path for reading and writing as access allows; an existing file is never truncated,
+    // and opening locks nothing. Anything but a regular file (a directory, a FIFO, a device), also
+    // through a symbolic link, is refused. Nothing when it cannot be opened.
+    static std::optional<RankingFile> open(const std::string& path, RankingAccess access = RankingAccess::Own);
 
-    // Opens for reading and writing; a missing file is created empty (0666 less the umask), an
-    // existing one is never truncated, and opening locks nothing. Anything but a regular file (a
-    // directory, a FIFO, a device), also through a symbolic link, is refused. Sets or clears the
-    // failure flag.
-    bool open();
     void close();
 
     bool isOpen() const { return fd_.isOpen(); }
@@ -43,9 +57,10 @@ public:
     void reserve(off_t length);
 
 private:
+    explicit RankingFile(io::FileDescriptor fd) : fd_(std::move(fd)) {}
+
     bool usable() const { return isOpen() && !failed_; }
 
-    std::string path_;
     io::FileDescriptor fd_;
     bool failed_ = false;
 };

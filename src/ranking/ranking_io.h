@@ -15,7 +15,8 @@ struct RankingIo {
     std::ostream& out;  // code-page-932 text (the stream converts for the terminal)
     std::ostream& err;
     NameInput& names;   // where the player types a name when the result ranks
-    std::string path{rankingText(RankingText::RankingFileName)};  // relative: the current directory
+    // The ranking file's name as the opening line shows it, in code page 932 (see shownFileName).
+    std::string fileName{rankingText(RankingText::RankingFileName)};
     std::chrono::milliseconds lockWait = LOCK_WAIT;  // for another run that holds the table
 };
 

@@ -13,6 +13,11 @@
 namespace tsubahaki::ranking {
 namespace {
 
+// The opening line, on the console before anything is said about the file.
+void sayOpening(std::string_view fileName, std::ostream& out) {
+    out << rankingText(RankingText::FileOpeningHead) << fileName << rankingText(RankingText::FileOpeningTail);
+    out.flush();
+}
 
 // The table as it stood when the phase began, and where the result went in it then.
 struct FirstLook {
@@ -49,10 +54,11 @@ void enterResult(RankingTable& table, std::int32_t rankValue, const std::string&
 // Under the lock, reads the table afresh, since other players may have saved theirs while this
 // one typed, puts the named result in again, and writes the table whole unless the file holds
 // exactly it already: the table written, or that the file holds. When nothing can be read, the
-// table as it stood at first takes its place, as before sharing, and nothing is written.
+// table as it stood at first takes its place, as before sharing, and nothing is written. The file
+// is the one opened at first, not opened again by its name: a setgid install has given up the
+// group right that opened it.
 RankingTable saveResult(RankingFile& file, const FirstLook& look, std::int32_t rankValue,
                         const std::optional<std::string>& name, const RankingIo& io) {
-    reopenRankingFile(file);
     const RankingLock lock(file.descriptor(), io.lockWait);
     RankingTable table = loadRanking(file);
     if (file.failed()) table = look.table;
@@ -70,23 +76,28 @@ void sayNotKept(const RankingIo& io) {
 
 }  // namespace
 
-RankingOutcome updateRanking(std::int32_t rankValue, RankingIo& io) {
-    std::optional<RankingFile> file = openRankingFile(io.path, io.out, io.err);
-    if (!file) return RankingOutcome::CannotOpen;
-    const FirstLook look = lookAtTable(*file, rankValue, io);
+RankingOutcome updateRanking(std::int32_t rankValue, RankingFile& file, RankingIo& io) {
+    sayOpening(io.fileName, io.out);
+    const FirstLook look = lookAtTable(file, rankValue, io);
     std::optional<std::string> name;
     if (look.place) {
         name = nameTheResult(*look.place, io);
     } else {
         io.out << rankingText(RankingText::NotRanked) << '\n';
     }
-    const RankingTable written = saveResult(*file, look, rankValue, name, io);
+    const RankingTable written = saveResult(file, look, rankValue, name, io);
     printRankingTable(written, io.out);
-    const bool kept = !file->failed();
-    closeRankingFile(*file);
+    const bool kept = !file.failed();
+    closeRankingFile(file);
     if (kept) return RankingOutcome::Kept;
     sayNotKept(io);
     return RankingOutcome::CannotKeep;
+}
+
+void tellCannotOpen(std::string_view fileName, std::ostream& out, std::ostream& err) {
+    sayOpening(fileName, out);
+    err << rankingText(RankingText::FileOpenFailed);
+    err.flush();
 }
 
 }  // namespace tsubahaki::ranking

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
+#include <string_view>
 
+#include "ranking/ranking_file.h"
 #include "ranking/ranking_io.h"
 
 namespace tsubahaki::ranking {
@@ -9,16 +12,20 @@ namespace tsubahaki::ranking {
 // How the ranking phase ended.
 enum class RankingOutcome {
     Kept,        // the file holds the table printed
-    CannotOpen,  // the opening line and the message, and nothing else happened
     CannotKeep,  // the table was printed, then the message that the file could not keep it
 };
 
-// The whole ranking phase: open, load, place the result, ask for a name when it ranks, save,
-// print the table, close. Other runs may share the file: the table is read and placed under a
-// lock, the lock is let go while the name is typed, and the result is placed again in the table
-// as it stands then, under the lock, before it is written; the table printed is the one written.
-// The file is written only when that changes its table: a result that does not rank leaves it
-// as it was, to the last byte and its time stamps.
-RankingOutcome updateRanking(std::int32_t rankValue, RankingIo& io);
+// The whole ranking phase on the ranking file opened before the run: the opening line, load,
+// place the result, ask for a name when it ranks, save, print the table, close. Every read, lock
+// and write goes through the one descriptor of file. Other runs may share the file: the table is
+// read and placed under a lock, the lock is let go while the name is typed, and the result is
+// placed again in the table as it stands then, under the lock, before it is written; the table
+// printed is the one written. The file is written only when that changes its table: a result
+// that does not rank leaves it as it was, to the last byte and its time stamps.
+RankingOutcome updateRanking(std::int32_t rankValue, RankingFile& file, RankingIo& io);
+
+// What the phase would have said of a ranking file that cannot be opened, said before the run
+// instead: the opening line with the file's name as shown (code page 932), then the message.
+void tellCannotOpen(std::string_view fileName, std::ostream& out, std::ostream& err);
 
 }  // namespace tsubahaki::ranking

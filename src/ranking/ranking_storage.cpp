@@ -1,8 +1,7 @@
 #include "ranking/ranking_storage.h"
 
 #include <algorithm>
-
-#include "ranking/ranking_texts.h"
+#include <array>
 
 namespace tsubahaki::ranking {
 namespace {
@@ -14,19 +13,8 @@ std::size_t recordOffset(std::size_t place) { return place * RECORD_SIZE; }
 
 }  // namespace
 
-std::optional<RankingFile> openRankingFile(const std::string& path, std::ostream& out, std::ostream& err) {
-    out << rankingText(RankingText::FileOpeningHead) << rankingText(RankingText::RankingFileName) << rankingText(RankingText::FileOpeningTail);
-    out.flush();  // the opening line stands on the console before any message about it
-    RankingFile file(path);
-    if (file.open()) return file;
-    err << rankingText(RankingText::FileOpenFailed);
-    err.flush();
-    return std::nullopt;
-}
-
-void reopenRankingFile(RankingFile& file) {
-    file.close();
-    file.open();
+std::optional<RankingFile> openRankingFile(const std::string& path, RankingAccess access) {
+    return RankingFile::open(path, access);
 }
 
 RankingTable loadRanking(RankingFile& file) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "ranking/ranking_file.h"
@@ -9,13 +8,10 @@
 
 namespace tsubahaki::ranking {
 
-// Writes the opening line, then opens or creates the ranking file. When it cannot be opened,
-// writes the message to err and yields nothing; the file is then left as it was.
-std::optional<RankingFile> openRankingFile(const std::string& path, std::ostream& out, std::ostream& err);
-
-// Closes the file and opens it again by its name, with no message, so that the table goes to
-// whatever file bears the name by then. A failed open fails the file: nothing is written.
-void reopenRankingFile(RankingFile& file);
+// Opens or creates the ranking file as access allows (see RankingFile::open); nothing when it
+// cannot be opened, and the file is then left as it was. Nothing is said: the phase tells the
+// player.
+std::optional<RankingFile> openRankingFile(const std::string& path, RankingAccess access = RankingAccess::Own);
 
 // The table as stored: record j is bytes j x 24 to j x 24 + 23, bytes past the end of the file
 // count as zero. Nothing is checked, sorted or repaired.

@@ -3,16 +3,14 @@
 #include <string_view>
 
 #include "ranking/ranking_texts.h"
-#include "text/cp932.h"
+#include "ranking/shown_text.h"
 
 namespace tsubahaki::ranking {
 namespace {
 
-
 constexpr std::size_t PLACE_WIDTH = 4;
 constexpr std::size_t NAME_WIDTH = 18;
 constexpr std::size_t PAY_WIDTH = 6;
-constexpr char SUBSTITUTE = '?';
 
 std::string padLeft(std::string_view value, std::size_t width) {
     const std::size_t padding = value.size() < width ? width - value.size() : 0;
@@ -21,17 +19,7 @@ std::string padLeft(std::string_view value, std::size_t width) {
 
 }  // namespace
 
-std::string shownName(const RankingRecord& record) {
-    std::string shown(nameOf(record));
-    for (std::size_t i = 0; i < shown.size();) {
-        const text::Cp932Character character = text::cp932CharacterAt(shown, i);
-        // A lone lead byte would take the next byte of the row, the bar, as its other half.
-        // Control bytes would act on the terminal.
-        if (!text::showsAsItself(character)) shown[i] = SUBSTITUTE;
-        i += character.length;
-    }
-    return shown;
-}
+std::string shownName(const RankingRecord& record) { return shownCp932(nameOf(record)); }
 
 std::string rankingRow(std::size_t place, const RankingRecord& record) {
     return padLeft(std::to_string(place), PLACE_WIDTH) + '|' + padLeft(shownName(record), NAME_WIDTH) + '|' +

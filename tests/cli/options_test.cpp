@@ -33,6 +33,7 @@ TEST(OptionsTest, NoArgumentsPlayWithTheAutomaticDisplay) {
     EXPECT_FALSE(parsed.options.replayPath);
     EXPECT_FALSE(parsed.options.follow);
     EXPECT_FALSE(parsed.options.animationPath);
+    EXPECT_FALSE(parsed.options.rankingPath) << "the build's ranking file";
     EXPECT_EQ(parsed.options.speed, 1.0);
 }
 
@@ -121,6 +122,10 @@ TEST(OptionsTest, EachValueIsTakenEitherWayAndTheOptionsEndAtTheDoubleDash) {
         {{"--follow", "--replay", "r"}, [](const Options& o) { return o.follow && o.replayPath == "r"; }},
         {{"--replay=r", "--follow", "--speed", "2"}, [](const Options& o) { return o.follow && o.speed == 2.0; }},
         {{"--snapshot", "--"}, [](const Options& o) { return o.snapshotPath == "--"; }},
+        {{"--ranking", "/srv/t/quelp.dat"}, [](const Options& o) { return o.rankingPath == "/srv/t/quelp.dat"; }},
+        {{"--ranking=my table.dat"}, [](const Options& o) { return o.rankingPath == "my table.dat"; }},
+        // A replay leaves the ranking alone; the file named is still kept from being written over.
+        {{"--replay", "r", "--ranking", "t.dat"}, [](const Options& o) { return o.rankingPath == "t.dat"; }},
         {{"-h"}, [](const Options& o) { return o.help; }},
         {{"--version", "--"}, [](const Options& o) { return o.version && !o.help; }},
         {{"--"}, [](const Options& o) { return !o.help && o.display == DisplayChoice::Auto; }},
@@ -162,6 +167,8 @@ TEST(OptionsTest, EachRefusalSaysWhatWasWrong) {
         {{"--record", ""}, "--record needs a value"},
         {{"--replay="}, "--replay needs a value"},
         {{"--animation"}, "--animation needs a value"},
+        {{"--ranking"}, "--ranking needs a value"},
+        {{"--ranking="}, "--ranking needs a value"},
         {{"--replay", "r", "--speed"}, "--speed needs a value"},
         {{"--replay", "r", "--speed", "fast"}, "--speed needs 0 or a number from 0.01 to 1000, not fast"},
         {{"--replay", "r", "--speed=1001"}, "--speed needs 0 or a number from 0.01 to 1000, not 1001"},
@@ -187,7 +194,8 @@ TEST(OptionsTest, EachParseStartsAfresh) {
 TEST(OptionsTest, TheUsageListsEveryOptionAndBothWaysToAskForHelp) {
     const std::string usage = usageText();
     for (const std::string_view listed : {"-h, --help", "--version", "--display", "--cells=auto|half|quadrant|sextant",
-                                          "--snapshot", "--record", "--replay", "--speed", "--follow", "--animation"}) {
+                                          "--snapshot", "--record", "--replay", "--speed", "--follow", "--animation",
+                                          "--ranking FILE"}) {
         EXPECT_NE(usage.find(listed), std::string::npos) << listed;
     }
 }

@@ -1,6 +1,7 @@
 #include "pty_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -42,6 +43,16 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
+// In the child, before the program starts: the player asked for, if any. False when it cannot be.
+bool becomePlayer(const RunOptions& options) {
+    if (!options.player) return true;
+    const Player& player = *options.player;
+    return setgroups(0, nullptr) == 0 && setresgid(player.gid, player.gid, player.gid) == 0 &&
+           setresuid(player.uid, player.uid, player.uid) == 0;
+}
+
+std::string programOf(const RunOptions& options) { return options.program.empty() ? gameBinary() : options.program; }
+
 }  // namespace
 
 std::string fileBytes(const std::string& path) {
@@ -75,8 +86,9 @@ PtyProcess::PtyProcess(const RunOptions& options)
             if (file < 0 || dup2(file, STDIN_FILENO) < 0) _exit(125);
             close(file);
         }
+        if (!becomePlayer(options)) _exit(124);
         if (chdir(directory_.c_str()) != 0) _exit(126);
-        std::vector<std::string> args = {gameBinary()};
+        std::vector<std::string> args = {programOf(options)};
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
         std::vector<std::string> env = options.environment;
         execve(args[0].c_str(), pointers(args).data(), pointers(env).data());
@@ -217,30 +229,47 @@ void PtyProcess::resize(unsigned short columns, unsigned short rows) {
 
 PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& stdinText,
                             const std::string& blockingDirectory) {
+    RunOptions options;
+    options.arguments = arguments;
+    options.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+    options.stdinText = stdinText;
+    options.workingDirectory = makeScratchDirectory();
+    if (!blockingDirectory.empty()) {
+        std::filesystem::create_directory(options.workingDirectory + "/" + blockingDirectory);
+    }
+    const PlainRun run = runPlain(options);
+    std::error_code ignored;
+    std::filesystem::remove_all(options.workingDirectory, ignored);
+    return run;
+}
+
+PlainRun runPlain(const RunOptions& options) {
     int pipeFds[2];
     int inputFds[2];
     PlainRun run;
     if (pipe(pipeFds) != 0 || pipe(inputFds) != 0) return run;
-    const std::string directory = makeScratchDirectory();
-    if (!blockingDirectory.empty()) std::filesystem::create_directory(directory + "/" + blockingDirectory);
+    const bool ownsDirectory = options.workingDirectory.empty();
+    const std::string directory = ownsDirectory ? makeScratchDirectory() : options.workingDirectory;
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();  // no controlling terminal from here on
+        if (!becomePlayer(options)) _exit(124);
         if (chdir(directory.c_str()) != 0) _exit(126);
         dup2(inputFds[0], STDIN_FILENO);
         close(inputFds[1]);
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
-        std::vector<std::string> args = {gameBinary()};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> env = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+        std::vector<std::string> args = {programOf(options)};
+        args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+        std::vector<std::string> env = options.environment;
         execve(args[0].c_str(), pointers(args).data(), pointers(env).data());
         _exit(127);
     }
     close(pipeFds[1]);
     close(inputFds[0]);
-    if (!stdinText.empty() && write(inputFds[1], stdinText.data(), stdinText.size()) < 0) run.status = -1;
+    const std::string input = options.stdinText.value_or("");
+    if (!input.empty() && write(inputFds[1], input.data(), input.size()) < 0) run.status = -1;
     close(inputFds[1]);
     char buffer[4096];
     ssize_t n;
@@ -248,7 +277,7 @@ PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std
     close(pipeFds[0]);
     waitpid(pid, &run.status, 0);
     std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
+    if (ownsDirectory) std::filesystem::remove_all(directory, ignored);
     return run;
 }
 

@@ -10,8 +10,16 @@
 
 namespace tsubahaki::e2e {
 
+// An unprivileged user and group to run the program as, with no other groups: a root test's player.
+struct Player {
+    uid_t uid;
+    gid_t gid;
+};
+
 struct RunOptions {
     std::vector<std::string> arguments;
+    std::string program;           // empty: the game under test
+    std::optional<Player> player;  // empty: as the test itself runs
     std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
     std::string workingDirectory;  // empty: a fresh directory of the process's own
     std::optional<std::string> stdinText;  // standard input from a pipe holding this, not the terminal
@@ -99,6 +107,10 @@ struct PlainRun {
 // A directory named blockingDirectory is made there first, when given.
 PlainRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& stdinText = "",
                             const std::string& blockingDirectory = "");
+
+// As runWithoutTerminal, with every choice of options: their program, player, working directory
+// (a fresh one when empty), environment and standard input.
+PlainRun runPlain(const RunOptions& options);
 
 // A file's whole contents; empty when it cannot be read.
 std::string fileBytes(const std::string& path);

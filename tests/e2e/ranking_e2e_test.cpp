@@ -131,12 +131,32 @@ TEST(RankingE2eTest, ANamePipedOnStandardInputWhileKeysComeFromTheTerminal) {
     EXPECT_EQ(bytes.substr(0, 3), std::string("ab\0", 3));
 }
 
-TEST(RankingE2eTest, ADirectoryNamedLikeTheRankingFileEndsTheGameWithStatusOne) {
-    const PlainRun run = runWithoutTerminal({"--display=none"}, "", "quelp.dat");
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status << run.output;
-    EXPECT_NE(run.output.find("ファイル quelp.dat を読み書き用に開きます．"), std::string::npos);
-    EXPECT_NE(run.output.find("ファイルを開けないぞ．"), std::string::npos);
-    EXPECT_EQ(run.output.find("順位"), std::string::npos) << "no table";
+const std::string CANNOT_OPEN_LINE = "ファイルを開けないぞ．\n";
+
+// A ranking file that cannot be opened is said before anything else, the game's own lines in
+// their order, and the run ends there: no greeting, no shift to play first.
+TEST(RankingE2eTest, ARankingFileThatCannotBeOpenedEndsTheGameAtOnceWithStatusOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string openingLine;
+    };
+    const Case cases[] = {
+        {"a directory named quelp.dat", {"--display=none"}, "ファイル quelp.dat を読み書き用に開きます．\n\n"},
+        {"--ranking naming that directory", {"--display=none", "--ranking", "./quelp.dat"},
+         "ファイル ./quelp.dat を読み書き用に開きます．\n\n"},
+        {"--ranking in a directory that is not there, its name clearing the screen",
+         {"--display=none", "--ranking=none/\x1b[2J\x1b]0;x\x07.dat"},
+         "ファイル none/?[2J?]0;x?.dat を読み書き用に開きます．\n\n"},
+        {"a shared table of another machine", {"--ranking", "/nonexistent/つば/quelp.dat"},
+         "ファイル /nonexistent/つば/quelp.dat を読み書き用に開きます．\n\n"},
+    };
+    for (const Case& c : cases) {
+        const PlainRun run = runWithoutTerminal(c.arguments, "", "quelp.dat");
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1)
+            << c.what << ": " << run.status << run.output;
+        EXPECT_EQ(run.output, c.openingLine + CANNOT_OPEN_LINE) << c.what;
+    }
 }
 
 const std::string NOT_KEPT = "ランキングを保存できないぞ．";
@@ -227,36 +247,27 @@ TEST(RankingE2eTest, ATableAFullFileSystemCannotKeepIsShownThenToldAndTheGameEnd
     EXPECT_EQ(fileBytes(full.directory() + "/quelp.dat"), "") << "nothing of the table got in";
 }
 
-// Both played at once: each run waits out a whole shift before the ranking.
-TEST(RankingE2eTest, AFifoOrALinkToDevFullInPlaceOfTheRankingFileIsRefusedWithStatusOne) {
-    const std::vector<tsubahaki::testing::NotRegularFile> cases = tsubahaki::testing::notRegularFiles();
-    struct Directories {
-        ~Directories() {
-            std::error_code ignored;
-            for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
-        }
-        std::vector<std::string> paths;
-    } directories;
-    std::vector<std::unique_ptr<PtyProcess>> games;
-    for (const tsubahaki::testing::NotRegularFile& c : cases) {
-        directories.paths.push_back(makeScratchDirectory());
-        c.make(directories.paths.back() + "/quelp.dat");
+// Said in the terminal before the greeting, the terminal left as it was found.
+TEST(RankingE2eTest, AFifoOrALinkToDevFullInPlaceOfTheRankingFileIsRefusedBeforeTheGreeting) {
+    for (const tsubahaki::testing::NotRegularFile& c : tsubahaki::testing::notRegularFiles()) {
+        const std::string directory = makeScratchDirectory();
+        c.make(directory + "/quelp.dat");
         RunOptions options;
-        options.arguments = {"--display=none"};
-        options.workingDirectory = directories.paths.back();
+        options.workingDirectory = directory;
         options.stdinText = "abc\n";
-        games.push_back(std::make_unique<PtyProcess>(options));
-    }
-    for (auto& game : games) playRankedShift(*game);
-    for (std::size_t i = 0; i < games.size(); ++i) {
-        PtyProcess& game = *games[i];
-        EXPECT_TRUE(pressTheLastKeyAfterAnyOf(game, {CANNOT_OPEN, LAST_ROW})) << cases[i].what << game.output();
-        const auto status = game.wait();
-        ASSERT_TRUE(status.has_value()) << "the game hangs at " << cases[i].what << ": " << game.output();
-        EXPECT_TRUE(exitedWith(status, 1)) << cases[i].what << " " << *status << game.output();
-        EXPECT_NE(game.output().find(CANNOT_OPEN), std::string::npos) << cases[i].what << game.output();
-        EXPECT_EQ(game.output().find("順位"), std::string::npos) << "no table: " << cases[i].what;
-        EXPECT_TRUE(sameMode(game.mode(), game.initialMode())) << cases[i].what;
+        {
+            PtyProcess game(options);
+            const auto status = game.wait();
+            ASSERT_TRUE(status.has_value()) << "the game hangs at " << c.what << ": " << game.output();
+            EXPECT_TRUE(exitedWith(status, 1)) << c.what << " " << *status << game.output();
+            const std::size_t opening = game.output().find("ファイル quelp.dat を読み書き用に開きます．");
+            EXPECT_NE(opening, std::string::npos) << c.what << game.output();
+            EXPECT_NE(game.output().find(CANNOT_OPEN, opening), std::string::npos) << c.what << game.output();
+            EXPECT_EQ(game.output().find(GREETING), std::string::npos) << "nothing of the run: " << c.what;
+            EXPECT_TRUE(sameMode(game.mode(), game.initialMode())) << c.what;
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
     }
 }
 

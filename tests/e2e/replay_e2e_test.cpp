@@ -126,6 +126,30 @@ TEST_F(ReplayE2eTest, AKilledRecordingReplaysUpToWhereItStopped) {
     EXPECT_EQ(replayed.output.find("[工場長]"), std::string::npos) << "it ends inside the shift";
 }
 
+// A replay opens no ranking file: not the rules' one, which here could not be opened, and not one
+// --ranking names, which is never made.
+TEST_F(ReplayE2eTest, AReplayOpensNoRankingFileAtAll) {
+    const std::string replay = scratch + "/run.rep";
+    {
+        PtyProcess game(recording(replay));
+        ASSERT_TRUE(game.waitFor(GREETING));
+        game.send("qz" + std::string(20, 'd'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        game.signal(SIGKILL);
+        ASSERT_TRUE(game.wait().has_value());
+    }
+    const std::string named = scratch + "/never.dat";
+    for (const std::vector<std::string>& ranking : {std::vector<std::string>{}, {"--ranking", named}}) {
+        std::vector<std::string> arguments = {"--replay", replay, "--speed", "0", "--display=none"};
+        arguments.insert(arguments.end(), ranking.begin(), ranking.end());
+        const PlainRun replayed = runWithoutTerminal(arguments, "", "quelp.dat");
+        EXPECT_TRUE(exitedWith(replayed.status, 0)) << replayed.output;
+        EXPECT_NE(replayed.output.find(GREETING), std::string::npos) << replayed.output;
+        EXPECT_EQ(replayed.output.find("ファイル"), std::string::npos) << replayed.output;
+        EXPECT_FALSE(std::filesystem::exists(named));
+    }
+}
+
 TEST_F(ReplayE2eTest, CtrlCEndsAReplayAndLeavesTheTerminalAsFound) {
     const std::string replay = scratch + "/run.rep";
     recordCollapse(replay);

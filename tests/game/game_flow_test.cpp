@@ -25,7 +25,7 @@ std::string shown(const TestPlatform& test) { return text::cp932ToUtf8(test.out.
 
 TEST(GameFlowTest, WithoutAConsoleEveryWaitEndsAtOnceAndAFullShiftIsPaidNothing) {
     TestPlatform test;
-    EXPECT_EQ(runGame(test.platform), 0);
+    EXPECT_EQ(runGame(test.platform, test.ranking()), 0);
     EXPECT_EQ(shown(test),
               "なにかキーを押してね\n\n"
               "[工場長]ﾟ３ﾟ)今日は0台塗り替えたが、\n"
@@ -60,14 +60,14 @@ TEST(GameFlowTest, TheGreetingStandsBeforeTheFirstWaitAndNothingIsDrawnYet) {
         drawnAtFirstKey = test.surface.calls().size();
     };
     test.input.push(charKey('x'));
-    runGame(test.platform);
+    runGame(test.platform, test.ranking());
     EXPECT_EQ(atFirstKey, game::text(game::TextId::Greeting));
     EXPECT_EQ(drawnAtFirstKey, 7u) << "acquire and the palette's six tools only";
 }
 
 TEST(GameFlowTest, TheTitlesFirstSpitColourComesFromTheCalendarSeed) {
     TestPlatform test;
-    runGame(test.platform);
+    runGame(test.platform, test.ranking());
     game::Random expected;
     expected.seedRandom(TestPlatform::SEED_TIME);
     const int red = expected.randomNumber() % 256;
@@ -82,7 +82,7 @@ TEST(GameFlowTest, TheTitlesFirstSpitColourComesFromTheCalendarSeed) {
 TEST(GameFlowTest, ATwoStepKeyAtTheGreetingAlsoEndsTheTitlesWait) {
     TestPlatform test;
     test.input.push(testing::specialKey(keys::vk::UP));
-    EXPECT_EQ(runGame(test.platform), 0);
+    EXPECT_EQ(runGame(test.platform, test.ranking()), 0);
     EXPECT_EQ(test.input.reads(), 3) << "greeting, ending and the last wait; the title took the held 72";
 }
 
@@ -94,7 +94,7 @@ TEST(GameFlowTest, AThirdHitEndsInTheCollapseWithTheRepaintCount) {
     std::string script(96, 'd');
     script += "ttt";
     for (char c : script) test.input.push(charKey(c));
-    EXPECT_EQ(runGame(test.platform), 0);
+    EXPECT_EQ(runGame(test.platform, test.ranking()), 0);
     const std::string out = shown(test);
     EXPECT_NE(out.find("[工場長]ﾟ３ﾟ)妹さん、あいつは…あいつは星になったぜ…。\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[工場長]ﾟ３ﾟ)最期につばで塗り替えた台数は 0台だった…。\n"), std::string::npos) << out;
@@ -108,7 +108,7 @@ TEST(GameFlowTest, AThirdHitInTheLastTickStillEndsInTheCollapse) {
     std::string script = std::string(96, 'd') + "tt";
     script += std::string(SHIFT_TICKS - 1 - script.size(), 'x') + "t";
     for (char c : script) test.input.push(charKey(c));
-    EXPECT_EQ(runGame(test.platform), 0);
+    EXPECT_EQ(runGame(test.platform, test.ranking()), 0);
     EXPECT_NE(shown(test).find("[工場長]ﾟ３ﾟ)妹さん、あいつは…あいつは星になったぜ…。\n"), std::string::npos);
     EXPECT_GE(test.fakeClock.now(), 15000u) << "the shift ran all its ticks";
 }
@@ -127,7 +127,7 @@ TEST(GameFlowTest, ARankedShiftAsksForTheNameAndStoresThePay) {
     test.input.push({charKey('g'), charKey('h')});
     for (int i = 0; i < 57; ++i) test.input.push(charKey('d'));
     for (int i = 57; i < SHIFT_TICKS; ++i) test.input.push(charKey('t'));
-    EXPECT_EQ(runGame(platform), 0);
+    EXPECT_EQ(runGame(platform, test.ranking()), 0);
     const std::string out = shown(test);
     EXPECT_NE(out.find("あなたは「1位」にランクインしました。\n"), std::string::npos) << out;
     EXPECT_NE(out.find("■名前(半角15字以内)："), std::string::npos);
@@ -140,17 +140,18 @@ TEST(GameFlowTest, ARankedShiftAsksForTheNameAndStoresThePay) {
     EXPECT_EQ(test.surface.calls().back(), "release");
 }
 
-TEST(GameFlowTest, ARankingFileThatCannotBeOpenedEndsTheRunWithStatusOne) {
+TEST(GameFlowTest, ARunWithoutARankingEndsAfterTheEndingAndTouchesNoFile) {
     TestPlatform test;
-    test.surface.expectLeaks();  // the process hands the tools back
-    std::filesystem::create_directory("quelp.dat");
+    test.rankingFile.reset();
+    std::filesystem::remove("quelp.dat");
     int reads = 0;
     test.input.onRead = [&] { ++reads; };
-    EXPECT_EQ(runGame(test.platform), 1);
-    EXPECT_EQ(text::cp932ToUtf8(test.err.str()), "ファイルを開けないぞ．\n");
-    EXPECT_NE(shown(test).find("ファイル quelp.dat を読み書き用に開きます．\n\n"), std::string::npos);
+    EXPECT_EQ(runGame(test.platform, std::nullopt), 0);
+    EXPECT_EQ(shown(test).find("ファイル"), std::string::npos) << shown(test);
+    EXPECT_EQ(test.err.str(), "");
     EXPECT_EQ(reads, 3) << "greeting, title and ending: no last key wait";
-    EXPECT_NE(test.surface.calls().back(), "release");
+    EXPECT_EQ(test.surface.calls().back(), "release");
+    EXPECT_FALSE(std::filesystem::exists("quelp.dat"));
 }
 
 TEST(GameFlowTest, ARankingFileThatCannotKeepTheTableEndsTheRunWithStatusOneAfterTheTable) {
@@ -167,7 +168,7 @@ TEST(GameFlowTest, ARankingFileThatCannotKeepTheTableEndsTheRunWithStatusOneAfte
     {
         FileSizeCap cap(60);  // the disk fills halfway through the table
         ASSERT_TRUE(cap.capped());
-        status = runGame(test.platform);
+        status = runGame(test.platform, test.ranking());
     }
     EXPECT_EQ(status, 1);
     EXPECT_NE(shown(test).find("   1|           spitter|"), std::string::npos) << shown(test);

@@ -12,6 +12,7 @@
 #include "draw/raster_surface.h"
 #include "game/game_flow.h"
 #include "keys/keyboard.h"
+#include "ranking/ranking_storage.h"
 #include "replay/recording_keyboard.h"
 #include "replay/replay_keyboard.h"
 #include "support/fake_console.h"
@@ -97,7 +98,9 @@ RunResult recordRun(const std::vector<keys::KeyEvent>& keys, EncodingSink& sink)
     ranking::StreamNameInput names(in);
     Platform platform{raster, shownKeys, clock, random, out, err, names, [] { return SEED; }};
     RunResult result;
-    result.status = runGame(platform);
+    std::optional<ranking::RankingFile> rankingFile = ranking::openRankingFile("quelp.dat");
+    if (!rankingFile) return result;
+    result.status = runGame(platform, RankingTarget{*rankingFile, "quelp.dat"});
     result.out = out.str();
     result.pictures = log.hashes;
     return result;
@@ -119,7 +122,7 @@ RunResult replayRun(std::span<const std::uint8_t> answers, std::optional<replay:
     Platform platform{raster, keys, clock, random, out, err, names, [] { return SEED; }};
     RunResult result;
     try {
-        result.status = runGame(platform, RankingPhase::Skipped);
+        result.status = runGame(platform, std::nullopt);
     } catch (const replay::ReplayEnded& end) {
         ended = end;
     }

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
-#include <sstream>
+#include <iterator>
 
 #include "ranking_test_files.h"
-#include "text/text_codec.h"
 
 namespace tsubahaki::ranking {
 namespace {
@@ -20,8 +20,6 @@ using testing::recordBytes;
 using testing::TempDirectory;
 using testing::writeWholeFile;
 using testing::zeros;
-
-const std::string OPENING_LINE = "ファイル quelp.dat を読み書き用に開きます．\n\n";
 
 // Distinct, mostly non-zero bytes, so every byte's place in the table shows.
 std::string patternBytes(std::size_t count) {
@@ -50,12 +48,10 @@ private:
 };
 
 struct Opened {
-    std::ostringstream out;
-    std::ostringstream err;
     std::optional<RankingFile> file;
 };
 
-void openIn(Opened& opened, const std::string& path) { opened.file = openRankingFile(path, opened.out, opened.err); }
+void openIn(Opened& opened, const std::string& path) { opened.file = openRankingFile(path); }
 
 TEST(RankingFileTest, LoadsTheFirst120BytesWithMissingBytesAsZerosAndSavesWithoutTruncating) {
     struct Case {
@@ -84,8 +80,6 @@ TEST(RankingFileTest, LoadsTheFirst120BytesWithMissingBytesAsZerosAndSavesWithou
         closeRankingFile(*opened.file);
         const std::string after = before.size() < RANKING_FILE_SIZE ? loaded : before;
         EXPECT_EQ(readWholeFile(path), after) << c.what;
-        EXPECT_EQ(text::cp932ToUtf8(opened.out.str()), OPENING_LINE) << c.what;
-        EXPECT_EQ(opened.err.str(), "") << c.what;
     }
 }
 
@@ -171,8 +165,6 @@ TEST(RankingFileTest, ADirectoryOfThatNameCannotBeOpened) {
     Opened opened;
     openIn(opened, path);
     EXPECT_FALSE(opened.file);
-    EXPECT_EQ(text::cp932ToUtf8(opened.out.str()), OPENING_LINE);
-    EXPECT_EQ(text::cp932ToUtf8(opened.err.str()), "ファイルを開けないぞ．\n");
     EXPECT_TRUE(std::filesystem::is_empty(path));
 }
 
@@ -180,15 +172,15 @@ TEST(RankingFileTest, ReadingPastTheEndGivesWhatTheFileHasAndFailsNothing) {
     TempDirectory dir;
     const std::string path = dir.file("quelp.dat");
     writeWholeFile(path, "0123456789");
-    RankingFile file(path);
-    ASSERT_TRUE(file.open());
+    std::optional<RankingFile> file = RankingFile::open(path);
+    ASSERT_TRUE(file);
     std::array<unsigned char, 12> bytes{};
     bytes.fill('.');
-    EXPECT_EQ(file.readAt(4, bytes), 6u);
+    EXPECT_EQ(file->readAt(4, bytes), 6u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "456789......");
-    EXPECT_FALSE(file.failed());
+    EXPECT_FALSE(file->failed());
     const std::array<unsigned char, 2> written = {'A', 'B'};
-    file.writeAt(12, written);
+    file->writeAt(12, written);
     EXPECT_EQ(readWholeFile(path), std::string("0123456789\0\0AB", 14)) << "a short file is still written";
 }
 
@@ -224,22 +216,21 @@ TEST(RankingFileTest, OnlyARegularFileOrALinkToOneIsOpened) {
         Opened opened;
         openIn(opened, path);
         EXPECT_EQ(opened.file.has_value(), c.opens) << c.what;
-        EXPECT_EQ(text::cp932ToUtf8(opened.out.str()), OPENING_LINE) << c.what;
-        EXPECT_EQ(text::cp932ToUtf8(opened.err.str()), c.opens ? "" : "ファイルを開けないぞ．\n") << c.what;
         if (!opened.file) continue;
         struct stat status {};
         ASSERT_EQ(::fstat(opened.file->descriptor(), &status), 0) << c.what;
         EXPECT_TRUE(S_ISREG(status.st_mode)) << c.what;
         EXPECT_EQ(::fcntl(opened.file->descriptor(), F_GETFL) & O_NONBLOCK, 0) << "reads and writes wait: " << c.what;
+        EXPECT_NE(::fcntl(opened.file->descriptor(), F_GETFD) & FD_CLOEXEC, 0) << "no program started inherits it";
     }
 }
 
-TEST(RankingFileTest, AFailedWriteStopsLaterReadsAndWritesUntilTheNextOpen) {
+TEST(RankingFileTest, AFailedWriteStopsLaterReadsAndWritesForTheRestOfTheRun) {
     TempDirectory dir;
     const std::string path = dir.file("quelp.dat");
     writeWholeFile(path, "0123456789");
-    RankingFile file(path);
-    ASSERT_TRUE(file.open());
+    std::optional<RankingFile> file = RankingFile::open(path);
+    ASSERT_TRUE(file);
     const std::array<unsigned char, 20> tooMuch = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J',
                                                    'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T'};
     const std::array<unsigned char, 2> written = {'x', 'y'};
@@ -247,52 +238,67 @@ TEST(RankingFileTest, AFailedWriteStopsLaterReadsAndWritesUntilTheNextOpen) {
     {
         testing::FileSizeCap cap(30);  // the write at offset 20 gets 10 bytes in, then fails
         ASSERT_TRUE(cap.capped());
-        file.writeAt(20, tooMuch);
-        EXPECT_TRUE(file.failed());
-        EXPECT_EQ(file.readAt(0, bytes), 0u) << "nothing read while failed";
-        file.writeAt(0, written);
+        file->writeAt(20, tooMuch);
+        EXPECT_TRUE(file->failed());
+        EXPECT_EQ(file->readAt(0, bytes), 0u) << "nothing read while failed";
+        file->writeAt(0, written);
     }
+    file->writeAt(4, written);
+    file->sync();
+    EXPECT_TRUE(file->failed()) << "the file is never opened again: it stays failed";
+    EXPECT_EQ(file->readAt(0, bytes), 0u);
     EXPECT_EQ(readWholeFile(path), std::string("0123456789") + zeros(10) + "ABCDEFGHIJ")
-        << "nothing written while failed";
-
-    ASSERT_TRUE(file.open());
-    EXPECT_FALSE(file.failed());
-    EXPECT_EQ(file.readAt(0, bytes), 4u);
-    file.writeAt(4, written);
-    EXPECT_EQ(readWholeFile(path), std::string("0123xy6789") + zeros(10) + "ABCDEFGHIJ");
+        << "nothing written once failed, with the disk's room back or not";
 }
 
-TEST(RankingFileTest, ASecondOpenThatFailsWritesNothing) {
+TEST(RankingFileTest, ClosingTwiceDoesNothing) {
     TempDirectory dir;
-    const std::string path = dir.file("quelp.dat");
-    writeWholeFile(path, "kept");
-    Opened opened;
-    openIn(opened, path);
-    ASSERT_TRUE(opened.file);
-    const RankingTable table = loadRanking(*opened.file);
-    // Someone puts a directory in the file's place while the player types.
-    std::filesystem::remove(path);
-    std::filesystem::create_directory(path);
-    reopenRankingFile(*opened.file);
-    saveRanking(*opened.file, table);
-    EXPECT_TRUE(opened.file->failed());
-    closeRankingFile(*opened.file);
-    EXPECT_TRUE(std::filesystem::is_empty(path));
-    EXPECT_EQ(opened.err.str(), "") << "the phase tells the player, not the storage";
-}
-
-TEST(RankingFileTest, ClosingTwiceAndClosingAFileNeverOpenedDoNothing) {
-    TempDirectory dir;
-    RankingFile never(dir.file("quelp.dat"));
-    closeRankingFile(never);
-    EXPECT_FALSE(never.isOpen());
-    EXPECT_FALSE(std::filesystem::exists(dir.file("quelp.dat")));
-
     Opened opened;
     openIn(opened, dir.file("quelp.dat"));
+    ASSERT_TRUE(opened.file);
     closeRankingFile(*opened.file);
     closeRankingFile(*opened.file);
     EXPECT_FALSE(opened.file->isOpen());
+    EXPECT_EQ(opened.file->descriptor(), -1);
+}
+
+// The shared table of a setgid install, opened with a group right the program gives up next: it
+// must be there already and be the file itself, not a link, so the right reaches it alone.
+TEST(RankingFileTest, TheSharedTableOpensOnlyAsTheRegularFileItselfAndIsNeverMade) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        bool opens;
+    };
+    const auto regular = [](const std::string& path) { writeWholeFile(path, "table"); };
+    const auto linkToRegular = [](const std::string& path) {
+        writeWholeFile(path + ".other", "table");
+        std::filesystem::create_symlink(path + ".other", path);
+    };
+    const auto linkToMissing = [](const std::string& path) { std::filesystem::create_symlink(path + ".new", path); };
+    const auto directory = [](const std::string& path) { std::filesystem::create_directory(path); };
+    const Case cases[] = {
+        {"the table", regular, true},
+        {"no file: a file made now would belong to the player", [](const std::string&) {}, false},
+        {"a link to another file the group may write", linkToRegular, false},
+        {"a link to a missing file", linkToMissing, false},
+        {"a directory", directory, false},
+    };
+    for (const Case& c : cases) {
+        TempDirectory dir;
+        const std::string path = dir.file("quelp.dat");
+        c.make(path);
+        const auto before = std::filesystem::directory_iterator(dir.path());
+        const std::size_t entries = static_cast<std::size_t>(std::distance(before, {}));
+        const std::optional<RankingFile> file = openRankingFile(path, RankingAccess::SharedGroup);
+        EXPECT_EQ(file.has_value(), c.opens) << c.what;
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path()), {})), entries)
+            << "nothing made: " << c.what;
+        if (c.opens) {
+            EXPECT_NE(::fcntl(file->descriptor(), F_GETFD) & FD_CLOEXEC, 0) << "no program started inherits it";
+            EXPECT_EQ(::fcntl(file->descriptor(), F_GETFL) & O_ACCMODE, O_RDWR);
+        }
+    }
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <vector>
 
+#include "phase_on_file.h"
 #include "ranking_phase_texts.h"
 #include "ranking_test_files.h"
 #include "support/not_regular_files.h"
@@ -38,13 +41,13 @@ const std::string EMPTY_ROWS_FROM_2 =
 struct Phase {
     explicit Phase(const std::string& typed, StreamNameInput::Converter toCp932 = {})
         : in(typed), names(*this, std::move(toCp932)) {
-        io.path = dir.file("quelp.dat");
     }
-    RankingOutcome run(std::int32_t rankValue) { return updateRanking(rankValue, io); }
+    RankingOutcome run(std::int32_t rankValue) { return testing::updateRankingAt(path, rankValue, io); }
     std::string shown() const { return text::cp932ToUtf8(out.str()); }
-    std::optional<std::string> file() const { return readWholeFile(io.path); }
+    std::optional<std::string> file() const { return readWholeFile(path); }
 
     TempDirectory dir;
+    std::string path = dir.file("quelp.dat");
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;
@@ -88,7 +91,7 @@ TEST(RankingPhaseTest, TheRankedMessageNamesPlaces1To5) {
     const std::int32_t results[] = {1000, 850, 750, 650, 550};
     for (int place = 1; place <= 5; ++place) {
         Phase phase("new\n");
-        writeWholeFile(phase.io.path, five);
+        writeWholeFile(phase.path, five);
         EXPECT_EQ(phase.run(results[place - 1]), RankingOutcome::Kept);
         EXPECT_EQ(phase.shown().substr(0, OPENING_LINE.size() + rankedAt(place).size()),
                   OPENING_LINE + rankedAt(place));
@@ -100,7 +103,7 @@ TEST(RankingPhaseTest, TheRankedMessageNamesPlaces1To5) {
 
 TEST(RankingPhaseTest, ANameTypedInUtf8IsStoredInCodePage932) {
     Phase phase("あいうえおかきく\nあいうえおかき\n", text::utf8ToCp932);
-    writeWholeFile(phase.io.path, recordBytes("top", 900) + recordBytes("two", 800));
+    writeWholeFile(phase.path, recordBytes("top", 900) + recordBytes("two", 800));
     EXPECT_EQ(phase.run(700), RankingOutcome::Kept);
     EXPECT_EQ(phase.shown(), OPENING_LINE + rankedAt(3) + ENTER_DATA + PROMPT + "半角15字以内で入力して下さい。\n" +
                                  PROMPT + TABLE_HEAD +
@@ -117,7 +120,7 @@ TEST(RankingPhaseTest, ANameTypedInUtf8IsStoredInCodePage932) {
 TEST(RankingPhaseTest, EndOfInputLeavesTheNewEntryNamelessOverAFieldWithoutNul) {
     Phase phase("");
     const std::string longName(NAME_FIELD_SIZE, 'X');
-    writeWholeFile(phase.io.path, recordBytes(longName, 500));
+    writeWholeFile(phase.path, recordBytes(longName, 500));
     EXPECT_EQ(phase.run(600), RankingOutcome::Kept);
     EXPECT_EQ(phase.shown(), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + TABLE_HEAD +
                                  "   1|                  |   600\n"
@@ -133,7 +136,7 @@ TEST(RankingPhaseTest, EndOfInputLeavesTheNewEntryNamelessOverAFieldWithoutNul) 
 TEST(RankingPhaseTest, ANameStoredOverAnEarlierOneKeepsTheEarlierTailInTheFile) {
     Phase phase("xy\n");
     const std::string oldField("abc\0TAILBYTES", 13);
-    writeWholeFile(phase.io.path, recordBytes(oldField, 500));
+    writeWholeFile(phase.path, recordBytes(oldField, 500));
     EXPECT_EQ(phase.run(600), RankingOutcome::Kept);
     EXPECT_EQ(phase.file(), recordBytes(std::string("xy\0\0TAILBYTES", 13), 600) + recordBytes(oldField, 500) +
                                 zeros(RECORD_SIZE * 3));
@@ -154,7 +157,7 @@ TEST(RankingPhaseTest, AFileTheGameWroteComesBackByteForByteWhenNothingRanks) {
 TEST(RankingPhaseTest, BytesFromOffset120OnSurviveThePhase) {
     Phase phase("abc\n");
     const std::string tail(80, '\xEE');
-    writeWholeFile(phase.io.path, zeros(RANKING_FILE_SIZE) + tail);
+    writeWholeFile(phase.path, zeros(RANKING_FILE_SIZE) + tail);
     EXPECT_EQ(phase.run(100), RankingOutcome::Kept);
     EXPECT_EQ(phase.file(), recordBytes("abc", 100) + zeros(RECORD_SIZE * 4) + tail);
 }
@@ -162,59 +165,95 @@ TEST(RankingPhaseTest, BytesFromOffset120OnSurviveThePhase) {
 TEST(RankingPhaseTest, ControlBytesInStoredNamesArePrintedAsQuestionMarksAndKeptInTheFile) {
     Phase phase("");
     const std::string contents = recordBytes("\x1b]0;pwned\x07", 1000) + zeros(RECORD_SIZE * 4);
-    writeWholeFile(phase.io.path, contents);
+    writeWholeFile(phase.path, contents);
     EXPECT_EQ(phase.run(99), RankingOutcome::Kept);
     EXPECT_NE(phase.shown().find("   1|        ?]0;pwned?|  1000\n"), std::string::npos) << phase.shown();
     EXPECT_EQ(phase.out.str().find_first_of(std::string("\x1b\x07")), std::string::npos);
     EXPECT_EQ(phase.file(), contents);
 }
 
-TEST(RankingPhaseTest, ADirectoryNamedQuelpDatStopsThePhaseAfterTheMessage) {
-    Phase phase("abc\n");
-    ASSERT_TRUE(std::filesystem::create_directory(phase.io.path));
-    EXPECT_EQ(phase.run(100), RankingOutcome::CannotOpen);
-    EXPECT_EQ(phase.shown(), OPENING_LINE);
-    EXPECT_EQ(text::cp932ToUtf8(phase.err.str()), "ファイルを開けないぞ．\n");
-    EXPECT_TRUE(phase.switches.empty());
-    EXPECT_EQ(phase.in.peek(), 'a');
-    EXPECT_TRUE(std::filesystem::is_empty(phase.io.path));
+TEST(RankingPhaseTest, ARankingFileThatCannotBeOpenedIsToldWithTheOpeningLineFirst) {
+    struct Case {
+        const char* what;
+        std::string name;  // code page 932, as the opening line shows it
+        std::string line;
+    };
+    const Case cases[] = {
+        {"the rules' file", std::string(rankingText(RankingText::RankingFileName)), OPENING_LINE},
+        {"a path of the player's", text::utf8ToCp932("/srv/つば/quelp.dat"),
+         "ファイル /srv/つば/quelp.dat を読み書き用に開きます．\n\n"},
+    };
+    for (const Case& c : cases) {
+        std::stringbuf console;  // what the player sees, in order
+        testing::FlushOnlyBuffer outBuffer(console);
+        testing::FlushOnlyBuffer errBuffer(console);
+        std::ostream out(&outBuffer);
+        std::ostream err(&errBuffer);
+        tellCannotOpen(c.name, out, err);
+        EXPECT_EQ(text::cp932ToUtf8(console.str()), c.line + "ファイルを開けないぞ．\n") << c.what;
+        EXPECT_EQ(outBuffer.pending, "") << "all of it on the console: " << c.what;
+        EXPECT_EQ(errBuffer.pending, "") << c.what;
+    }
 }
 
-TEST(RankingPhaseTest, TheOpeningLineIsOnTheConsoleBeforeTheMessage) {
-    TempDirectory dir;
-    ASSERT_TRUE(std::filesystem::create_directory(dir.file("quelp.dat")));
-    std::stringbuf console;  // what the player sees, in order
-    testing::FlushOnlyBuffer outBuffer(console);
-    testing::FlushOnlyBuffer errBuffer(console);
-    std::ostream out(&outBuffer);
-    std::ostream err(&errBuffer);
-    std::istringstream in;
-    StreamNameInput names{in};
-    RankingIo io{out, err, names};
-    io.path = dir.file("quelp.dat");
-    EXPECT_EQ(updateRanking(100, io), RankingOutcome::CannotOpen);
-    EXPECT_EQ(text::cp932ToUtf8(console.str()), OPENING_LINE + "ファイルを開けないぞ．\n");
+TEST(RankingPhaseTest, TheOpeningLineNamesTheFileAsTheRunShowsIt) {
+    Phase phase("");
+    phase.io.fileName = text::utf8ToCp932("/var/games/つば/quelp.dat");
+    EXPECT_EQ(phase.run(99), RankingOutcome::Kept);
+    const std::string line = "ファイル /var/games/つば/quelp.dat を読み書き用に開きます．\n\n";
+    EXPECT_TRUE(phase.shown().starts_with(line + NOT_RANKED)) << phase.shown();
 }
 
-TEST(RankingPhaseTest, AFileThatIsNoRegularFileStopsThePhaseAfterTheMessage) {
-    const std::vector<tsubahaki::testing::NotRegularFile> cases = tsubahaki::testing::notRegularFiles();
-    for (const tsubahaki::testing::NotRegularFile& c : cases) {
-        Phase phase("abc\n");
-        c.make(phase.io.path);
-        EXPECT_EQ(phase.run(100), RankingOutcome::CannotOpen) << c.what;
-        EXPECT_EQ(phase.shown(), OPENING_LINE) << c.what;
-        EXPECT_EQ(text::cp932ToUtf8(phase.err.str()), "ファイルを開けないぞ．\n") << c.what;
-        EXPECT_EQ(phase.in.peek(), 'a') << "no name asked for: " << c.what;
+// Another program puts something else in the file's place while the player types: the table
+// still goes to the file the run opened at its start, through the same descriptor, never to
+// what bears the name by then.
+TEST(RankingPhaseTest, TheTableGoesToTheFileOpenedAtTheStartWhateverBearsItsNameLater) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> replace;
+        std::optional<std::string> inItsPlace;  // what the name holds at the end; none: no regular file
+    };
+    const auto anotherFile = [](const std::string& path) { writeWholeFile(path, "another"); };
+    const auto directory = [](const std::string& path) { std::filesystem::create_directory(path); };
+    const Case cases[] = {{"another file", anotherFile, "another"}, {"a directory", directory, std::nullopt}};
+    for (const Case& c : cases) {
+        TempDirectory dir;
+        const std::string path = dir.file("quelp.dat");
+        const std::string moved = dir.file("moved.dat");
+        writeWholeFile(path, recordBytes("old", 500));
+        struct MovedWhileTyping : NameInput {
+            std::optional<std::string> nextWord() override {
+                std::filesystem::rename(path, moved);
+                replace(path);
+                return "me";
+            }
+            std::string path;
+            std::string moved;
+            std::function<void(const std::string&)> replace;
+        } names;
+        names.path = path;
+        names.moved = moved;
+        names.replace = c.replace;
+        std::ostringstream out;
+        std::ostringstream err;
+        RankingIo io{out, err, names};
+        EXPECT_EQ(testing::updateRankingAt(path, 600, io), RankingOutcome::Kept) << c.what;
+        EXPECT_EQ(readWholeFile(moved), recordBytes("me", 600) + recordBytes("old", 500) + zeros(RECORD_SIZE * 3))
+            << c.what;
+        if (c.inItsPlace) EXPECT_EQ(readWholeFile(path), *c.inItsPlace) << c.what;
+        else EXPECT_TRUE(std::filesystem::is_empty(path)) << c.what;
+        EXPECT_EQ(err.str(), "") << c.what;
     }
 }
 
 // What the player sees of a phase, standard output and standard error in the order they reach
 // the console.
 struct SeenPhase {
-    explicit SeenPhase(const std::string& typed) : in(typed) { io.path = dir.file("quelp.dat"); }
+    explicit SeenPhase(const std::string& typed) : in(typed) {}
     std::string seen() const { return text::cp932ToUtf8(console.str()); }
 
     TempDirectory dir;
+    std::string path = dir.file("quelp.dat");
     std::stringbuf console;
     testing::FlushOnlyBuffer outBuffer{console};
     testing::FlushOnlyBuffer errBuffer{console};
@@ -231,13 +270,13 @@ TEST(RankingPhaseTest, ATableTheFileCannotTakeIsPrintedThenSaidNotKeptOnce) {
     {
         testing::FileSizeCap cap(RECORD_SIZE * 2);  // the table's first two records go in, then the disk is full
         ASSERT_TRUE(cap.capped());
-        outcome = updateRanking(100, phase.io);
+        outcome = testing::updateRankingAt(phase.path, 100, phase.io);
     }
     EXPECT_EQ(outcome, RankingOutcome::CannotKeep);
     EXPECT_EQ(phase.seen(), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + TABLE_HEAD +
                                 "   1|               abc|   100\n" + EMPTY_ROWS_FROM_2 + TABLE_RULE +
                                 "ランキングを保存できないぞ．\n");
-    EXPECT_EQ(readWholeFile(phase.io.path), "") << "no part of a table: the room was asked for first";
+    EXPECT_EQ(readWholeFile(phase.path), "") << "no part of a table: the room was asked for first";
 }
 
 TEST(RankingPhaseTest, TheFileIsWrittenOnlyWhenItDoesNotHoldTheTableAlready) {
@@ -260,52 +299,28 @@ TEST(RankingPhaseTest, TheFileIsWrittenOnlyWhenItDoesNotHoldTheTableAlready) {
     };
     for (const Case& c : cases) {
         Phase phase(c.typed);
-        writeWholeFile(phase.io.path, c.contents);
-        testing::backdate(phase.io.path);
-        const std::optional<timespec> before = testing::modificationTime(phase.io.path);
+        writeWholeFile(phase.path, c.contents);
+        testing::backdate(phase.path);
+        const std::optional<timespec> before = testing::modificationTime(phase.path);
         EXPECT_EQ(phase.run(c.rankValue), RankingOutcome::Kept) << c.what;
         const bool isShort = c.contents.size() < RANKING_FILE_SIZE;
         std::string whole = c.contents;
         if (isShort) whole.resize(RANKING_FILE_SIZE, '\0');
         EXPECT_EQ(phase.file(), whole) << c.what;
-        EXPECT_EQ(testing::sameTime(testing::modificationTime(phase.io.path), before), !isShort)
+        EXPECT_EQ(testing::sameTime(testing::modificationTime(phase.path), before), !isShort)
             << "written only when it does not hold the table already: " << c.what;
     }
 }
 
-TEST(RankingPhaseTest, TheDefaultFileIsQuelpDatInTheCurrentDirectory) {
-    TempDirectory dir;
-    const int status = testing::exitStatusInChild([&] {
-        if (::chdir(dir.path().c_str()) != 0) return 10;
-        std::ostringstream out;
-        std::ostringstream err;
-        std::istringstream in("abc\n");
-        StreamNameInput names{in};
-    RankingIo io{out, err, names};
-        return updateRanking(100, io) == RankingOutcome::Kept ? 0 : 11;
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(readWholeFile(dir.file("quelp.dat")), recordBytes("abc", 100) + zeros(RECORD_SIZE * 4));
-}
-
 // What an unprivileged player's run made of a ranking file it may not write.
-enum RefusedRun { Refused = 0, CouldNotDropPrivileges = 20, Opened, WrongOutput, WrongMessage };
+enum RefusedRun { Refused = 0, CouldNotDropPrivileges = 20, Opened };
 
 int refusedRunAsNobody(const std::string& path) {
     if (!testing::dropToNobody()) return CouldNotDropPrivileges;
-    std::ostringstream out;
-    std::ostringstream err;
-    std::istringstream in("abc\n");
-    StreamNameInput names{in};
-    RankingIo io{out, err, names};
-    io.path = path;
-    if (updateRanking(100, io) != RankingOutcome::CannotOpen) return Opened;
-    if (text::cp932ToUtf8(out.str()) != OPENING_LINE) return WrongOutput;
-    if (text::cp932ToUtf8(err.str()) != "ファイルを開けないぞ．\n") return WrongMessage;
-    return Refused;
+    return openRankingFile(path) ? Opened : Refused;
 }
 
-TEST(RankingPhaseTest, AReadOnlyOrUncreatableFileStopsThePhaseForAnUnprivilegedPlayer) {
+TEST(RankingPhaseTest, AReadOnlyOrUncreatableFileCannotBeOpenedByAnUnprivilegedPlayer) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
     struct Case {
         const char* what;

@@ -15,6 +15,7 @@
 #include "ranking/ranking_phase.h"
 #include "ranking/ranking_storage.h"
 #include "ranking/table_printer.h"
+#include "phase_on_file.h"
 #include "ranking_lock_holder.h"
 #include "ranking_phase_texts.h"
 #include "ranking_test_files.h"
@@ -39,10 +40,10 @@ constexpr std::chrono::milliseconds PATIENT = 60s;
 
 // The table as the phase prints it from the file's contents.
 std::string printedFrom(const std::string& path) {
-    RankingFile file(path);
-    file.open();
+    std::optional<RankingFile> file = openRankingFile(path);
+    if (!file) return "no file at " + path;
     std::ostringstream printed;
-    printRankingTable(loadRanking(file), printed);
+    printRankingTable(loadRanking(*file), printed);
     return text::cp932ToUtf8(printed.str());
 }
 
@@ -96,9 +97,10 @@ TEST(RankingSharingTest, TheNamedResultGoesIntoTheTableAsItStandsOnceTheNameIsTy
         writeWholeFile(names.path, c.before);
         std::ostringstream out;
         std::ostringstream err;
-        RankingIo io{out, err, names, names.path, PATIENT};
+        RankingIo io{out, err, names};
+        io.lockWait = PATIENT;
 
-        EXPECT_EQ(updateRanking(c.rankValue, io), RankingOutcome::Kept) << c.what;
+        EXPECT_EQ(testing::updateRankingAt(names.path, c.rankValue, io), RankingOutcome::Kept) << c.what;
         EXPECT_EQ(readWholeFile(names.path), c.written + tail) << c.what;
         EXPECT_EQ(text::cp932ToUtf8(out.str()),
                   OPENING_LINE + rankedAt(c.firstPlace) + ENTER_DATA + PROMPT + printedFrom(names.path))
@@ -132,8 +134,9 @@ int playTogether(const Player& player, const std::string& path, const Pipe& arri
     std::ostringstream out;
     std::ostringstream err;
     TypedTogether names(arrived, go, player.name);
-    RankingIo io{out, err, names, path, PATIENT};
-    if (updateRanking(player.result, io) != RankingOutcome::Kept) return 1;
+    RankingIo io{out, err, names};
+    io.lockWait = PATIENT;
+    if (testing::updateRankingAt(path, player.result, io) != RankingOutcome::Kept) return 1;
     const std::string expected = OPENING_LINE + rankedAt(player.firstPlace) + ENTER_DATA + PROMPT;
     return text::cp932ToUtf8(out.str()).starts_with(expected) ? 0 : 2;
 }
@@ -183,9 +186,10 @@ TEST(RankingSharingTest, ThePhaseGoesOnUnlockedWhileAnotherRunKeepsTheLock) {
     std::ostringstream err;
     std::istringstream typed("abc\n");
     StreamNameInput names{typed};
-    RankingIo io{out, err, names, path, 100ms};
+    RankingIo io{out, err, names};
+    io.lockWait = 100ms;
 
-    EXPECT_EQ(updateRanking(600, io), RankingOutcome::Kept);
+    EXPECT_EQ(testing::updateRankingAt(path, 600, io), RankingOutcome::Kept);
     EXPECT_EQ(readWholeFile(path), recordBytes("abc", 600) + recordBytes("old", 500) + zeros(RECORD_SIZE * 3));
     EXPECT_EQ(text::cp932ToUtf8(out.str()), OPENING_LINE + rankedAt(1) + ENTER_DATA + PROMPT + printedFrom(path));
     EXPECT_TRUE(lockedByAnother(path)) << "the holder kept the lock throughout";
@@ -263,8 +267,9 @@ TEST(RankingSharingTest, AWriterKilledRightAfterItsWriteLeavesAWholeTable) {
         std::ostringstream err;
         std::istringstream typed("me\n");
         StreamNameInput names{typed};
-        RankingIo io{out, err, names, path, PATIENT};
-        return updateRanking(1000, io) == RankingOutcome::Kept ? 0 : 1;
+        RankingIo io{out, err, names};
+        io.lockWait = PATIENT;
+        return testing::updateRankingAt(path, 1000, io) == RankingOutcome::Kept ? 0 : 1;
     });
     if (!killed.traced) GTEST_SKIP() << "this system does not let a test trace its child";
     ASSERT_TRUE(killed.wrote);

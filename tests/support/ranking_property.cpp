@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "ranking/ranking_io.h"
 #include "ranking/ranking_phase.h"
+#include "ranking/ranking_storage.h"
 
 namespace tsubahaki::testing {
 namespace {
@@ -50,8 +52,10 @@ std::string checkRankingPhase(std::string_view input, const std::string& path) {
     std::ostringstream err;
     std::istringstream typed{std::string(input)};
     ranking::StreamNameInput names{typed};
-    ranking::RankingIo io{out, err, names, path};
-    if (ranking::updateRanking(rankValue, io) != ranking::RankingOutcome::Kept) {
+    ranking::RankingIo io{out, err, names};
+    std::optional<ranking::RankingFile> opened = ranking::openRankingFile(path);
+    if (!opened) return "the file could not be opened";
+    if (ranking::updateRanking(rankValue, *opened, io) != ranking::RankingOutcome::Kept) {
         return "the file did not keep the table";
     }
 

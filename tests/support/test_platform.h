@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <sstream>
 
+#include "game/game_flow.h"
 #include "game/platform.h"
 #include "game/random.h"
 #include "keys/keyboard.h"
+#include "ranking/ranking_storage.h"
 #include "support/checking_surface.h"
 #include "support/fake_console.h"
 #include "support/scratch_directory.h"
@@ -13,11 +16,19 @@
 namespace tsubahaki::testing {
 
 // A whole platform of fakes: scripted key events, a clock that moves only when the game
-// sleeps, a checking recording surface and string streams.
+// sleeps, a checking recording surface and string streams; and quelp.dat in a scratch directory,
+// opened before the run as the program opens it.
 struct TestPlatform {
     static constexpr std::uint32_t SEED_TIME = 1;
 
+    // The run's ranking: the file opened at the start, shown by its rules' name.
+    std::optional<game::RankingTarget> ranking() {
+        if (!rankingFile) return std::nullopt;
+        return game::RankingTarget{*rankingFile, "quelp.dat"};
+    }
+
     ScratchDirectory directory;
+    std::optional<ranking::RankingFile> rankingFile = ranking::openRankingFile("quelp.dat");
     FakeConsoleInput input;
     keys::Keyboard keyboard{input};
     FakeClock fakeClock;

@@ -1,0 +1,336 @@
+// A setgid install as a package lays it out, played by an unprivileged player: the shared table is
+// written through the group right, and nothing else the player names is ever opened with it.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pty_process.h"
+
+namespace tsubahaki::e2e {
+namespace {
+
+constexpr uid_t NOBODY = 65534;
+constexpr gid_t NOGROUP = 65534;
+// The install's games group: a number of the test's own, which nobody is not in. A group needs
+// no name to own files, so nothing is added to the system.
+constexpr gid_t GAME_GROUP = 4242;
+constexpr Player PLAYER{NOBODY, NOGROUP};
+
+const std::string ROOT = TSUBAHAKI_SETGID_ROOT;
+const std::string GAME = ROOT + "/bin/tsubahaki";
+const std::string SHARED = ROOT + "/var/quelp.dat";  // the copy's build-time ranking file
+const std::string OTHER = ROOT + "/other";          // more that the group may write
+const std::string VICTIM = OTHER + "/victim.dat";
+const std::string PRIVATE_REPLAY = OTHER + "/private.rep";  // only the group may read it
+const std::string HOME = ROOT + "/home";             // the player's own
+const std::string GREETING = "なにかキーを押してね";
+
+bool exitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+// The mode after the owner: changing the owner clears the set-group-ID bit.
+bool own(const std::string& path, mode_t mode, uid_t owner, gid_t group) {
+    return ::chown(path.c_str(), owner, group) == 0 && ::chmod(path.c_str(), mode) == 0;
+}
+
+// A directory, or a file holding contents.
+bool make(const std::string& path, mode_t mode, uid_t owner, gid_t group, const std::string* contents = nullptr) {
+    if (contents) {
+        std::ofstream(path, std::ios::binary) << *contents;
+    } else if (::mkdir(path.c_str(), 0700) != 0) {
+        return false;
+    }
+    return own(path, mode, owner, group);
+}
+
+// The scratch install, laid out afresh for each test and taken down after it:
+//   ROOT                 root:root 0755
+//   ROOT/bin/tsubahaki   root:games 2755, the plain copy with ROOT/var/quelp.dat built in
+//   ROOT/var             root:games 2775, holding quelp.dat root:games 0664, empty, as postinst makes it
+//   ROOT/other           root:games 2775, holding victim.dat (0664) and private.rep (0660)
+//   ROOT/home            the player's own directory, where every run plays
+class SetgidTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root to install a setgid copy and play it as nobody";
+        if (!std::filesystem::exists(TSUBAHAKI_SETGID_COPY)) {
+            GTEST_SKIP() << "the plain copy is not built (ctest builds it in SetgidCopyBuild)";
+        }
+        ASSERT_TRUE(clearRoot()) << ROOT << " exists and is not a directory of root's own";
+        const std::string victim = "the group's own bytes";
+        const std::string replay = recordedReplay();
+        ASSERT_FALSE(replay.empty());
+        ASSERT_TRUE(make(ROOT, 0755, 0, 0) && make(ROOT + "/bin", 0755, 0, 0) &&
+                    make(ROOT + "/var", 02775, 0, GAME_GROUP) && make(OTHER, 02775, 0, GAME_GROUP) &&
+                    make(HOME, 0755, NOBODY, NOGROUP));
+        std::filesystem::copy_file(TSUBAHAKI_SETGID_COPY, GAME);
+        const std::string empty;
+        ASSERT_TRUE(own(GAME, 02755, 0, GAME_GROUP) && make(SHARED, 0664, 0, GAME_GROUP, &empty) &&
+                    make(VICTIM, 0664, 0, GAME_GROUP, &victim) && make(PRIVATE_REPLAY, 0660, 0, GAME_GROUP, &replay));
+        struct statvfs mounted {};
+        ASSERT_EQ(::statvfs(ROOT.c_str(), &mounted), 0);
+        if (mounted.f_flag & ST_NOSUID) GTEST_SKIP() << ROOT << " is on a file system mounted nosuid";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (::geteuid() == 0) std::filesystem::remove_all(ROOT, ignored);
+    }
+
+    // A replay that plays, so that one read with the group right would show in the run.
+    static std::string recordedReplay() {
+        const std::string directory = makeScratchDirectory();
+        RunOptions options;
+        options.arguments = {"--display=none", "--record", directory + "/run.rep"};
+        options.workingDirectory = directory;
+        {
+            PtyProcess game(options);
+            if (game.waitFor(GREETING)) game.send("qz" + std::string(20, 'd'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            game.signal(SIGKILL);
+            game.wait();
+        }
+        const std::string bytes = fileBytes(directory + "/run.rep");
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+        return bytes;
+    }
+
+    static bool clearRoot() {
+        struct stat found {};
+        if (::lstat(ROOT.c_str(), &found) != 0) return errno == ENOENT;
+        if (!S_ISDIR(found.st_mode) || found.st_uid != 0) return false;
+        std::error_code error;
+        std::filesystem::remove_all(ROOT, error);
+        return !error;
+    }
+
+    static RunOptions asPlayer(std::vector<std::string> arguments) {
+        RunOptions options;
+        options.program = GAME;
+        options.player = PLAYER;
+        options.workingDirectory = HOME;
+        options.arguments = std::move(arguments);
+        return options;
+    }
+};
+
+std::set<std::string> namesIn(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename());
+    return names;
+}
+
+struct FileState {
+    std::string bytes;
+    struct stat status {};
+};
+
+FileState stateOf(const std::string& path) {
+    FileState state{fileBytes(path), {}};
+    ::lstat(path.c_str(), &state.status);
+    return state;
+}
+
+bool unchanged(const FileState& before, const FileState& after) {
+    const auto& a = before.status;
+    const auto& b = after.status;
+    return before.bytes == after.bytes && a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_uid == b.st_uid &&
+           a.st_gid == b.st_gid && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Runs body in a forked child as the player; its exit status, or -1.
+int asThePlayer(gid_t effectiveGroup, const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(NOGROUP, effectiveGroup, effectiveGroup) != 0 ||
+            ::setresuid(NOBODY, NOBODY, NOBODY) != 0) {
+            ::_exit(100);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// One key a tick: right to x 485, then a spit every tick, so the shift pays and ranks.
+std::string rankedShiftKeys() { return std::string(57, 'd') + std::string(1500 - 57, 't'); }
+
+TEST_F(SetgidTest, APlayerWritesTheSharedTableThroughTheGroupRight) {
+    const struct stat before = stateOf(SHARED).status;
+    RunOptions options = asPlayer({"--display=none"});
+    options.stdinText = "nobody1\n";
+    PtyProcess game(options);
+    ASSERT_TRUE(game.waitFor(GREETING)) << game.output();
+    game.send("xy" + rankedShiftKeys() + "k");
+    ASSERT_TRUE(game.waitFor("   5|", std::chrono::seconds(120))) << game.output();
+    game.send("k");
+    const auto status = game.wait();
+    ASSERT_TRUE(status.has_value()) << game.output();
+    EXPECT_TRUE(exitedWith(*status, 0)) << *status << game.output();
+    const std::string openingLine = "ファイル " + SHARED + " を読み書き用に開きます．";
+    EXPECT_NE(game.output().find(openingLine), std::string::npos) << game.output();
+    EXPECT_NE(game.output().find("   1|           nobody1|"), std::string::npos) << game.output();
+
+    const FileState after = stateOf(SHARED);
+    ASSERT_EQ(after.bytes.size(), 120u);
+    EXPECT_EQ(after.bytes.substr(0, 8), std::string("nobody1\0", 8));
+    EXPECT_EQ(after.status.st_ino, before.st_ino) << "written in place, never replaced";
+    EXPECT_EQ(after.status.st_uid, 0u);
+    EXPECT_EQ(after.status.st_gid, GAME_GROUP);
+    EXPECT_EQ(after.status.st_mode & 07777, 0664u);
+    EXPECT_EQ(namesIn(ROOT + "/var"), std::set<std::string>{"quelp.dat"}) << "nothing else made beside it";
+}
+
+// The shared table's descriptor of a running game, found from outside; -1 when there is none.
+int sharedDescriptorOf(pid_t game) {
+    const std::string fds = "/proc/" + std::to_string(game) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == SHARED) return std::stoi(entry.path().filename());
+    }
+    return -1;
+}
+
+// The descriptor's open flags, as the kernel lists them (octal).
+long openFlagsOf(pid_t game, int fd) {
+    std::ifstream info("/proc/" + std::to_string(game) + "/fdinfo/" + std::to_string(fd));
+    std::string key;
+    std::string value;
+    while (info >> key >> value) {
+        if (key == "flags:") return std::stol(value, nullptr, 8);
+    }
+    return -1;
+}
+
+std::string groupLineOf(pid_t game) {
+    std::ifstream status("/proc/" + std::to_string(game) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Gid:")) return line;
+    }
+    return {};
+}
+
+// While the game waits at its greeting, it holds the table's one descriptor (kept from programs
+// it might start), no group of the install any more, and lets its player neither trace it nor
+// take the descriptor through /proc: a process that cannot dump core keeps its /proc entries root's.
+TEST_F(SetgidTest, ARunningGameHoldsTheTablesDescriptorButNoGroupAndCannotBeReachedByItsPlayer) {
+    PtyProcess game(asPlayer({"--display=none"}));
+    ASSERT_TRUE(game.waitFor(GREETING)) << game.output();
+    const int fd = sharedDescriptorOf(game.pid());
+    ASSERT_GE(fd, 3) << "the shared table is open from the start";
+    const long flags = openFlagsOf(game.pid(), fd);
+    EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
+    EXPECT_NE(flags & O_CLOEXEC, 0) << std::oct << flags;
+    EXPECT_EQ(groupLineOf(game.pid()), "Gid:\t65534\t65534\t65534\t65534") << "real, effective, saved and file group";
+    struct stat procFds {};
+    ASSERT_EQ(::stat(("/proc/" + std::to_string(game.pid()) + "/fd").c_str(), &procFds), 0);
+    EXPECT_EQ(procFds.st_uid, 0u) << "the kernel keeps a process that may not dump core out of its user's reach";
+
+    const std::string link = "/proc/" + std::to_string(game.pid()) + "/fd/" + std::to_string(fd);
+    const int reached = asThePlayer(NOGROUP, [&] {
+        const int opened = ::open(link.c_str(), O_WRONLY);
+        if (opened >= 0) return 1;
+        DIR* listing = ::opendir(("/proc/" + std::to_string(game.pid()) + "/fd").c_str());
+        if (listing) return 2;
+        return 0;
+    });
+    EXPECT_EQ(reached, 0) << "1: the table opened through /proc; 2: the descriptors listed";
+    game.signal(SIGTERM);
+    EXPECT_TRUE(game.wait().has_value());
+}
+
+// A file the player names is opened with the player's rights: theirs, made by them, in no group
+// of the install.
+TEST_F(SetgidTest, ARankingFileThePlayerNamesIsTheirsAlone) {
+    const std::string mine = HOME + "/mine.dat";
+    RunOptions options = asPlayer({"--display=none", "--ranking", mine});
+    PtyProcess game(options);
+    ASSERT_TRUE(game.waitFor(GREETING)) << game.output();
+    game.send("qz" + std::string(96, 'd') + "ttt" + "k");  // the collapse, then its ending
+    ASSERT_TRUE(game.waitFor("   5|", std::chrono::seconds(60))) << game.output();
+    game.send("k");
+    const auto status = game.wait();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(exitedWith(*status, 0)) << *status << game.output();
+    const FileState made = stateOf(mine);
+    EXPECT_EQ(made.bytes.size(), 120u);
+    EXPECT_EQ(made.status.st_uid, NOBODY);
+    EXPECT_EQ(made.status.st_gid, NOGROUP) << "made without the group right";
+    EXPECT_EQ(stateOf(SHARED).bytes, "") << "the shared table untouched";
+}
+
+// Everything the group may write besides the table, and a file only it may read, named by the
+// player in every option that opens a file: each run is refused before its greeting, and nothing
+// of the install changes.
+TEST_F(SetgidTest, NoOtherFileOfTheGroupCanBeOpenedMadeOrTruncated) {
+    std::filesystem::create_symlink(VICTIM, HOME + "/link.dat");
+    // The layout is worth testing only if the group right could do all of this.
+    const int groupCould = asThePlayer(GAME_GROUP, [] {
+        const int victim = ::open(VICTIM.c_str(), O_WRONLY);
+        const int made = ::open((OTHER + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0664);
+        const int replay = ::open(PRIVATE_REPLAY.c_str(), O_RDONLY);
+        const bool all = victim >= 0 && made >= 0 && replay >= 0;
+        ::unlink((OTHER + "/probe").c_str());
+        return all ? 0 : 1;
+    });
+    ASSERT_EQ(groupCould, 0) << "the group right can write and make files in " << OTHER;
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--ranking", VICTIM}, 1},
+        {{"--ranking", OTHER + "/new.dat"}, 1},
+        {{"--ranking", HOME + "/link.dat"}, 1},
+        {{"--ranking", SHARED}, 1},
+        {{"--record", VICTIM}, 2},
+        {{"--record", OTHER + "/new.rep"}, 2},
+        {{"--record", HOME + "/link.dat"}, 2},
+        {{"--snapshot", VICTIM}, 2},
+        {{"--snapshot", OTHER + "/new.png"}, 2},
+        {{"--animation", VICTIM}, 2},
+        {{"--animation", OTHER + "/new.png"}, 2},
+        {{"--replay", PRIVATE_REPLAY}, 2},
+    };
+    const FileState victim = stateOf(VICTIM);
+    const FileState shared = stateOf(SHARED);
+    const FileState replay = stateOf(PRIVATE_REPLAY);
+    const std::set<std::string> others = namesIn(OTHER);
+    for (const Case& c : cases) {
+        RunOptions options = asPlayer(c.arguments);
+        options.arguments.push_back("--display=none");
+        const PlainRun run = runPlain(options);
+        const std::string what = c.arguments[0] + " " + c.arguments[1];
+        EXPECT_TRUE(exitedWith(run.status, c.status)) << what << ": " << run.status << " " << run.output;
+        EXPECT_EQ(run.output.find(GREETING), std::string::npos) << "refused before the run: " << what;
+    }
+    EXPECT_TRUE(unchanged(victim, stateOf(VICTIM)));
+    EXPECT_TRUE(unchanged(shared, stateOf(SHARED)));
+    EXPECT_TRUE(unchanged(replay, stateOf(PRIVATE_REPLAY)));
+    EXPECT_EQ(namesIn(OTHER), others) << "nothing made there";
+    EXPECT_EQ(namesIn(ROOT + "/var"), std::set<std::string>{"quelp.dat"});
+    EXPECT_EQ(namesIn(HOME), std::set<std::string>{"link.dat"});
+}
+
+}  // namespace
+}  // namespace tsubahaki::e2e
