@@ -232,30 +232,45 @@ public:
     std::size_t received = 0;
 };
 
+// The game shown by a cell display in a terminal of the given columns and rows that takes every
+// byte at once, its first frame out.
+struct DisplayedGame {
+    DisplayedGame(int columns, int rows, display::CellPattern pattern)
+        : window{columns, rows},
+          cells(game.raster, terminal, terminal, display::ColourMode::TrueColour, text::TerminalEncoding::Utf8,
+                text::AmbiguousWidth::Narrow, pattern, [this] { return window; }) {
+        game.playWithKeys();
+        cells.present(timing::Wait::Pause, {});
+        firstBytes = terminal.received;
+    }
+    void reportBytes(benchmark::State& state, std::int64_t frames) const {
+        ::reportBytes(state, terminal.received - firstBytes, frames);
+    }
+
+    bench::BenchGame game;
+    CountingTerminal terminal;
+    display::CellGeometry window;
+    display::CellDisplay cells;
+    std::size_t firstBytes = 0;
+};
+
 // The cell display as the game meets it at each pause: the change map through the raster's
 // ledger, the renderer, the encoder, the frame's output, the record of the frame shown. The
 // arguments are the terminal's columns and rows, and the cell pattern.
 void BM_CellDisplayShiftFrame(benchmark::State& state) {
-    const display::CellGeometry window{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-    bench::BenchGame game;
-    CountingTerminal terminal;
-    display::CellDisplay cells(game.raster, terminal, terminal, display::ColourMode::TrueColour, text::TerminalEncoding::Utf8,
-                               text::AmbiguousWidth::Narrow, patternOf(state.range(2)), [&] { return window; });
-    game.playWithKeys();
-    cells.present(timing::Wait::Pause, {});
-    const std::size_t first = terminal.received;
+    DisplayedGame shown(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), patternOf(state.range(2)));
     std::int64_t frames = 0;
     FrameTimes times;
     for (auto _ : state) {
         state.PauseTiming();
-        game.playWithKeys();
+        shown.game.playWithKeys();
         state.ResumeTiming();
         times.start();
-        cells.present(timing::Wait::Pause, {});
+        shown.cells.present(timing::Wait::Pause, {});
         times.stop();
         ++frames;
     }
-    reportBytes(state, terminal.received - first, frames);
+    shown.reportBytes(state, frames);
     times.report(state);
 }
 BENCHMARK(BM_CellDisplayShiftFrame)
@@ -266,45 +281,32 @@ BENCHMARK(BM_CellDisplayShiftFrame)
 // A pause in which nothing was drawn since the frame shown, as the display meets it: it sends
 // the empty bracket without looking at the raster.
 void BM_CellDisplayUnchangedFrame(benchmark::State& state) {
-    const display::CellGeometry window{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-    bench::BenchGame game;
-    CountingTerminal terminal;
-    display::CellDisplay cells(game.raster, terminal, terminal, display::ColourMode::TrueColour, text::TerminalEncoding::Utf8,
-                               text::AmbiguousWidth::Narrow, display::CellPattern::Half, [&] { return window; });
-    game.playWithKeys();
-    cells.present(timing::Wait::Pause, {});
-    const std::size_t first = terminal.received;
+    DisplayedGame shown(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), display::CellPattern::Half);
     std::int64_t frames = 0;
     for (auto _ : state) {
-        cells.present(timing::Wait::Pause, {});
+        shown.cells.present(timing::Wait::Pause, {});
         ++frames;
     }
-    reportBytes(state, terminal.received - first, frames);
+    shown.reportBytes(state, frames);
 }
 BENCHMARK(BM_CellDisplayUnchangedFrame)->Args({175, 63})->Unit(benchmark::kMicrosecond);
 
 // A frame drawn again the same: every drawing repeated as it was, so the ledger vouches for
 // every tile and nothing is compared, rendered or sent but the bracket.
 void BM_CellDisplayRepaintedFrame(benchmark::State& state) {
-    const display::CellGeometry window{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-    bench::BenchGame game;
-    CountingTerminal terminal;
-    display::CellDisplay cells(game.raster, terminal, terminal, display::ColourMode::TrueColour, text::TerminalEncoding::Utf8,
-                               text::AmbiguousWidth::Narrow, display::CellPattern::Half, [&] { return window; });
-    game.playWithKeys();
-    cells.present(timing::Wait::Pause, {});
-    game.raster.rectangle(0, 0, 10, 10);  // one drawing, repeated every frame
-    cells.present(timing::Wait::Pause, {});
-    const std::size_t first = terminal.received;
+    DisplayedGame shown(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), display::CellPattern::Half);
+    shown.game.raster.rectangle(0, 0, 10, 10);  // one drawing, repeated every frame
+    shown.cells.present(timing::Wait::Pause, {});
+    shown.firstBytes = shown.terminal.received;
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        game.raster.rectangle(0, 0, 10, 10);
+        shown.game.raster.rectangle(0, 0, 10, 10);
         state.ResumeTiming();
-        cells.present(timing::Wait::Pause, {});
+        shown.cells.present(timing::Wait::Pause, {});
         ++frames;
     }
-    reportBytes(state, terminal.received - first, frames);
+    shown.reportBytes(state, frames);
 }
 BENCHMARK(BM_CellDisplayRepaintedFrame)->Args({175, 63})->Unit(benchmark::kMicrosecond);
 
