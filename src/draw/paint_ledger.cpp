@@ -39,7 +39,7 @@ Box PaintLedger::tilesMeeting(const Box& box) const {
             (visible.bottom - 1) / TILE_SIZE + 1};
 }
 
-void PaintLedger::note(const Box& box, std::uint64_t what) {
+void PaintLedger::noteWatched(const Box& box, std::uint64_t what) {
     const Box tiles = tilesMeeting(box);
     for (int row = tiles.top; row < tiles.bottom; ++row) {
         for (int column = tiles.left; column < tiles.right; ++column) {
@@ -57,6 +57,7 @@ void PaintLedger::note(const Box& box, std::uint64_t what) {
 // A round that did not write a tile left it as it was; one that wrote it the same as the round
 // that wrote it last left it as that round did.
 std::uint64_t PaintLedger::closeRound() {
+    watched_ = true;
     for (const std::size_t tile : openTiles_) {
         if (writing_[tile] == lastWrites_[tile] && differedIn_[tile] != 0) continue;
         lastWrites_[tile] = writing_[tile];

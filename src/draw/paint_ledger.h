@@ -18,6 +18,9 @@ namespace tsubahaki::draw {
 // the signature of the last round that wrote the tile, and the last round whose writes differed
 // from that one's. A tile whose writes have not differed since round r holds what it held at the
 // end of round r; one that may have changed is for the display to compare.
+//
+// Until the first look nobody needs the ledger (a first look compares everything anyway), so it
+// notes nothing before: a game that no display watches pays nothing for it.
 class PaintLedger {
 public:
     static constexpr int TILE_SIZE = 16;
@@ -25,8 +28,10 @@ public:
     PaintLedger(int width, int height);
 
     // A drawing wrote inside box (clipped to the raster); what it wrote on each tile follows from
-    // `what` and the tile's place alone.
-    void note(const Box& box, std::uint64_t what);
+    // `what` and the tile's place alone. Nothing is noted before the first round is closed.
+    void note(const Box& box, std::uint64_t what) {
+        if (watched_) noteWatched(box, what);
+    }
     // Ends the open round and gives its number; the first round closed is 1.
     std::uint64_t closeRound();
     // Whether some pixel of box may differ from what it held when round `round` closed.
@@ -42,11 +47,13 @@ private:
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
     }
     Box tilesMeeting(const Box& box) const;
+    void noteWatched(const Box& box, std::uint64_t what);
 
     int width_;
     int height_;
     int columns_;
     int rows_;
+    bool watched_ = false;     // a round was closed: someone looks
     std::uint64_t round_ = 1;  // the open round
     std::vector<std::uint64_t> writing_;     // the open round's signature, where writtenIn_ says so
     std::vector<std::uint64_t> writtenIn_;   // the last round that wrote the tile (0: none)

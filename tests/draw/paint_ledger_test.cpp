@@ -13,8 +13,9 @@ namespace {
 
 constexpr int T = PaintLedger::TILE_SIZE;
 
-// A ledger of 4 x 3 tiles.
+// A ledger of 4 x 3 tiles, watched from the start.
 struct Ledger {
+    Ledger() { ledger.closeRound(); }
     PaintLedger ledger{4 * T, 3 * T};
     // Each tile's answer since `round`, row by row: '#' may have changed, '.' cannot have.
     std::string changedSince(std::uint64_t round) const {
@@ -109,6 +110,16 @@ TEST(PaintLedgerTest, WritesOffTheRasterAndEmptyBoxesAreCutAway) {
     EXPECT_FALSE(l.ledger.mayHaveChanged(Box{-10, -10, 0, 0}, 0));
 }
 
+TEST(PaintLedgerTest, NothingIsNotedBeforeTheFirstLook) {
+    PaintLedger ledger(4 * T, 3 * T);
+    ledger.note(Box{0, 0, T, T}, 1);
+    const std::uint64_t first = ledger.closeRound();
+    EXPECT_FALSE(ledger.mayHaveChanged(Box{0, 0, 4 * T, 3 * T}, 0)) << "the first look compares everything anyway";
+    ledger.note(Box{0, 0, T, T}, 1);
+    ledger.closeRound();
+    EXPECT_TRUE(ledger.mayHaveChanged(Box{0, 0, T, T}, first)) << "noted from the first look on";
+}
+
 TEST(PaintLedgerTest, SignaturesOfRunsDifferWhereverTheRunsDiffer) {
     const auto run = [](std::vector<std::uint64_t> values) {
         std::uint64_t signature = 0;
@@ -140,6 +151,7 @@ TEST(PaintLedgerTest, TheRasterNeverVouchesForATileWhosePixelsChanged) {
     const Tool red = raster.createSolidBrush(rgb(200, 0, 0));
     const Tool blue = raster.createSolidBrush(rgb(0, 0, 200));
     raster.selectObject(pen);
+    raster.closePaintRound();  // a display watches from the start
     const auto drawings = [&](int shift) {
         raster.selectObject(red);
         raster.rectangle(100 + shift, 100, 140 + shift, 130);
@@ -193,6 +205,7 @@ TEST(PaintLedgerTest, AFillThatReachesFurtherIsNotTheSameFill) {
     const Tool white = raster.createPen(rgb(255, 255, 255));
     const Tool red = raster.createSolidBrush(rgb(200, 0, 0));
     raster.selectObject(black);
+    raster.closePaintRound();            // a display watches from the start
     raster.rectangle(96, 96, 176, 160);  // white inside
     raster.moveToEx(136, 97);            // a wall from the top, with a gap at its foot
     raster.lineTo(136, 150);
