@@ -28,11 +28,15 @@ void forEachBoxPixel(const draw::Bitmap& bitmap, int left, int right, int top, i
     }
 }
 
+bool onRaster(const draw::Bitmap& bitmap, int left, int right, int top, int bottom) {
+    return left >= 0 && top >= 0 && right <= bitmap.width() && bottom <= bitmap.height();
+}
+
 // Whether the box lies on the raster and holds one colour alone, as most boxes of a picture do
 // (the field, the road, a car's body): then that colour is the box's by the ink rule, and is found
 // with one comparison a pixel instead of a tally.
 bool isFlat(const draw::Bitmap& bitmap, int left, int right, int top, int bottom) {
-    if (left < 0 || top < 0 || right > bitmap.width() || bottom > bitmap.height()) return false;
+    if (!onRaster(bitmap, left, right, top, bottom)) return false;
     const std::uint32_t colour = bitmap.pixel(left, top).colorref();
     for (int y = top; y < bottom; ++y) {
         const draw::Colour* row = bitmap.pixels().data() + bitmap.index(left, y);
@@ -43,11 +47,44 @@ bool isFlat(const draw::Bitmap& bitmap, int left, int right, int top, int bottom
     return true;
 }
 
+// The tally of a box that lies on the raster, summed a row at a time by a loop without a branch,
+// which the compiler turns into vector code. The darkest pixel (the first of the darkest luma, as
+// InkTally::add keeps it) is looked for only where the ink rule will ask for it.
+InkTally tallyOnRaster(const draw::Bitmap& bitmap, int left, int right, int top, int bottom) {
+    int r = 0, g = 0, b = 0, darkestLuma = lumaOf(draw::rgb(255, 255, 255)) + 1;
+    for (int y = top; y < bottom; ++y) {
+        const draw::Colour* row = bitmap.pixels().data() + bitmap.index(left, y);
+        for (int i = 0; i < right - left; ++i) {
+            const std::uint32_t c = row[i].colorref();
+            const int red = static_cast<int>(c & 0xFF), green = static_cast<int>((c >> 8) & 0xFF);
+            const int blue = static_cast<int>((c >> 16) & 0xFF);
+            r += red, g += green, b += blue;
+            darkestLuma = std::min(darkestLuma, 2 * red + 5 * green + blue);
+        }
+    }
+    InkTally tally{r, g, b, (right - left) * (bottom - top), draw::Colour(), darkestLuma};
+    if (!inkStandsOut(darkestLuma, lumaOf(tally.average()))) return tally;
+    for (int y = top; y < bottom; ++y) {
+        const draw::Colour* row = bitmap.pixels().data() + bitmap.index(left, y);
+        const draw::Colour* end = row + (right - left);
+        const draw::Colour* darkest = std::find_if(row, end, [&](draw::Colour c) { return lumaOf(c) == darkestLuma; });
+        if (darkest != end) {
+            tally.darkest = *darkest;
+            break;
+        }
+    }
+    return tally;
+}
+
 // The colour of the picture pixel over a raster box: its pixels by the ink rule.
 draw::Colour boxColour(const draw::Bitmap& bitmap, int left, int right, int top, int bottom) {
     if (isFlat(bitmap, left, right, top, bottom)) return bitmap.pixel(left, top);
     InkTally tally;
-    forEachBoxPixel(bitmap, left, right, top, bottom, [&](draw::Colour c) { tally.add(c); });
+    if (onRaster(bitmap, left, right, top, bottom)) {
+        tally = tallyOnRaster(bitmap, left, right, top, bottom);
+    } else {
+        forEachBoxPixel(bitmap, left, right, top, bottom, [&](draw::Colour c) { tally.add(c); });
+    }
     if (tally.count == 0) return AROUND_RASTER;
     return inkRuleColour(tally, [&](auto&& visit) { forEachBoxPixel(bitmap, left, right, top, bottom, visit); });
 }
