@@ -44,3 +44,23 @@ configure_and_build() {
   fi
   cmake --build "$dir" >&2
 }
+
+# What building the web page needs besides the native build: Debian's emscripten (its tools run
+# on Node.js and find Debian's acorn only through NODE_PATH).
+WEB_PACKAGES=(emscripten nodejs unifont python3)
+
+# build_web HOST_TREE: builds the web page into build/web with emscripten, in its own CMake tree
+# (build/web-cmake); HOST_TREE is a native build tree that holds the generators the build runs.
+build_web() {
+  local host=$1 dir="$ROOT/build/web-cmake"
+  export NODE_PATH=/usr/share/nodejs
+  cmake --build "$host" --target make_font_table make_cp932_table >&2
+  local arguments=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DTSUBAHAKI_TESTS=OFF -DTSUBAHAKI_BENCHMARKS=OFF
+                   -DTSUBAHAKI_HOST_TOOLS="$host" -DTSUBAHAKI_PAGE_DIR="$ROOT/build/web")
+  local stamp="$dir/tsubahaki-configure-arguments"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${arguments[*]}" ]; then
+    emcmake cmake -S "$ROOT" -B "$dir" "${arguments[@]}" >&2
+    printf '%s' "${arguments[*]}" >"$stamp"
+  fi
+  cmake --build "$dir" >&2
+}
