@@ -65,20 +65,30 @@ void BrowserPage::writeText(std::string_view utf8, bool error) {
     js_write_text(utf8.data(), static_cast<int>(utf8.size()), error ? 1 : 0);
 }
 
-void BrowserPage::waitForKey() { js_wait_for_key(); }
+void BrowserPage::waitForKey() {
+    js_wait_for_key();
+    turnBegins();
+}
 
 // The monotonic clock here is the page's performance.now(), in nanoseconds.
-void BrowserPage::sleepUntil(timing::MonotonicInstant end) { js_sleep_until(static_cast<double>(end.ns) / NS_PER_MS); }
+void BrowserPage::sleepUntil(timing::MonotonicInstant end) {
+    js_sleep_until(static_cast<double>(end.ns) / NS_PER_MS);
+    turnBegins();
+}
 
 std::optional<std::string> BrowserPage::readNameLine(std::string_view prompt) {
     char* line = js_read_name_line(std::string(prompt).c_str());
+    turnBegins();
     if (!line) return std::nullopt;
     std::string typed(line);
     std::free(line);
     return typed;
 }
 
-void BrowserPage::reloadRanking() { js_reload_ranking(); }
+void BrowserPage::reloadRanking() {
+    js_reload_ranking();
+    turnBegins();
+}
 void BrowserPage::keepRanking() { js_keep_ranking(); }
 
 void mountRankingStorage() {

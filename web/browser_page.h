@@ -8,6 +8,7 @@ namespace tsubahaki::page {
 // program (Module.page): each wait returns to the browser until the page's promise settles.
 class BrowserPage final : public web::Page {
 public:
+    timing::MonotonicInstant turnBegan() const override { return turnBegan_; }
     void showPicture(std::span<const std::uint8_t> rgba, int width, int height) override;
     void writeText(std::string_view utf8, bool error) override;
     void waitForKey() override;
@@ -15,6 +16,12 @@ public:
     std::optional<std::string> readNameLine(std::string_view prompt) override;
     void reloadRanking() override;
     void keepRanking() override;
+
+private:
+    // Each wait ends the turn; the browser hands the next one back when the wait is over.
+    void turnBegins() { turnBegan_ = timing::MonotonicInstant::now(); }
+
+    timing::MonotonicInstant turnBegan_ = timing::MonotonicInstant::now();
 };
 
 // The folder the ranking file lives in: the browser's storage for this page, loaded.

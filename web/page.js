@@ -16,6 +16,8 @@
   const LARGEST_REPLAY = 1 << 20;
   // The picture and the side panel share the window; the panel needs about this much beside it.
   const SIDE_ROOM = 380;
+  // How long before a sleep's end its timer fires, the rest spent in turns of the event loop.
+  const TIMER_MARGIN = 3;
 
   // Whole factors only, counted in device pixels, so that every pixel of the picture is a square
   // of whole screen pixels and nothing is smoothed.
@@ -89,15 +91,16 @@
       if (waiter && !this.stopped) waiter();
     }
 
-    // A timer to about a millisecond before the end, then turns of the event loop up to it: the
-    // sleep ends at its absolute instant, not a timer's lateness after it.
+    // A timer to a few milliseconds before the end, then turns of the event loop up to it: the
+    // sleep ends at its absolute instant, not a timer's lateness after it (a busy page's timers
+    // run late by a millisecond or two).
     sleepUntil(end) {
       return new Promise((resolve) => {
         const check = () => {
           if (this.stopped) return;
           const left = end - performance.now();
           if (left <= 0) resolve();
-          else if (left > 2) setTimeout(check, left - 1.5);
+          else if (left > TIMER_MARGIN + 1) setTimeout(check, left - TIMER_MARGIN);
           else nextTurn(check);
         };
         check();

@@ -21,6 +21,10 @@ public:
     // Appends console text (UTF-8) beside the picture; error for the standard error stream.
     virtual void writeText(std::string_view utf8, bool error) = 0;
 
+    // The instant the browser last handed the game its turn: the start of the program, or the end
+    // of its last wait. The game's code runs on until its next wait within that one turn.
+    virtual timing::MonotonicInstant turnBegan() const = 0;
+
     // Waits until the page has handed over at least one key press since the last wait.
     virtual void waitForKey() = 0;
     // Waits until the instant on the monotonic clock, which the page's own clock also reads.

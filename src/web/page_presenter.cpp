@@ -1,20 +1,42 @@
 #include "web/page_presenter.h"
 
+#include <bit>
+#include <cstring>
+
 #include "draw/picture_region.h"
 
 namespace tsubahaki::web {
 
-void pictureRgba(const draw::Bitmap& bitmap, const draw::Box& region, std::vector<std::uint8_t>& rgba) {
-    rgba.resize(static_cast<std::size_t>(region.width()) * static_cast<std::size_t>(region.height()) * 4);
-    std::uint8_t* out = rgba.data();
-    for (int y = region.top; y < region.bottom; ++y) {
-        for (int x = region.left; x < region.right; ++x) {
-            const draw::Colour colour = bitmap.pixel(x, y);
-            *out++ = static_cast<std::uint8_t>(colour.red());
-            *out++ = static_cast<std::uint8_t>(colour.green());
-            *out++ = static_cast<std::uint8_t>(colour.blue());
-            *out++ = 0xFF;
+namespace {
+
+constexpr std::uint32_t OPAQUE = 0xFF000000;
+
+// A colour's word holds red, green and blue in its low bytes: in little-endian memory, with the
+// alpha byte set, it is the RGBA pixel itself, so a row converts as a run of words.
+void rowRgba(const draw::Colour* from, std::size_t count, std::uint8_t* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t pixel = from[i].colorref() | OPAQUE;
+            std::memcpy(out + 4 * i, &pixel, sizeof pixel);
         }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t bytes[] = {static_cast<std::uint8_t>(from[i].red()),
+                                          static_cast<std::uint8_t>(from[i].green()),
+                                          static_cast<std::uint8_t>(from[i].blue()), 0xFF};
+            std::memcpy(out + 4 * i, bytes, sizeof bytes);
+        }
+    }
+}
+
+}  // namespace
+
+void pictureRgba(const draw::Bitmap& bitmap, const draw::Box& region, std::vector<std::uint8_t>& rgba) {
+    const auto width = static_cast<std::size_t>(region.width());
+    rgba.resize(width * static_cast<std::size_t>(region.height()) * 4);
+    for (int y = region.top; y < region.bottom; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y - region.top) * width * 4;
+        rowRgba(&bitmap.pixels()[bitmap.index(region.left, y)], width, rgba.data() + row);
     }
 }
 

@@ -7,9 +7,10 @@
 namespace tsubahaki::web {
 namespace {
 
-// A replay as fast as it goes never sleeps; every other run sleeps on the page.
+// A replay as fast as it goes never sleeps; every other run sleeps on the page, at the game's
+// own pace on the page's clock.
 std::unique_ptr<timing::Clock> paceFor(const RunChoice& choice, Page& page) {
-    if (!choice.replay) return std::make_unique<PageClock>(std::make_unique<timing::SystemClock>(), page);
+    if (!choice.replay || choice.speed == 1) return std::make_unique<TurnClock>(page);
     if (choice.speed == 0) return std::make_unique<timing::InstantClock>();
     return std::make_unique<PageClock>(std::make_unique<timing::PacedClock>(choice.speed), page);
 }
