@@ -26,6 +26,7 @@ public:
     int keptRanking = 0;
     int reloadedRanking = 0;
     std::int64_t nowNs = 1'000'000'000;
+    std::int64_t lateNs = 0;  // how late each sleep ends
 
     void showPicture(std::span<const std::uint8_t> rgba, int, int) override {
         lastPicture.assign(rgba.begin(), rgba.end());
@@ -41,7 +42,7 @@ public:
         if (onKeyWait) onKeyWait();
     }
     void sleepUntil(timing::MonotonicInstant end) override {
-        if (end.ns > nowNs) nowNs = end.ns;
+        if (end.ns + lateNs > nowNs) nowNs = end.ns + lateNs;
     }
     std::optional<std::string> readNameLine(std::string_view prompt) override {
         prompts.emplace_back(prompt);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/fake_page.h"
+#include "web/page_clock.h"
 #include "support/scratch_directory.h"
 
 namespace tsubahaki::web {
@@ -46,6 +47,33 @@ TEST(PageRunTest, AShiftWithoutKeysIs1500TicksOf10MsOnThePagesClock) {
     EXPECT_EQ(std::filesystem::file_size("quelp.dat"), 120u) << "the ranking file is made whole";
     EXPECT_GE(played.page.keptRanking, 1);
     EXPECT_TRUE(played.page.errors.empty()) << played.page.errors;
+}
+
+TEST(PageRunTest, APageThatWakesTheGameLateKeepsThePaceWithinATick) {
+    for (const std::int64_t lateMs : {3, 9}) {
+        testing::ScratchDirectory directory;
+        PlayedRun played;
+        played.page.lateNs = lateMs * NS_PER_MS;
+        play(played, RunChoice{std::nullopt, 1, 1, "0.1.0"});
+        ASSERT_EQ(played.keyWaitsAtMs.size(), 4u);
+        EXPECT_EQ(played.keyWaitsAtMs[2] - played.keyWaitsAtMs[1], 15000 + lateMs) << lateMs << " ms late";
+    }
+}
+
+TEST(PageRunTest, AfterAStallTheGameGoesOnFromThenWithoutRacingThroughTheTicksItMissed) {
+    testing::FakePage page;
+    TurnClock clock(page);
+    timing::GameClock game(clock);
+    game.pauseMs(9);
+    const std::int64_t before = page.nowNs;
+    page.lateNs = 1000 * NS_PER_MS;  // one sleep ends a second late
+    game.pauseMs(9);
+    page.lateNs = 0;
+    EXPECT_EQ(page.nowNs - before, 1010 * NS_PER_MS);
+    const std::int32_t after = game.clockMs();
+    game.pauseMs(9);
+    EXPECT_EQ(game.clockMs() - after, 10) << "the next pause lasts its 10 ms from the late wake-up";
+    EXPECT_EQ(page.nowNs - before, 1020 * NS_PER_MS);
 }
 
 TEST(PageRunTest, TheRunsOwnReplayPlaysToTheSamePictureAndTexts) {

@@ -64,6 +64,45 @@ test('the greeting is in the page as soon as the game starts, and a key brings t
   await page.close();
 });
 
+const isRepainted = (car) => car.colour.join() !== '255,255,255';
+
+// Spits and moves the worker so that the spit, which flies at his height, crosses the cars' band
+// where a car will be then: the cars' speed is read from two looks at the road. The worker's
+// height is counted from the steps sent (each key is one step of 5 in its own tick). True once a
+// car is repainted.
+async function spitOntoACar(page, worker) {
+  await page.keyboard.press('t');
+  const launched = Date.now();
+  const crossing = launched + 770;  // 4 pixels a tick from x 245: the band (530..580) at 710..840 ms
+  let previous = null;
+  while (Date.now() < launched + 1100) {
+    const now = Date.now();
+    const cars = (await readField(page)).cars.filter((car) => car.bottom - car.top > 40)
+      .map((car) => ({ centre: (car.top + car.bottom) / 2, repainted: isRepainted(car) }));
+    if (cars.some((car) => car.repainted)) return true;
+    let speed = 0;  // pixels a millisecond, the same for every car
+    if (previous) {
+      const moved = cars.map((car) => Math.min(...previous.cars.map((before) => car.centre - before.centre)
+        .filter((delta) => delta >= 0 && delta < 40)));
+      const steps = moved.filter(Number.isFinite);
+      if (steps.length > 0) speed = Math.min(...steps) / Math.max(1, now - previous.at);
+    }
+    previous = { at: now, cars };
+    if (cars.length > 0) {
+      const ahead = Math.max(0, crossing - now) * speed;
+      const targets = cars.map((car) => car.centre + ahead).filter((y) => y > 175 && y < 525);
+      if (targets.length > 0) {
+        const target = targets.reduce((a, b) => (Math.abs(b - worker.y) < Math.abs(a - worker.y) ? b : a));
+        const steps = Math.max(-3, Math.min(3, Math.round((target - worker.y) / 5)));
+        for (let i = 0; i < Math.abs(steps); i += 1) await page.keyboard.press(steps > 0 ? 's' : 'w');
+        worker.y += 5 * steps;
+      }
+    }
+    await sleep(15);
+  }
+  return (await readField(page)).cars.some(isRepainted);
+}
+
 test("keys move the worker and spit, a repaint ranks, and the ranking outlives a reload", async () => {
   const page = await startedGame();
   await page.keyboard.press('a');
@@ -77,24 +116,10 @@ test("keys move the worker and spit, a repaint ranks, and the ranking outlives a
   await sleep(200);
   assert.equal((await readField(page)).workerY, 370, 'four steps down');
 
-  // Spit, and steer the spit (it flies at the worker's height) onto the nearest car in sight.
+  // Spit, and steer the spit (it flies at the worker's height) onto a car.
+  const worker = { y: 370 };
   let repainted = false;
-  for (let attempt = 0; attempt < 2 && !repainted; attempt += 1) {
-    await page.keyboard.press('t');
-    const flightEnd = Date.now() + 1100;
-    while (Date.now() < flightEnd) {
-      const field = await readField(page);
-      const whole = field.cars.filter((car) => car.bottom - car.top > 40);
-      if (whole.some((car) => car.colour.join() !== '255,255,255')) repainted = true;
-      if (field.workerY !== null && whole.length > 0) {
-        const centres = whole.map((car) => (car.top + car.bottom) / 2);
-        const target = centres.reduce((a, b) => (Math.abs(b - field.workerY) < Math.abs(a - field.workerY) ? b : a));
-        const steps = Math.max(-4, Math.min(4, Math.round((target - field.workerY) / 5)));
-        for (let i = 0; i < Math.abs(steps); i += 1) await page.keyboard.press(steps > 0 ? 's' : 'w');
-        await sleep(10 * Math.abs(steps));
-      }
-    }
-  }
+  for (let attempt = 0; attempt < 2 && !repainted; attempt += 1) repainted = await spitOntoACar(page, worker);
   assert.ok(repainted, 'the spit repainted a car');
 
   await untilKeyWait(page, 3, 20000);
@@ -146,7 +171,7 @@ test("a replay recorded by the terminal game plays to the same pay and the same 
   await page.close();
 });
 
-test('a shift without keys lasts 15.0 s within 1 %', async () => {
+test('a shift without keys lasts 15.0 s within 1 %', async (t) => {
   const page = await startedGame();
   await page.keyboard.press('a');
   await untilKeyWait(page, 2);
@@ -154,6 +179,7 @@ test('a shift without keys lasts 15.0 s within 1 %', async () => {
   await untilKeyWait(page, 3, 25000);
   const [keyTimes, waitTimes] = await page.evaluate(() => [window.tsubahakiRun.keyTimes, window.tsubahakiRun.keyWaitTimes]);
   const shift = (waitTimes[2] - keyTimes[1]) / 1000;
+  t.diagnostic(`the shift took ${shift.toFixed(3)} s`);
   assert.ok(Math.abs(shift - 15.0) <= 0.15, `the shift took ${shift.toFixed(3)} s`);
   await page.close();
 });
