@@ -42,7 +42,9 @@ std::optional<std::string> convertWhole(IconvDescriptor& converter, const std::s
 }
 
 std::uint16_t word(const std::string& bytes) {
-    const auto byte = [&bytes](std::size_t i) { return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i])); };
+    const auto byte = [&bytes](std::size_t i) {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i]));
+    };
     return bytes.size() == 1 ? byte(0) : static_cast<std::uint16_t>(byte(0) << 8 | byte(1));
 }
 

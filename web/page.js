@@ -37,6 +37,11 @@
     message.hidden = !text;
   }
 
+  function tell(text) {
+    $('status').textContent = text;
+    $('status').hidden = !text;
+  }
+
   function setRunState(state, status) {
     document.body.dataset.run = state;
     if (status === undefined) delete document.body.dataset.status;
@@ -123,7 +128,8 @@
     }
 
     storageFailed(reason) {
-      if (!this.stopped) say(`This browser keeps no ranking for the page (${reason}): it lasts while the page is open.`);
+      if (this.stopped) return;
+      say(`This browser keeps no ranking for the page (${reason}): it lasts while the page is open.`);
     }
 
     runRefused(reason) {
@@ -131,14 +137,16 @@
       if (!current) setRunState('refused', 2);
     }
 
-    runStarted() {
+    runStarted(replay) {
       if (current) current.stop();
+      this.replay = replay;
       current = this;
       this.shown = true;
       window.tsubahakiRun = this;
       consoleText.textContent = '';
       nameForm.hidden = true;
       say('');
+      tell(replay ? 'Watching a replay: it reads no key.' : '');
       context.fillStyle = '#fff';
       context.fillRect(0, 0, canvas.width, canvas.height);
       setRunState('playing');
@@ -147,6 +155,7 @@
     runEnded(status, reason) {
       if (this.stopped) return;
       if (reason) say(reason);
+      tell(this.replay ? 'The replay is over.' : 'This run is over: "New shift" plays another.');
       setRunState('ended', status);
     }
 
@@ -186,7 +195,8 @@
 
   // The browser's own keys (reload, full screen, its tools) keep working; the game still gets them.
   function browserKeeps(event) {
-    return ['F5', 'F11', 'F12'].includes(event.key) || ((event.ctrlKey || event.metaKey) && 'rRwWtTnN'.includes(event.key));
+    const withCtrl = event.ctrlKey || event.metaKey;
+    return ['F5', 'F11', 'F12'].includes(event.key) || (withCtrl && 'rRwWtTnN'.includes(event.key));
   }
 
   function modifiersOf(event) {

@@ -38,8 +38,9 @@ private:
     std::int64_t pageTurnNs_ = -1;  // the page's turn the clock last saw
 };
 
-// A clock that reads another (one paced for a replay) and sleeps on the page: the browser runs on while the game waits, and the sleep ends at the absolute
-// instant the reading clock reaches the tick.
+// A clock that reads another (one paced for a replay) and sleeps on the page: the browser runs on
+// while the game waits, and the sleep ends at the absolute instant the reading clock reaches the
+// tick.
 class PageClock final : public timing::Clock {
 public:
     PageClock(std::unique_ptr<timing::Clock> reading, Page& page) : reading_(std::move(reading)), page_(page) {}

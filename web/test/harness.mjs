@@ -87,7 +87,8 @@ export function untilKeyWait(page, n, timeout) {
 // The terminal game run on a replay at once, without a display: its output and its last picture.
 export function terminalReplay(binary, replayPath, snapshotPath) {
   const run = spawnSync(binary, ['--replay', replayPath, '--speed', '0', '--display=none', '--snapshot', snapshotPath],
-    { env: { ...process.env, LC_ALL: 'C.UTF-8' }, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8', timeout: 60000 });
+    { env: { ...process.env, LC_ALL: 'C.UTF-8' }, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8',
+      timeout: 60000 });
   if (run.status !== 0) throw new Error(`the terminal game failed (${run.status}): ${run.stderr}`);
   return run.stdout;
 }

@@ -177,7 +177,9 @@ test('a shift without keys lasts 15.0 s within 1 %', async (t) => {
   await untilKeyWait(page, 2);
   await page.keyboard.press('a');
   await untilKeyWait(page, 3, 25000);
-  const [keyTimes, waitTimes] = await page.evaluate(() => [window.tsubahakiRun.keyTimes, window.tsubahakiRun.keyWaitTimes]);
+  const [keyTimes, waitTimes] = await page.evaluate(
+    () => [window.tsubahakiRun.keyTimes, window.tsubahakiRun.keyWaitTimes],
+  );
   const shift = (waitTimes[2] - keyTimes[1]) / 1000;
   t.diagnostic(`the shift took ${shift.toFixed(3)} s`);
   assert.ok(Math.abs(shift - 15.0) <= 0.15, `the shift took ${shift.toFixed(3)} s`);
