@@ -48,8 +48,9 @@ configure_and_build() {
 # What building the web page needs besides the native build: Debian's emscripten (its tools run
 # on Node.js and find Debian's acorn only through NODE_PATH).
 WEB_PACKAGES=(emscripten nodejs unifont python3)
-# What its tests need besides: Chromium, and npm for the driver's one package (puppeteer-core).
-WEB_TEST_PACKAGES=(chromium fonts-vlgothic)
+# What its tests need besides: Chromium and Firefox ESR, and npm for the driver's one package
+# (puppeteer-core).
+WEB_TEST_PACKAGES=(chromium firefox-esr fonts-vlgothic)
 
 # npm comes with some builds of Node.js and as a package of its own with Debian's.
 install_npm_if_missing() {

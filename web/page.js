@@ -229,6 +229,11 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
+  // A button clicked keeps no focus: the keys that follow are the game's.
+  for (const button of document.querySelectorAll('#controls button')) {
+    button.addEventListener('click', () => button.blur());
+  }
+
   $('download-ranking').addEventListener('click', () => {
     if (!current) return;
     try {
@@ -247,10 +252,7 @@
     else download(module.HEAPU8.slice(data, data + size), 'tsubahaki.rep');
   });
 
-  $('new-shift').addEventListener('click', (event) => {
-    event.currentTarget.blur();
-    startRun(null, null);
-  });
+  $('new-shift').addEventListener('click', () => startRun(null, null));
 
   $('replay-file').addEventListener('change', async (event) => {
     const file = event.target.files[0];

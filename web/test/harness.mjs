@@ -40,26 +40,32 @@ export async function serveSite(pageDir, scratch) {
   return { site, url: `http://127.0.0.1:${port}/`, stop: () => server.kill() };
 }
 
-// Chromium from the system, with a profile of its own and nothing that calls out.
-export function chromiumPath() {
+// A browser program of the system, found on PATH.
+export function programPath(name) {
   for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, 'chromium');
+    const candidate = path.join(dir, name);
     if (fs.existsSync(candidate)) return candidate;
   }
   return null;
 }
 
-export async function launchBrowser(scratch) {
+// Headless Chromium (the default) or Firefox ESR, with a new empty profile of its own and nothing
+// that calls out; Firefox is driven through WebDriver BiDi.
+export async function launchBrowser(scratch, kind = 'chromium') {
+  const userDataDir = fs.mkdtempSync(path.join(scratch, 'profile-'));
+  const defaultViewport = { width: 1400, height: 900 };
+  if (kind === 'firefox') {
+    return puppeteer.launch({
+      product: 'firefox', protocol: 'webDriverBiDi', executablePath: programPath('firefox-esr'), userDataDir,
+      headless: true, defaultViewport,
+      extraPrefsFirefox: { 'app.update.enabled': false, 'browser.safebrowsing.malware.enabled': false,
+        'browser.safebrowsing.phishing.enabled': false, 'network.captive-portal-service.enabled': false },
+    });
+  }
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--window-size=1400,900'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({
-    executablePath: chromiumPath(),
-    userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
-    headless: true,
-    args,
-    defaultViewport: { width: 1400, height: 900 },
-  });
+  return puppeteer.launch({ executablePath: programPath('chromium'), userDataDir, headless: true, args, defaultViewport });
 }
 
 export async function waitUntil(page, condition, what, timeout = 20000, ...args) {

@@ -1,16 +1,16 @@
 // Measures the web page in headless Chromium: how soon the game greets after the page is asked
 // for, and what a tick of a shift costs the browser: the game's turn (drawing the tick, showing
 // it) and showing alone, from the end of one pause to the start of the next.
-//   node measure.mjs PAGE_DIR
+//   node measure.mjs PAGE_DIR [chromium|firefox]
 import fs from 'node:fs';
 import path from 'node:path';
 
 import { launchBrowser, scratchDirectory, serveSite, sleep, untilKeyWait } from './harness.mjs';
 
-const pageDir = process.argv[2];
+const [pageDir, browserKind = 'chromium'] = process.argv.slice(2);
 const scratch = scratchDirectory();
 const site = await serveSite(pageDir, scratch);
-const browser = await launchBrowser(scratch);
+const browser = await launchBrowser(scratch, browserKind);
 
 const quantiles = (values) => {
   const sorted = [...values].sort((a, b) => a - b);

@@ -1,6 +1,6 @@
 // The game's web page in a real browser: headless Chromium against the page served on this
 // machine, compared with the terminal game's own pictures and texts.
-//   node page_test.mjs PAGE_DIR TERMINAL_GAME SHIFT_REPLAY
+//   node page_test.mjs PAGE_DIR TERMINAL_GAME SHIFT_REPLAY [chromium|firefox]
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -11,14 +11,14 @@ import {
   serveSite, sleep, terminalReplay, untilKeyWait, waitUntil,
 } from './harness.mjs';
 
-const [pageDir, terminalGame, shiftReplay] = process.argv.slice(2);
+const [pageDir, terminalGame, shiftReplay, browserKind = 'chromium'] = process.argv.slice(2);
 const scratch = scratchDirectory();
 let site;
 let browser;
 
 before(async () => {
   site = await serveSite(pageDir, scratch);
-  browser = await launchBrowser(scratch);
+  browser = await launchBrowser(scratch, browserKind);
 });
 
 after(async () => {
@@ -194,6 +194,14 @@ test('a bad replay gets a clear message and nothing else happens', async () => {
     /This replay cannot be played: not a tsubahaki replay/);
   assert.equal(await consoleText(fromAddress), '', 'no game started');
   await fromAddress.close();
+
+  // A replay cut short is no bad replay: it plays up to where the recording stopped.
+  fs.writeFileSync(path.join(site.site, 'cut.rep'), replayBytes(1, [0x61]));
+  const cut = await openPage('?replay=cut.rep&speed=0');
+  await waitUntil(cut, () => document.body.dataset.run === 'ended', 'the cut replay ends', 10000);
+  assert.match(await cut.evaluate(() => document.getElementById('message').textContent), /The replay ends here/);
+  assert.equal((await consoleText(cut)).trim(), GREETING);
+  await cut.close();
 
   const page = await startedGame();
   await page.keyboard.press('a');
