@@ -32,6 +32,8 @@ EM_JS(void, js_show_picture, (const std::uint8_t* rgba, int width, int height), 
     Module.page.showPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 
+EM_JS(void, js_request_frame, (), { Module.page.requestFrame(); });
+
 EM_JS(void, js_write_text, (const char* utf8, int length, int error), {
     Module.page.writeText(UTF8ToString(utf8, length), error != 0);
 });
@@ -60,6 +62,8 @@ constexpr double NS_PER_MS = 1e6;
 void BrowserPage::showPicture(std::span<const std::uint8_t> rgba, int width, int height) {
     js_show_picture(rgba.data(), width, height);
 }
+
+void BrowserPage::requestFrame() { js_request_frame(); }
 
 void BrowserPage::writeText(std::string_view utf8, bool error) {
     js_write_text(utf8.data(), static_cast<int>(utf8.size()), error ? 1 : 0);

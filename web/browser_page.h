@@ -10,6 +10,7 @@ class BrowserPage final : public web::Page {
 public:
     timing::MonotonicInstant turnBegan() const override { return turnBegan_; }
     void showPicture(std::span<const std::uint8_t> rgba, int width, int height) override;
+    void requestFrame() override;
     void writeText(std::string_view utf8, bool error) override;
     void waitForKey() override;
     void sleepUntil(timing::MonotonicInstant end) override;

@@ -20,7 +20,10 @@ namespace {
 using tsubahaki::web::PageRun;
 using tsubahaki::web::RunChoice;
 
-PageRun* currentRun = nullptr;
+tsubahaki::page::BrowserPage browserPage;
+// The run of this instance of the program, kept after it ends: the page may still ask for its
+// replay, and keys pressed after the end go nowhere.
+std::optional<PageRun> currentRun;
 std::vector<std::uint8_t> handedRecording;
 
 // The arguments the page's script gives: "--replay PATH" and "--speed FACTOR".
@@ -79,6 +82,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tsubahaki_page_key(int keyCode, const char*
                             (modifiers & 4) != 0, (modifiers & 8) != 0});
 }
 
+// The page draws a frame while the game waits.
+extern "C" EMSCRIPTEN_KEEPALIVE void tsubahaki_show_frame() {
+    if (currentRun) currentRun->showFrame();
+}
+
 // The run's replay as it stands, in memory the program keeps until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tsubahaki_recording_data() {
     handedRecording = currentRun ? currentRun->recording() : std::vector<std::uint8_t>{};
@@ -101,11 +109,9 @@ int main(int argc, char** argv) {
         tsubahaki::page::tellRefused("The ranking folder cannot be opened.");
         return 2;
     }
-    tsubahaki::page::BrowserPage page;
-    PageRun run(page, std::move(*choice));
-    currentRun = &run;
+    currentRun.emplace(browserPage, std::move(*choice));
     tsubahaki::page::tellStarted(replaying);
-    const tsubahaki::web::RunEnd end = run.play();
+    const tsubahaki::web::RunEnd end = currentRun->play();
     tsubahaki::page::tellEnded(end.status, end.message);
     return end.status;
 }

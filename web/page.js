@@ -65,6 +65,7 @@
       this.stopped = false;
       this.keyWaiter = null;
       this.nameWaiter = null;
+      this.frameRequested = false;
       this.module = null;
       // When each key wait began and each key was handed over, on the page's clock.
       this.keyWaitTimes = [];
@@ -73,6 +74,16 @@
 
     showPicture(rgba, width, height) {
       if (this.shown && !this.stopped) context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    }
+
+    // The picture goes on the canvas when the browser draws its next frame.
+    requestFrame() {
+      if (this.frameRequested || this.stopped) return;
+      this.frameRequested = true;
+      requestAnimationFrame(() => {
+        this.frameRequested = false;
+        if (this.shown && !this.stopped) this.module._tsubahaki_show_frame();
+      });
     }
 
     writeText(text, error) {

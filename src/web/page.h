@@ -18,6 +18,9 @@ public:
 
     // Shows the picture: width x height pixels, RGBA bytes, row after row.
     virtual void showPicture(std::span<const std::uint8_t> rgba, int width, int height) = 0;
+    // Asks to be called back (PageRun::showFrame) when the page next draws a frame, while the game
+    // waits; asking again before then asks nothing more.
+    virtual void requestFrame() = 0;
     // Appends console text (UTF-8) beside the picture; error for the standard error stream.
     virtual void writeText(std::string_view utf8, bool error) = 0;
 

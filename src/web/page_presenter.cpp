@@ -41,8 +41,12 @@ void pictureRgba(const draw::Bitmap& bitmap, const draw::Box& region, std::vecto
 }
 
 void PagePresenter::aboutToWait(timing::Wait wait) {
+    if (wait == timing::Wait::Pause) {
+        page_.requestFrame();
+        return;
+    }
     show();
-    if (wait == timing::Wait::Key) page_.keepRanking();
+    page_.keepRanking();
 }
 
 void PagePresenter::show() {

@@ -54,6 +54,8 @@ public:
     RunEnd play();
     // A key press on the page; a replay reads none.
     void keyPressed(const PageKey& key);
+    // The page draws a frame while the game waits: the picture as it stands goes on it.
+    void showFrame() { presenter_.show(); }
     // The run's own replay, as the terminal game's recording writes it; empty when replaying.
     std::vector<std::uint8_t> recording() const;
 

@@ -19,6 +19,7 @@ public:
 
     std::vector<std::uint8_t> lastPicture;
     int pictures = 0;
+    int framesRequested = 0;
     std::string text;  // standard output and standard error, as the page shows them
     std::string errors;
     std::vector<std::string> prompts;
@@ -32,6 +33,7 @@ public:
         lastPicture.assign(rgba.begin(), rgba.end());
         ++pictures;
     }
+    void requestFrame() override { ++framesRequested; }
     void writeText(std::string_view utf8, bool error) override {
         text += utf8;
         if (error) errors += utf8;

@@ -21,7 +21,7 @@ TEST(PagePresenterTest, TheShownRegionBecomesRgbaRowAfterRow) {
     EXPECT_EQ(rgba, expected);
 }
 
-TEST(PagePresenterTest, ShowsOnlyAChangedPictureAndKeepsTheRankingAtKeyWaits) {
+TEST(PagePresenterTest, ShowsAChangedPictureAtKeyWaitsAtOnceAndInPausesAtTheNextFrame) {
     testing::FakePage page;
     draw::RasterSurface raster;
     PagePresenter presenter(raster, page);
@@ -33,14 +33,20 @@ TEST(PagePresenterTest, ShowsOnlyAChangedPictureAndKeepsTheRankingAtKeyWaits) {
     const draw::Tool before = raster.selectObject(brush);
     raster.rectangle(30, 50, 40, 60);
     presenter.aboutToWait(timing::Wait::Pause);
-    ASSERT_EQ(page.pictures, 1);
+    EXPECT_EQ(page.pictures, 0) << "a pause asks for the next frame";
+    EXPECT_EQ(page.framesRequested, 1);
     EXPECT_EQ(page.keptRanking, 1) << "a pause keeps nothing";
+    presenter.show();  // the frame
+    ASSERT_EQ(page.pictures, 1);
     ASSERT_EQ(page.lastPicture.size(), std::size_t{840} * 600 * 4);
     const std::size_t inside = (std::size_t{5} * 840 + 5) * 4;  // raster (35, 55)
     EXPECT_EQ(std::vector<std::uint8_t>(page.lastPicture.begin() + inside, page.lastPicture.begin() + inside + 4),
               (std::vector<std::uint8_t>{0, 0, 255, 255}));
-    presenter.aboutToWait(timing::Wait::Pause);
+    presenter.aboutToWait(timing::Wait::Key);
     EXPECT_EQ(page.pictures, 1) << "the same picture is not shown again";
+    raster.rectangle(40, 50, 50, 60);
+    presenter.aboutToWait(timing::Wait::Key);
+    EXPECT_EQ(page.pictures, 2) << "a key wait shows a new picture at once";
     raster.selectObject(before);
     raster.deleteObject(brush);
 }

@@ -1,6 +1,7 @@
-// Measures the web page in headless Chromium: how soon the game greets after the page is asked
-// for, and what a tick of a shift costs the browser: the game's turn (drawing the tick, showing
-// it) and showing alone, from the end of one pause to the start of the next.
+// Measures the web page in a headless browser: how soon the game greets after the page is asked
+// for, what a tick of a shift costs the browser (the game's turn, from the end of one pause to the
+// start of the next: the tick's drawing and its handing over), what showing a frame costs (the
+// picture converted and put on the canvas, at the browser's frame rate), and the shift's length.
 //   node measure.mjs PAGE_DIR [chromium|firefox]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -35,7 +36,7 @@ try {
   await untilKeyWait(page, 1);
   await page.evaluate(() => {
     const run = window.tsubahakiRun;
-    const stats = { turn: [], show: [], late: [] };
+    const stats = { turn: [], show: [], frame: [], late: [] };
     window.tsubahakiStats = stats;
     let wokeAt = null;
     const sleepUntil = run.sleepUntil.bind(run);
@@ -45,6 +46,15 @@ try {
         wokeAt = performance.now();
         stats.late.push(wokeAt - end);
       });
+    };
+    // Emscripten's first call of an export puts the program's own function in its name's place,
+    // over any wrapper: one call first (nothing is drawn yet, so it shows nothing).
+    run.module._tsubahaki_show_frame();
+    const showFrame = run.module._tsubahaki_show_frame;
+    run.module._tsubahaki_show_frame = () => {
+      const start = performance.now();
+      showFrame();
+      stats.frame.push(performance.now() - start);
     };
     const showPicture = run.showPicture.bind(run);
     run.showPicture = (rgba, width, height) => {
@@ -67,7 +77,8 @@ try {
     scriptBytes: script,
     shiftSeconds: (times[1] - times[0]) / 1000,
     turnMs: quantiles(stats.turn),
-    showMs: quantiles(stats.show),
+    frameMs: quantiles(stats.frame),
+    putImageDataMs: quantiles(stats.show),
     wokeLateMs: quantiles(stats.late),
     ticksWokenAMillisecondLate: stats.late.filter((late) => late >= 1).length,
   }, null, 1));
