@@ -49,3 +49,39 @@ configure_and_build() {
   fi
   cmake --build "$dir" >&2
 }
+
+# What building the web page needs besides the native build: Debian's emscripten (its tools run
+# on Node.js and find Debian's acorn only through NODE_PATH).
+WEB_PACKAGES=(emscripten nodejs unifont python3)
+# What its tests need besides: Chromium and Firefox ESR, and npm for the driver's one package
+# (puppeteer-core).
+WEB_TEST_PACKAGES=(chromium firefox-esr fonts-vlgothic)
+
+# npm comes with some builds of Node.js and as a package of its own with Debian's.
+install_npm_if_missing() {
+  command -v npm >/dev/null || install_missing_packages npm
+}
+
+# The browser tests' driver, installed from the committed lock file; what npm has cached is used
+# first, so a machine that ran it once needs no network. puppeteer-core fetches no browser.
+install_web_test_driver() {
+  (cd "$ROOT/web/test" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefer-offline --no-audit --no-fund --ignore-scripts \
+     --loglevel=error) >&2
+}
+
+# build_web HOST_TREE PAGE_DIR: builds the web page into PAGE_DIR with emscripten, in a CMake tree
+# of its own beside it (PAGE_DIR-cmake); HOST_TREE is a native build tree that holds the
+# generators the build runs.
+build_web() {
+  local host=$1 page=$2 dir="$2-cmake"
+  export NODE_PATH=/usr/share/nodejs
+  cmake --build "$host" --target make_font_table make_cp932_table >&2
+  local arguments=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DTSUBAHAKI_TESTS=OFF -DTSUBAHAKI_BENCHMARKS=OFF
+                   -DTSUBAHAKI_HOST_TOOLS="$host" -DTSUBAHAKI_PAGE_DIR="$page")
+  local stamp="$dir/tsubahaki-configure-arguments"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${arguments[*]}" ]; then
+    emcmake cmake -S "$ROOT" -B "$dir" "${arguments[@]}" >&2
+    printf '%s' "${arguments[*]}" >"$stamp"
+  fi
+  cmake --build "$dir" >&2
+}

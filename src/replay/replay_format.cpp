@@ -121,9 +121,9 @@ std::optional<ReplayHeader> parseReplayHeader(std::span<const std::uint8_t> byte
         return std::nullopt;
     };
     HeaderReader reader(bytes);
-    if (!reader.has(REPLAY_MAGIC.size()) || !std::ranges::equal(reader.take(REPLAY_MAGIC.size()), REPLAY_MAGIC)) {
-        return refused("not a tsubahaki replay");
-    }
+    if (!reader.has(REPLAY_MAGIC.size())) return refused("not a tsubahaki replay");
+    const auto magic = reader.take(REPLAY_MAGIC.size());
+    if (!std::equal(magic.begin(), magic.end(), REPLAY_MAGIC.begin())) return refused("not a tsubahaki replay");
     if (!reader.has(1)) return refused("the replay is cut short");
     const std::uint8_t format = reader.take(1)[0];
     if (format > REPLAY_FORMAT_VERSION) {
@@ -136,7 +136,7 @@ std::optional<ReplayHeader> parseReplayHeader(std::span<const std::uint8_t> byte
     if (!reader.has(versionLength + SEED_BYTES)) return refused("the replay is cut short");
     const std::size_t versionStart = reader.position();
     const auto version = reader.take(versionLength);
-    if (const auto wrong = std::ranges::find_if_not(version, printable); wrong != version.end()) {
+    if (const auto wrong = std::find_if_not(version.begin(), version.end(), printable); wrong != version.end()) {
         return refused(damagedAt(versionStart + static_cast<std::size_t>(wrong - version.begin())));
     }
     ReplayHeader header;

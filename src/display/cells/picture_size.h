@@ -1,12 +1,11 @@
 #pragma once
 
 #include "draw/box.h"
+#include "draw/picture_region.h"
 
 namespace tsubahaki::display {
 
-// The part of the raster a display shows: the field with a margin around it, in the field's
-// own 7:5 aspect, so that a worker who walks off the field stays in sight a little longer.
-inline constexpr draw::Box PICTURE_REGION{30, 50, 870, 650};
+using draw::PICTURE_REGION;
 
 struct PictureSize {
     int columns = 0;

@@ -104,13 +104,15 @@ std::uint32_t xtermModifiers(int parameter) {
 }
 
 std::optional<KeyEvent> finalKey(std::span<const FinalKey> table, char final, std::uint32_t modifiers) {
-    const auto found = std::ranges::find(table, final, &FinalKey::final);
+    const auto found =
+        std::find_if(table.begin(), table.end(), [final](const FinalKey& key) { return key.final == final; });
     if (found == table.end()) return std::nullopt;
     return KeyEvent{found->virtualKey, found->character, found->controlState | modifiers, true};
 }
 
 std::optional<KeyEvent> tildeKey(int code, std::uint32_t modifiers) {
-    const auto* found = std::ranges::find(TILDE_CODES, code, &TildeKey::code);
+    const auto matches = [code](const TildeKey& key) { return key.code == code; };
+    const auto* found = std::find_if(std::begin(TILDE_CODES), std::end(TILDE_CODES), matches);
     if (found == std::end(TILDE_CODES)) return std::nullopt;
     return KeyEvent{found->virtualKey, 0, found->controlState | modifiers, true};
 }

@@ -1,0 +1,36 @@
+#include "web/page_name_input.h"
+
+#include "text/text_codec.h"
+
+namespace tsubahaki::web {
+
+PageNameInput::PageNameInput(Page& page, PageConsoleInput& keys, timing::WaitListener& presenter)
+    : page_(page),
+      keys_(keys),
+      presenter_(presenter),
+      words_(typed_, [](std::string_view typed) { return text::utf8ToCp932(typed); }) {}
+
+void PageNameInput::beginTyping() {
+    presenter_.aboutToWait(timing::Wait::Key);
+    keys_.discardQueued();
+    typed_.clear();
+    typed_.str("");
+}
+
+void PageNameInput::endTyping() { page_.reloadRanking(); }
+
+void PageNameInput::promptShown(std::string_view prompt) { prompt_ = text::cp932ToUtf8(prompt); }
+
+// The word rule of a stream: an empty line keeps waiting, the rest of a line waits for the next
+// word asked for.
+std::optional<std::string> PageNameInput::nextWord() {
+    for (;;) {
+        if (std::optional<std::string> word = words_.nextWord()) return word;
+        std::optional<std::string> line = page_.readNameLine(prompt_);
+        if (!line) return std::nullopt;
+        typed_.clear();
+        typed_.str(*line + '\n');
+    }
+}
+
+}  // namespace tsubahaki::web

@@ -1,0 +1,120 @@
+#include "web/page_run.h"
+
+#include "game/game_flow.h"
+#include "ranking/ranking_phase.h"
+#include "ranking/ranking_texts.h"
+#include "timing/paced_clock.h"
+#include "web/page_clock.h"
+
+namespace tsubahaki::web {
+namespace {
+
+// A replay as fast as it goes never sleeps; every other run sleeps on the page, at the game's
+// own pace on the page's clock.
+std::unique_ptr<timing::Clock> paceFor(const RunChoice& choice, Page& page) {
+    if (!choice.replay || choice.speed == 1) return std::make_unique<TurnClock>(page);
+    if (choice.speed == 0) return std::make_unique<timing::InstantClock>();
+    return std::make_unique<PageClock>(std::make_unique<timing::PacedClock>(choice.speed), page);
+}
+
+std::optional<replay::RecordedAnswers> answersFor(const RunChoice& choice) {
+    if (!choice.replay) return std::nullopt;
+    return std::optional<replay::RecordedAnswers>(std::in_place, choice.replay->answers);
+}
+
+std::optional<replay::ReplayKeyboard> replayingFor(std::optional<replay::RecordedAnswers>& answers,
+                                                   timing::Clock& pace, timing::WaitListener& presenter) {
+    if (!answers) return std::nullopt;
+    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, REPLAY_KEY_WAIT_MS, presenter);
+}
+
+std::optional<MemoryReplay> recordedFor(const RunChoice& choice) {
+    if (choice.replay) return std::nullopt;
+    return std::optional<MemoryReplay>(std::in_place, replay::ReplayHeader{choice.gameVersion, choice.seed});
+}
+
+std::optional<replay::RecordingKeyboard> recordingFor(std::optional<MemoryReplay>& recorded, keys::KeySource& keys) {
+    if (!recorded) return std::nullopt;
+    return std::optional<replay::RecordingKeyboard>(std::in_place, keys, *recorded);
+}
+
+keys::KeySource& keysOf(std::optional<replay::ReplayKeyboard>& replaying,
+                        std::optional<replay::RecordingKeyboard>& recording) {
+    if (replaying) return *replaying;
+    return *recording;
+}
+
+timing::WaitListener& listenerOf(std::optional<replay::ReplayKeyboard>& replaying, PagePresenter& presenter) {
+    if (replaying) return *replaying;
+    return presenter;
+}
+
+// A replay that runs out of answers ends where the recording stopped; one whose answers do not
+// fit the game's questions was not made by this game.
+RunEnd replayEnd(const replay::ReplayEnded& ended) {
+    if (!ended.mismatched()) return {0, "The replay ends here: the recording stopped."};
+    return {2, "The replay does not fit this game after " + std::to_string(ended.answersGiven()) + " answers."};
+}
+
+}  // namespace
+
+PageRun::PageRun(Page& page, RunChoice choice)
+    : page_(page),
+      choice_(std::move(choice)),
+      presenter_(raster_, page),
+      input_(page, presenter_),
+      keyboard_(input_),
+      names_(page, input_, presenter_),
+      pace_(paceFor(choice_, page)),
+      recorded_(recordedFor(choice_)),
+      recording_(recordingFor(recorded_, keyboard_)),
+      answers_(answersFor(choice_)),
+      replaying_(replayingFor(answers_, *pace_, presenter_)),
+      clock_(*pace_, &listenerOf(replaying_, presenter_)),
+      outBuffer_([this](std::string_view text) { page_.writeText(text, false); }),
+      errBuffer_([this](std::string_view text) { page_.writeText(text, true); }),
+      out_(&outBuffer_),
+      err_(&errBuffer_),
+      platform_{raster_, keysOf(replaying_, recording_), clock_, random_, out_, err_, names_,
+                [seed = choice_.replay ? choice_.replay->header.seed : choice_.seed] { return seed; }} {
+    out_ << std::unitbuf;
+    err_ << std::unitbuf;
+    err_.tie(&out_);
+}
+
+// A run of the page's keys keeps its result in the browser's ranking file, opened before the run
+// as the terminal game opens its own: one that cannot be opened is said at once. A replay leaves
+// the ranking alone.
+RunEnd PageRun::play() {
+    RunEnd end;
+    std::optional<ranking::RankingFile> file;
+    if (!choice_.replay) {
+        const std::string name(ranking::sourceText(ranking::RankingText::RankingFileName));
+        file = ranking::RankingFile::open(name);
+        if (!file) {
+            ranking::tellCannotOpen(ranking::rankingText(ranking::RankingText::RankingFileName), out_, err_);
+            presenter_.show();
+            return {1, {}};
+        }
+    }
+    try {
+        std::optional<game::RankingTarget> target;
+        if (file) target.emplace(game::RankingTarget{*file, std::string(ranking::rankingText(ranking::RankingText::RankingFileName))});
+        end.status = game::runGame(platform_, target);
+    } catch (const replay::ReplayEnded& ended) {
+        end = replayEnd(ended);
+    }
+    presenter_.show();
+    page_.keepRanking();
+    return end;
+}
+
+void PageRun::keyPressed(const PageKey& key) {
+    if (!replaying_) input_.push(keyEventsFor(key));
+}
+
+std::vector<std::uint8_t> PageRun::recording() const {
+    return recorded_ ? recorded_->bytes() : std::vector<std::uint8_t>{};
+}
+
+}  // namespace tsubahaki::web

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "web/page.h"
+
+namespace tsubahaki::testing {
+
+// A page whose time passes only by sleeping and whose player is a script: at each key wait the
+// next key is handed over, at the name field the next line.
+class FakePage final : public web::Page {
+public:
+    std::function<void()> onKeyWait;  // hands over a key, or none when the script is over
+    std::deque<std::optional<std::string>> nameLines;
+
+    std::vector<std::uint8_t> lastPicture;
+    int pictures = 0;
+    int framesRequested = 0;
+    std::string text;  // standard output and standard error, as the page shows them
+    std::string errors;
+    std::vector<std::string> prompts;
+    int keyWaits = 0;
+    int keptRanking = 0;
+    int reloadedRanking = 0;
+    std::int64_t nowNs = 1'000'000'000;
+    std::int64_t lateNs = 0;  // how late each sleep ends
+
+    void showPicture(std::span<const std::uint8_t> rgba, int, int) override {
+        lastPicture.assign(rgba.begin(), rgba.end());
+        ++pictures;
+    }
+    void requestFrame() override { ++framesRequested; }
+    void writeText(std::string_view utf8, bool error) override {
+        text += utf8;
+        if (error) errors += utf8;
+    }
+    timing::MonotonicInstant turnBegan() const override { return {nowNs}; }
+    void waitForKey() override {
+        ++keyWaits;
+        if (onKeyWait) onKeyWait();
+    }
+    void sleepUntil(timing::MonotonicInstant end) override {
+        if (end.ns + lateNs > nowNs) nowNs = end.ns + lateNs;
+    }
+    std::optional<std::string> readNameLine(std::string_view prompt) override {
+        prompts.emplace_back(prompt);
+        if (nameLines.empty()) return std::nullopt;
+        std::optional<std::string> line = nameLines.front();
+        nameLines.pop_front();
+        return line;
+    }
+    void reloadRanking() override { ++reloadedRanking; }
+    void keepRanking() override { ++keptRanking; }
+};
+
+}  // namespace tsubahaki::testing

@@ -1,0 +1,117 @@
+// The game in a web page: the page's script starts this program once per run, with the replay
+// to play (written into the program's memory file system) and its pace as arguments.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser_page.h"
+#include "replay/replay_file.h"
+#include "web/page_run.h"
+
+namespace {
+
+using tsubahaki::web::PageRun;
+using tsubahaki::web::RunChoice;
+
+tsubahaki::page::BrowserPage browserPage;
+// The run of this instance of the program, kept after it ends: the page may still ask for its
+// replay, and keys pressed after the end go nowhere.
+std::optional<PageRun> currentRun;
+std::vector<std::uint8_t> handedRecording;
+
+// The arguments the page's script gives: "--replay PATH" and "--speed FACTOR".
+struct Arguments {
+    std::optional<std::string> replayPath;
+    double speed = 1;
+};
+
+std::optional<Arguments> parseArguments(const std::vector<std::string_view>& words, std::string& error) {
+    Arguments arguments;
+    for (std::size_t i = 0; i < words.size(); i += 2) {
+        if (i + 1 >= words.size()) {
+            error = "no value after " + std::string(words[i]);
+            return std::nullopt;
+        }
+        const std::string value(words[i + 1]);
+        if (words[i] == "--replay") {
+            arguments.replayPath = value;
+        } else if (words[i] == "--speed") {
+            char* end = nullptr;
+            arguments.speed = std::strtod(value.c_str(), &end);
+            if (*end != '\0' || !std::isfinite(arguments.speed) || arguments.speed < 0) {
+                error = "the speed must be a number, 0 or more";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown argument " + std::string(words[i]);
+            return std::nullopt;
+        }
+    }
+    return arguments;
+}
+
+std::optional<RunChoice> choiceFor(const Arguments& arguments, std::string& error) {
+    RunChoice choice;
+    choice.speed = arguments.speed;
+    choice.seed = static_cast<std::uint32_t>(std::time(nullptr));
+    choice.gameVersion = TSUBAHAKI_VERSION;
+    if (!arguments.replayPath) return choice;
+    std::string why;
+    choice.replay = tsubahaki::replay::readReplayFile(*arguments.replayPath, why);
+    if (!choice.replay) {
+        error = "This replay cannot be played: " + why;
+        return std::nullopt;
+    }
+    return choice;
+}
+
+}  // namespace
+
+// A key press on the page: its keyCode, its key (UTF-8) and the modifiers (1 Shift, 2 Ctrl,
+// 4 Alt, 8 on the keypad).
+extern "C" EMSCRIPTEN_KEEPALIVE void tsubahaki_page_key(int keyCode, const char* key, int modifiers) {
+    if (!currentRun) return;
+    currentRun->keyPressed({keyCode, key ? key : "", (modifiers & 1) != 0, (modifiers & 2) != 0,
+                            (modifiers & 4) != 0, (modifiers & 8) != 0});
+}
+
+// The page draws a frame while the game waits.
+extern "C" EMSCRIPTEN_KEEPALIVE void tsubahaki_show_frame() {
+    if (currentRun) currentRun->showFrame();
+}
+
+// The run's replay as it stands, in memory the program keeps until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tsubahaki_recording_data() {
+    handedRecording = currentRun ? currentRun->recording() : std::vector<std::uint8_t>{};
+    return handedRecording.data();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int tsubahaki_recording_size() { return static_cast<int>(handedRecording.size()); }
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<Arguments> arguments =
+        parseArguments(std::vector<std::string_view>(argv + 1, argv + argc), error);
+    std::optional<RunChoice> choice = arguments ? choiceFor(*arguments, error) : std::nullopt;
+    if (!choice) {
+        tsubahaki::page::tellRefused(error);
+        return 2;
+    }
+    const bool replaying = choice->replay.has_value();
+    tsubahaki::page::mountRankingStorage();
+    if (chdir("/ranking") != 0) {
+        tsubahaki::page::tellRefused("The ranking folder cannot be opened.");
+        return 2;
+    }
+    currentRun.emplace(browserPage, std::move(*choice));
+    tsubahaki::page::tellStarted(replaying);
+    const tsubahaki::web::RunEnd end = currentRun->play();
+    tsubahaki::page::tellEnded(end.status, end.message);
+    return end.status;
+}
