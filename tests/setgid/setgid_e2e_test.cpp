@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -197,6 +198,33 @@ TEST_F(SetgidTest, APlayerWritesTheSharedTableThroughTheGroupRight) {
     EXPECT_EQ(after.status.st_gid, GAME_GROUP);
     EXPECT_EQ(after.status.st_mode & 07777, 0664u);
     EXPECT_EQ(namesIn(ROOT + "/var"), std::set<std::string>{"quelp.dat"}) << "nothing else made beside it";
+}
+
+// Three players of one machine, each their own user, play at once and rank: the shared table
+// keeps every one of them, whoever saves first.
+TEST_F(SetgidTest, ThreePlayersAtOnceAllKeepTheirPlaceInTheSharedTable) {
+    const Player players[] = {PLAYER, {65533, 65533}, {65532, 65532}};
+    std::vector<std::unique_ptr<PtyProcess>> games;
+    for (std::size_t i = 0; i < std::size(players); ++i) {
+        RunOptions options = asPlayer({"--display=none"});
+        options.player = players[i];
+        options.stdinText = "player" + std::to_string(i + 1) + "\n";
+        games.push_back(std::make_unique<PtyProcess>(options));
+    }
+    for (auto& game : games) ASSERT_TRUE(game->waitFor(GREETING)) << game->output();
+    for (auto& game : games) game->send("xy" + rankedShiftKeys() + "k");
+    for (auto& game : games) ASSERT_TRUE(game->waitFor("   5|", std::chrono::seconds(120))) << game->output();
+    for (auto& game : games) {
+        game->send("k");
+        const auto status = game->wait();
+        ASSERT_TRUE(status.has_value()) << game->output();
+        EXPECT_TRUE(exitedWith(*status, 0)) << *status << game->output();
+    }
+    const std::string table = fileBytes(SHARED);
+    ASSERT_EQ(table.size(), 120u);
+    std::set<std::string> names;
+    for (std::size_t place = 0; place < 5; ++place) names.insert(table.substr(place * 24, 20).c_str());
+    for (const char* name : {"player1", "player2", "player3"}) EXPECT_EQ(names.count(name), 1u) << name;
 }
 
 // The shared table's descriptor of a running game, found from outside; -1 when there is none.
