@@ -142,6 +142,15 @@ display::Display& frontOf(std::optional<display::AnimationDisplay>& animation,
     return terminalDisplay;
 }
 
+// The raster, or, when no display shows the picture (none asked for, or no terminal to show it
+// on) and no file keeps it, the surface that paints nothing: painting 2.5 MB a hundred times a
+// second that no one reads would be the run's whole work.
+// A terminal display is chosen exactly when the picture has a way to the terminal.
+draw::Surface& surfaceToDrawOn(bool shown, bool kept, draw::RasterSurface& raster, draw::UnseenSurface& unseen) {
+    if (shown || kept) return raster;
+    return unseen;
+}
+
 // A replay that runs out of answers ends where the recording stopped; one whose answers do not
 // fit the game's questions was not made by this game.
 int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
@@ -160,6 +169,7 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
       snapshot_(snapshotFor(files, raster_, *terminalDisplay_)),
       animation_(animationFor(files, raster_, snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_)),
       display_(frontOf(animation_, snapshot_, *terminalDisplay_)),
+      surface_(surfaceToDrawOn(pictureOutput_ != nullptr, snapshot_ || animation_, raster_, unseen_)),
       picturePaths_(picturePaths(options)),
       outBuffer_(STDOUT_FILENO, encoding_),
       errBuffer_(STDERR_FILENO, encoding_),
@@ -171,7 +181,7 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files)
       names_(std::cin, encoding_, terminal_.get(), input_, presenter_, display_),
       runKeys_(files, options.speed, keyboard_, presenter_),
       clock_(runKeys_.clock(), &runKeys_.waits()),
-      platform_{raster_, runKeys_.keys(), clock_, random_, out_, err_, names_, [seed = files.seed] { return seed; }} {
+      platform_{surface_, runKeys_.keys(), clock_, random_, out_, err_, names_, [seed = files.seed] { return seed; }} {
     input_.expectCursorReports(early_.cursorReportsDue);
     input_.takeEarlyBytes(early_.keys);
     out_ << std::unitbuf;
