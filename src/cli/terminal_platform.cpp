@@ -142,10 +142,9 @@ display::Display& frontOf(std::optional<display::AnimationDisplay>& animation,
     return terminalDisplay;
 }
 
-// The raster, or, when no display shows the picture (none asked for, or no terminal to show it
-// on) and no file keeps it, the surface that paints nothing: painting 2.5 MB a hundred times a
-// second that no one reads would be the run's whole work.
-// A terminal display is chosen exactly when the picture has a way to the terminal.
+// The raster, or, when no display shows the picture and no file keeps it, the surface that paints
+// nothing: painting the raster a hundred times a second for nobody would be the run's whole work.
+// `shown`: a terminal display is chosen exactly when the picture has its way to the terminal.
 draw::Surface& surfaceToDrawOn(bool shown, bool kept, draw::RasterSurface& raster, draw::UnseenSurface& unseen) {
     if (shown || kept) return raster;
     return unseen;

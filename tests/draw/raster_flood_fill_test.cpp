@@ -133,7 +133,9 @@ TEST(RasterFloodFillTest, FillsExactlyTheConnectedPixelsFillAfterFill) {
         std::uint32_t seed;
         int wallsInTen;
     };
-    const Case cases[] = {{150, 40, 1, 3}, {64, 9, 2, 2}, {200, 30, 3, 4}, {65, 65, 4, 3}, {7, 5, 5, 1}, {150, 40, 1, 3}};
+    const Case cases[] = {
+        {150, 40, 1, 3}, {64, 9, 2, 2}, {200, 30, 3, 4}, {65, 65, 4, 3}, {7, 5, 5, 1}, {150, 40, 1, 3},
+    };
     FloodFill flood;
     for (const Case& c : cases) {
         Bitmap bitmap = scatteredWalls(c.width, c.height, c.seed, c.wallsInTen);
