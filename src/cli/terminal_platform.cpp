@@ -148,6 +148,14 @@ std::optional<game::RankingTarget> rankingTargetFor(RankingStart& ranking, Termi
     return game::RankingTarget{*ranking.file, ranking::shownFileName(ranking.choice->path, encoding)};
 }
 
+// The raster, or, when no display shows the picture and no file keeps it, the surface that paints
+// nothing: painting the raster a hundred times a second for nobody would be the run's whole work.
+// `shown`: a terminal display is chosen exactly when the picture has its way to the terminal.
+draw::Surface& surfaceToDrawOn(bool shown, bool kept, draw::RasterSurface& raster, draw::UnseenSurface& unseen) {
+    if (shown || kept) return raster;
+    return unseen;
+}
+
 // A replay that runs out of answers ends where the recording stopped; one whose answers do not
 // fit the game's questions was not made by this game. A followed one may say why it ended.
 int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
@@ -170,6 +178,7 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, Rank
       snapshot_(snapshotFor(files, raster_, *terminalDisplay_)),
       animation_(animationFor(files, raster_, snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_)),
       display_(frontOf(animation_, snapshot_, *terminalDisplay_)),
+      surface_(surfaceToDrawOn(pictureOutput_ != nullptr, snapshot_ || animation_, raster_, unseen_)),
       picturePaths_(picturePaths(options)),
       outBuffer_(STDOUT_FILENO, encoding_),
       errBuffer_(STDERR_FILENO, encoding_),
@@ -181,7 +190,7 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, Rank
       names_(std::cin, encoding_, terminal_.get(), input_, presenter_, display_),
       runKeys_(files, options.speed, keyboard_, presenter_),
       clock_(runKeys_.clock(), &runKeys_.waits()),
-      platform_{raster_, runKeys_.keys(), clock_, random_, out_, err_, names_, [seed = files.seed] { return seed; }} {
+      platform_{surface_, runKeys_.keys(), clock_, random_, out_, err_, names_, [seed = files.seed] { return seed; }} {
     input_.expectCursorReports(early_.cursorReportsDue);
     input_.takeEarlyBytes(early_.keys);
     out_ << std::unitbuf;

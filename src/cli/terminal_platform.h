@@ -16,6 +16,7 @@
 #include "display/files/animation_display.h"
 #include "display/files/snapshot_display.h"
 #include "draw/raster_surface.h"
+#include "draw/unseen_surface.h"
 #include "game/game_flow.h"
 #include "game/platform.h"
 #include "game/random.h"
@@ -74,6 +75,9 @@ private:
     // In front of those when an animation is asked for.
     std::optional<display::AnimationDisplay> animation_;
     display::Display& display_;
+    // What the game draws on: the raster, unless nothing will ever look at it.
+    draw::UnseenSurface unseen_;
+    draw::Surface& surface_;
     std::string picturePaths_;
     // After the display, so that the streams' last flush still finds it.
     terminal::ConsoleStreamBuffer outBuffer_;

@@ -26,16 +26,23 @@ public:
     const std::vector<Span>& lastRegion() const { return region_; }
 
 private:
-    void startGeneration(const Bitmap& bitmap);
     void findRegion(const Bitmap& bitmap, Point start, Colour border);
     Span claimSpan(const Bitmap& bitmap, Point seed, Colour border);
     void queueRunsBeside(const Bitmap& bitmap, int y, const Span& span, Colour border);
-    bool isVisited(std::size_t index) const { return visitStamp_[index] == generation_; }
+    // Marks x in [left, right) of row y visited, or no longer visited.
+    void markVisited(int y, int left, int right, bool visited);
+    bool isVisited(int x, int y) const {
+        const std::uint64_t word = visited_[rowWords(y) + static_cast<std::size_t>(x) / 64];
+        return (word >> (static_cast<unsigned>(x) % 64) & 1) != 0;
+    }
+    std::size_t rowWords(int y) const { return static_cast<std::size_t>(y) * wordsPerRow_; }
 
-    // A pixel is visited in this call when its stamp equals the call's generation, so the mask
-    // needs no clearing between calls.
-    std::vector<std::uint32_t> visitStamp_;
-    std::uint32_t generation_ = 0;
+    // One bit a pixel, set for the pixels a search has claimed and cleared again run by run when it
+    // ends, so it needs no clearing between calls: a thirty-second of the bitmap's size (79 KB
+    // for the raster), whose few lines a fill touches stay in the cache between ticks, where a
+    // word a pixel (as large as the bitmap) cost a fill a cache miss for every row it claimed.
+    std::vector<std::uint64_t> visited_;
+    std::size_t wordsPerRow_ = 0;
     std::vector<Point> queue_;
     std::vector<Span> region_;
 };

@@ -8,8 +8,8 @@
 
 namespace tsubahaki::draw {
 
-// A surface that draws nothing and writes down every call, for tests and for runs that show no
-// picture.
+// A surface that draws nothing and writes down every call, for tests. (A run that shows no picture
+// draws on the unseen surface, which writes nothing down and so stays the same size.)
 class RecordingSurface : public Surface {
 public:
     void acquire() override { record("acquire"); }

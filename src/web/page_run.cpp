@@ -2,6 +2,7 @@
 
 #include "game/game_flow.h"
 #include "ranking/ranking_phase.h"
+#include "ranking/ranking_storage.h"
 #include "ranking/ranking_texts.h"
 #include "timing/paced_clock.h"
 #include "web/page_clock.h"
@@ -90,7 +91,7 @@ RunEnd PageRun::play() {
     std::optional<ranking::RankingFile> file;
     if (!choice_.replay) {
         const std::string name(ranking::sourceText(ranking::RankingText::RankingFileName));
-        file = ranking::RankingFile::open(name);
+        file = ranking::openRankingFile(name);
         if (!file) {
             ranking::tellCannotOpen(ranking::rankingText(ranking::RankingText::RankingFileName), out_, err_);
             presenter_.show();

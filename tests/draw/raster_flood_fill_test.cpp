@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <deque>
 
 #include "draw/flood_fill.h"
 #include "draw/paint_line.h"
@@ -92,6 +94,66 @@ TEST(RasterFloodFillTest, RepeatedFillsOfOneRegionEachPaintItAll) {
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 3; ++x) EXPECT_EQ(bitmap.pixel(x, y), brush) << x << "," << y;
             EXPECT_EQ(bitmap.pixel(4, y), PAPER);
+        }
+    }
+}
+
+// The pixels 4-connected to start through pixels other than the border, found one pixel at a time.
+std::vector<bool> referenceRegion(const Bitmap& bitmap, Point start, Colour border) {
+    std::vector<bool> inside(bitmap.pixels().size(), false);
+    std::deque<Point> open{start};
+    while (!open.empty()) {
+        const Point p = open.front();
+        open.pop_front();
+        if (!bitmap.contains(p.x, p.y) || bitmap.pixel(p.x, p.y) == border || inside[bitmap.index(p.x, p.y)]) continue;
+        inside[bitmap.index(p.x, p.y)] = true;
+        open.insert(open.end(), {{p.x - 1, p.y}, {p.x + 1, p.y}, {p.x, p.y - 1}, {p.x, p.y + 1}});
+    }
+    return inside;
+}
+
+// Walls scattered at a given density, so that rows hold many runs, some of them reached only
+// around a bend, across the 64-pixel words of the search's marks.
+Bitmap scatteredWalls(int width, int height, std::uint32_t seed, int wallsInTen) {
+    Bitmap bitmap(width, height, PAPER);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            if (static_cast<int>((seed >> 16) % 10) < wallsInTen) bitmap.pixel(x, y) = PEN;
+        }
+    }
+    return bitmap;
+}
+
+// One flood for bitmaps of several sizes and many fills one after another, as the raster keeps
+// its own: what one search marked must not hold back the next.
+TEST(RasterFloodFillTest, FillsExactlyTheConnectedPixelsFillAfterFill) {
+    struct Case {
+        int width, height;
+        std::uint32_t seed;
+        int wallsInTen;
+    };
+    const Case cases[] = {
+        {150, 40, 1, 3}, {64, 9, 2, 2}, {200, 30, 3, 4}, {65, 65, 4, 3}, {7, 5, 5, 1}, {150, 40, 1, 3},
+    };
+    FloodFill flood;
+    for (const Case& c : cases) {
+        Bitmap bitmap = scatteredWalls(c.width, c.height, c.seed, c.wallsInTen);
+        for (int y = 0; y < c.height; y += 3) {
+            for (int x = 0; x < c.width; x += 7) {
+                if (bitmap.pixel(x, y) != PAPER) continue;  // a wall, or in a region filled already
+                const std::vector<bool> expected = referenceRegion(bitmap, {x, y}, PEN);
+                flood.fill(bitmap, {x, y}, PEN, BRUSH);
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    ASSERT_EQ(bitmap.pixels()[i] == BRUSH, expected[i])
+                        << "seed " << c.seed << ", from " << x << "," << y << ": pixel " << i % c.width << ","
+                        << i / c.width;
+                }
+                // Told apart from the next region, which may spread over it as over any colour.
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    if (expected[i]) bitmap.pixel(static_cast<int>(i) % c.width, static_cast<int>(i) / c.width) = OTHER;
+                }
+            }
         }
     }
 }
