@@ -39,6 +39,18 @@ public:
         return false;
     }
 
+    // Waits until the screen, with spaces taken out, holds later after the last place it holds
+    // earlier.
+    bool waitForTextAfter(const std::string& earlier, const std::string& later) {
+        for (int i = 0; i < 800; ++i) {
+            const std::string now = withoutSpaces(screen());
+            const std::size_t at = now.rfind(withoutSpaces(earlier));
+            if (at != std::string::npos && now.find(withoutSpaces(later), at) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     bool waitForTextGone(const std::string& text) {
         for (int i = 0; i < 200; ++i) {
             if (withoutSpaces(screen()).find(withoutSpaces(text)) == std::string::npos) return true;
@@ -130,6 +142,9 @@ TEST(DisplayE2eTest, CtrlZSuspendsWithTheTerminalRestoredAndFgGoesOn) {
     if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     const std::string directory = makeScratchDirectory();
     Tmux tmux(100, 40, "bash --norc --noprofile -i");
+    // A prompt the typed line does not hold, to tell when the shell has its terminal back.
+    tmux.type("PS1=\"READY-$((3 * 3))> \"");
+    tmux.press("Enter");
     tmux.type("cd " + directory + " && stty -g > before && " + gameBinary());
     tmux.press("Enter");
     ASSERT_TRUE(tmux.waitForText("なにかキーを押してね"));
@@ -145,6 +160,8 @@ TEST(DisplayE2eTest, CtrlZSuspendsWithTheTerminalRestoredAndFgGoesOn) {
     tmux.press("k");
     ASSERT_TRUE(tmux.waitForText("==============================")) << tmux.screen();
     tmux.press("k");
+    // Keys typed while the game is still ending are its to discard: the shell's line waits for it.
+    ASSERT_TRUE(tmux.waitForTextAfter("==============================", "READY-9>")) << tmux.screen();
     tmux.type("stty -g > after; echo FINISHED-$((6 * 7))");
     tmux.press("Enter");
     ASSERT_TRUE(tmux.waitForText("FINISHED-42")) << "only the shell's own output says so\n" << tmux.screen();
