@@ -32,6 +32,8 @@ public:
     void note(const Box& box, std::uint64_t what) {
         if (watched_) noteWatched(box, what);
     }
+    // Whether a round was ever closed: until then notes are not taken, and need not be made.
+    bool watched() const { return watched_; }
     // Ends the open round and gives its number; the first round closed is 1.
     std::uint64_t closeRound();
     // Whether some pixel of box may differ from what it held when round `round` closed.

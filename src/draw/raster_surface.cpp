@@ -29,48 +29,52 @@ std::uint64_t signatureOf(Drawing kind, const WideBox& box, Colour pen, Colour b
 RasterSurface::RasterSurface()
     : bitmap_(SURFACE_WIDTH, SURFACE_HEIGHT, rgb(255, 255, 255)), ledger_(SURFACE_WIDTH, SURFACE_HEIGHT) {}
 
+template <typename Signature>
+void RasterSurface::notePainted(const Box& affected, Signature&& what) {
+    if (affected.isEmpty()) return;
+    ++paintCount_;
+    if (ledger_.watched()) ledger_.note(affected, what());
+    std::erase_if(textRuns_, [&](const TextRun& run) { return intersects(run.box, affected); });
+}
+
 void RasterSurface::rectangle(int left, int top, int right, int bottom) {
     const WideBox box = normalised(left, top, right, bottom);
     notePainted(paintRectangle(bitmap_, box, penColour(), brushColour()),
-                signatureOf(Drawing::Rectangle, box, penColour(), brushColour()));
+                [&] { return signatureOf(Drawing::Rectangle, box, penColour(), brushColour()); });
 }
 
 void RasterSurface::ellipse(int left, int top, int right, int bottom) {
     const WideBox box = normalised(left, top, right, bottom);
     notePainted(paintEllipse(bitmap_, box, penColour(), brushColour()),
-                signatureOf(Drawing::Ellipse, box, penColour(), brushColour()));
+                [&] { return signatureOf(Drawing::Ellipse, box, penColour(), brushColour()); });
 }
 
 void RasterSurface::lineTo(int x, int y) {
     notePainted(paintLine(bitmap_, position_, {x, y}, penColour()),
-                signatureOf(Drawing::Line, {position_.x, position_.y, x, y, penColour().colorref()}));
+                [&] { return signatureOf(Drawing::Line, {position_.x, position_.y, x, y, penColour().colorref()}); });
     position_ = {x, y};
 }
 
 // Which pixels a fill takes depends on what the raster held, so its signature is the region it
 // painted, run by run.
 void RasterSurface::extFloodFill(int x, int y, Colour border) {
-    const Box painted = floodFill_.fill(bitmap_, {x, y}, border, brushColour());
-    std::uint64_t what = signatureOf(Drawing::FloodFill, {brushColour().colorref()});
-    for (const FloodFill::Span& span : floodFill_.lastRegion()) {
-        what = mixSignature(what, signatureOf(Drawing::FloodFill, {span.y, span.left, span.right}));
-    }
-    notePainted(painted, what);
+    notePainted(floodFill_.fill(bitmap_, {x, y}, border, brushColour()), [&] {
+        std::uint64_t what = signatureOf(Drawing::FloodFill, {brushColour().colorref()});
+        for (const FloodFill::Span& span : floodFill_.lastRegion()) {
+            what = mixSignature(what, signatureOf(Drawing::FloodFill, {span.y, span.left, span.right}));
+        }
+        return what;
+    });
 }
 
 void RasterSurface::textOutA(int x, int y, std::string_view cp932) {
     const Box painted = paintText(bitmap_, {x, y}, cp932);
-    std::uint64_t what = signatureOf(Drawing::Text, {x, y, static_cast<std::int64_t>(cp932.size())});
-    for (const char byte : cp932) what = mixSignature(what, static_cast<unsigned char>(byte));
-    notePainted(painted, what);
+    notePainted(painted, [&] {
+        std::uint64_t what = signatureOf(Drawing::Text, {x, y, static_cast<std::int64_t>(cp932.size())});
+        for (const char byte : cp932) what = mixSignature(what, static_cast<unsigned char>(byte));
+        return what;
+    });
     if (!painted.isEmpty()) textRuns_.push_back({x, y, std::string(cp932), painted});
-}
-
-void RasterSurface::notePainted(const Box& affected, std::uint64_t what) {
-    if (affected.isEmpty()) return;
-    ++paintCount_;
-    ledger_.note(affected, what);
-    std::erase_if(textRuns_, [&](const TextRun& run) { return intersects(run.box, affected); });
 }
 
 }  // namespace tsubahaki::draw

@@ -9,8 +9,7 @@
 #include "draw/box.h"
 #include "draw/flood_fill.h"
 #include "draw/paint_ledger.h"
-#include "draw/surface.h"
-#include "draw/tool_registry.h"
+#include "draw/tool_keeping_surface.h"
 
 namespace tsubahaki::draw {
 
@@ -28,18 +27,11 @@ struct TextRun {
 };
 
 // A surface that draws into a white SURFACE_WIDTH x SURFACE_HEIGHT bitmap, clipping to it.
-class RasterSurface : public Surface {
+class RasterSurface : public ToolKeepingSurface {
 public:
     RasterSurface();
     RasterSurface(const RasterSurface&) = delete;
     RasterSurface& operator=(const RasterSurface&) = delete;
-
-    Tool createPen(Colour colour) override { return tools_.create(ToolKind::Pen, colour); }
-    Tool createSolidBrush(Colour colour) override { return tools_.create(ToolKind::Brush, colour); }
-    Tool selectObject(Tool tool) override { return tools_.select(tool); }
-    void deleteObject(Tool tool) override { tools_.remove(tool); }
-    Tool initialTool(ToolKind kind) const override { return tools_.initial(kind); }
-    Tool currentTool(ToolKind kind) const override { return tools_.current(kind); }
 
     void rectangle(int left, int top, int right, int bottom) override;
     void ellipse(int left, int top, int right, int bottom) override;
@@ -51,7 +43,6 @@ public:
     const Bitmap& bitmap() const { return bitmap_; }
     // Texts whose cells no later drawing has touched, oldest first.
     std::span<const TextRun> textRuns() const { return textRuns_; }
-    const ToolRegistry& tools() const { return tools_; }
     // How many drawings have touched the raster so far: a display need not look again while it
     // stays the same.
     std::uint64_t paintCount() const { return paintCount_; }
@@ -62,14 +53,13 @@ public:
     std::uint64_t closePaintRound() const { return ledger_.closeRound(); }
 
 private:
-    Colour penColour() const { return tools_.currentColour(ToolKind::Pen); }
-    Colour brushColour() const { return tools_.currentColour(ToolKind::Brush); }
-    // Counts a drawing that touched `affected`, notes it in the ledger as `what` (which fixes what
-    // it wrote anywhere in that box) and forgets the text runs it may have painted over.
-    void notePainted(const Box& affected, std::uint64_t what);
+    // Counts a drawing that touched `affected`, notes it in the ledger as what() gives (a value
+    // that fixes what it wrote anywhere in that box), and forgets the text runs it may have painted
+    // over. what() is worked out only while a display watches the ledger.
+    template <typename Signature>
+    void notePainted(const Box& affected, Signature&& what);
 
     Bitmap bitmap_;
-    ToolRegistry tools_;
     FloodFill floodFill_;
     Point position_;
     std::vector<TextRun> textRuns_;

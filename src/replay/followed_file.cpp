@@ -52,10 +52,6 @@ std::optional<FollowedFile> FollowedFile::open(const std::string& path, std::str
         error = std::strerror(errno);
         return std::nullopt;
     }
-    if (bytes.size() > MAX_REPLAY_BYTES) {
-        error = "the file is too large to be a replay";
-        return std::nullopt;
-    }
     std::size_t headerSize = 0;
     std::optional<ReplayHeader> header = parseReplayHeader(bytes, headerSize, error);
     if (!header) return std::nullopt;
@@ -78,7 +74,7 @@ bool FollowedFile::readAnswers(std::size_t from, std::vector<std::uint8_t>& byte
         return false;
     }
     if (start + bytes.size() > MAX_REPLAY_BYTES) {
-        error = "the file is too large to be a replay";
+        error = REPLAY_TOO_LARGE;
         return false;
     }
     return true;

@@ -120,6 +120,7 @@ std::optional<ReplayHeader> parseReplayHeader(std::span<const std::uint8_t> byte
         error = std::move(why);
         return std::nullopt;
     };
+    if (bytes.size() > MAX_REPLAY_BYTES) return refused(std::string(REPLAY_TOO_LARGE));
     HeaderReader reader(bytes);
     if (!reader.has(REPLAY_MAGIC.size())) return refused("not a tsubahaki replay");
     const auto magic = reader.take(REPLAY_MAGIC.size());
@@ -148,10 +149,6 @@ std::optional<ReplayHeader> parseReplayHeader(std::span<const std::uint8_t> byte
 }
 
 std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::string& error) {
-    if (bytes.size() > MAX_REPLAY_BYTES) {
-        error = "the file is too large to be a replay";
-        return std::nullopt;
-    }
     std::size_t headerLength = 0;
     std::optional<ReplayHeader> header = parseReplayHeader(bytes, headerLength, error);
     if (!header) return std::nullopt;

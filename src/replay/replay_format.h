@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,12 @@ struct Replay {
 // replay we can play.
 std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::string& error);
 
-// The header at the start of bytes and its length; nothing, with the reason in error, as
-// parseReplay refuses it. More bytes would not help a header refused for anything but being cut
+// What a file larger than MAX_REPLAY_BYTES is told.
+inline constexpr std::string_view REPLAY_TOO_LARGE = "the file is too large to be a replay";
+
+// The header at the start of bytes (the whole file, or as much as there is) and its length;
+// nothing, with the reason in error, as parseReplay refuses it, also for bytes past
+// MAX_REPLAY_BYTES. More bytes would not help a header refused for anything but being cut
 // short.
 std::optional<ReplayHeader> parseReplayHeader(std::span<const std::uint8_t> bytes, std::size_t& length,
                                               std::string& error);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,13 @@ TEST(PaintLedgerTest, SignaturesOfRunsDifferWhereverTheRunsDiffer) {
     EXPECT_NE(run({0}), run({}));
 }
 
+// Puts the first tools back in and deletes the test's own, none of them selected any more.
+void releaseTools(RasterSurface& raster, std::initializer_list<Tool> tools) {
+    raster.selectObject(raster.initialTool(ToolKind::Brush));
+    raster.selectObject(raster.initialTool(ToolKind::Pen));
+    for (const Tool tool : tools) raster.deleteObject(tool);
+}
+
 // Whether the pixels of a tile differ between two pictures of the raster's size.
 bool tileDiffers(const Bitmap& a, const Bitmap& b, int column, int row) {
     for (int y = row * T; y < std::min((row + 1) * T, a.height()); ++y) {
@@ -189,11 +197,7 @@ TEST(PaintLedgerTest, TheRasterNeverVouchesForATileWhosePixelsChanged) {
         looked = round;
         previous = shift;
     }
-    raster.selectObject(raster.initialTool(ToolKind::Brush));
-    raster.deleteObject(blue);
-    raster.deleteObject(red);
-    raster.selectObject(raster.initialTool(ToolKind::Pen));
-    raster.deleteObject(pen);
+    releaseTools(raster, {blue, red, pen});
 }
 
 // A fill's reach depends on what the raster holds, not on its own numbers: here the same fill from
@@ -226,11 +230,7 @@ TEST(PaintLedgerTest, AFillThatReachesFurtherIsNotTheSameFill) {
     round(white);
     ASSERT_NE(raster.bitmap().pixel(140, 120), beyondTheWall) << "the fill went through the gap";
     EXPECT_TRUE(raster.paintLedger().mayHaveChanged(watched, closed));
-    raster.selectObject(raster.initialTool(ToolKind::Brush));
-    raster.deleteObject(red);
-    raster.selectObject(raster.initialTool(ToolKind::Pen));
-    raster.deleteObject(white);
-    raster.deleteObject(black);
+    releaseTools(raster, {red, white, black});
 }
 
 }  // namespace

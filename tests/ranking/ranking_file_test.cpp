@@ -184,22 +184,24 @@ TEST(RankingFileTest, ReadingPastTheEndGivesWhatTheFileHasAndFailsNothing) {
     EXPECT_EQ(readWholeFile(path), std::string("0123456789\0\0AB", 14)) << "a short file is still written";
 }
 
+// What may stand at the ranking file's path, made there.
+void regular(const std::string& path) { writeWholeFile(path, "table"); }
+void linkToRegular(const std::string& path) {
+    writeWholeFile(path + ".other", "table");
+    std::filesystem::create_symlink(path + ".other", path);
+}
+void linkToMissing(const std::string& path) { std::filesystem::create_symlink(path + ".new", path); }
+void directory(const std::string& path) { std::filesystem::create_directory(path); }
+
 TEST(RankingFileTest, OnlyARegularFileOrALinkToOneIsOpened) {
     struct Case {
         const char* what;
         std::function<void(const std::string&)> make;
         bool opens;
     };
-    const auto regular = [](const std::string& path) { writeWholeFile(path, "table"); };
-    const auto linkToRegular = [](const std::string& path) {
-        writeWholeFile(path + ".shared", "table");
-        std::filesystem::create_symlink(path + ".shared", path);
-    };
-    const auto linkToMissing = [](const std::string& path) { std::filesystem::create_symlink(path + ".new", path); };
     const auto fifo = [](const std::string& path) { ::mkfifo(path.c_str(), 0666); };
     const auto linkToFull = [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path); };
     const auto linkToNull = [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); };
-    const auto directory = [](const std::string& path) { std::filesystem::create_directory(path); };
     const Case cases[] = {
         {"a regular file", regular, true},
         {"a link to a regular file: players may share a table", linkToRegular, true},
@@ -270,13 +272,6 @@ TEST(RankingFileTest, TheSharedTableOpensOnlyAsTheRegularFileItselfAndIsNeverMad
         std::function<void(const std::string&)> make;
         bool opens;
     };
-    const auto regular = [](const std::string& path) { writeWholeFile(path, "table"); };
-    const auto linkToRegular = [](const std::string& path) {
-        writeWholeFile(path + ".other", "table");
-        std::filesystem::create_symlink(path + ".other", path);
-    };
-    const auto linkToMissing = [](const std::string& path) { std::filesystem::create_symlink(path + ".new", path); };
-    const auto directory = [](const std::string& path) { std::filesystem::create_directory(path); };
     const Case cases[] = {
         {"the table", regular, true},
         {"no file: a file made now would belong to the player", [](const std::string&) {}, false},

@@ -19,4 +19,4 @@ if [ ! -d "$ROOT/web/test/node_modules/puppeteer-core" ]; then
 fi
 build_web "$tree" "$tree/web"
 cd "$ROOT/web/test"
-exec node --test-reporter=spec page_test.mjs "$tree/web" "$game" "$ROOT/docs/shift.rep" "$browser"
+exec node page_test.mjs "$tree/web" "$game" "$ROOT/docs/shift.rep" "$browser"
