@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "timing/clock.h"
 
@@ -11,7 +12,11 @@ namespace tsubahaki::timing {
 // factor, measured in microseconds so that even a fast pace keeps its ticks apart.
 class PacedClock final : public Clock {
 public:
-    explicit PacedClock(double speed);
+    // Where the real microseconds are read: the system's monotonic clock, or a test's own, so
+    // that what a reading says never depends on how fast the machine got to it.
+    using MicrosecondSource = std::function<std::int64_t()>;
+
+    explicit PacedClock(double speed, MicrosecondSource realMicroseconds = monotonicMicroseconds);
     std::uint32_t tickCount() override;
     void sleepUntil(std::uint32_t tick) override;
     MonotonicInstant instantOf(std::uint32_t tick) override;
@@ -19,8 +24,10 @@ public:
 private:
     // The game's milliseconds at a real instant, not wrapped.
     std::uint64_t gameMsAt(std::int64_t microseconds) const;
+    static std::int64_t monotonicMicroseconds();
 
     double speed_;
+    MicrosecondSource realMicroseconds_;
     std::int64_t startMicroseconds_;
 };
 
