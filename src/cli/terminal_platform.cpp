@@ -11,6 +11,7 @@
 
 #include "cli/cell_pattern_choice.h"
 #include "cli/display_kind.h"
+#include "cli/picture_notice.h"
 #include "cli/terminal_environment.h"
 #include "display/cells/cell_display.h"
 #include "display/pixels/kitty_encoder.h"
@@ -40,17 +41,14 @@ bool terminalCanShowPictures() {
 
 // The emergency's handlers come with the terminal they restore, kept where they outlive it, so
 // they are still there while it is put back.
-std::unique_ptr<terminal::TerminalSession> openTerminal(std::optional<terminal::emergency::Handlers>& handlers) {
-    std::unique_ptr<terminal::TerminalSession> terminal = terminal::TerminalSession::open();
+std::unique_ptr<terminal::TerminalSession> openTerminal(std::optional<terminal::emergency::Handlers>& handlers,
+                                                       std::string& error) {
+    std::unique_ptr<terminal::TerminalSession> terminal = terminal::TerminalSession::open(error);
     if (terminal) {
         handlers.emplace();
         terminal->enterGameMode();
     }
     return terminal;
-}
-
-bool displayWanted(DisplayChoice choice) {
-    return choice != DisplayChoice::None && (choice != DisplayChoice::Auto || terminalCanShowPictures());
 }
 
 // How long the terminal may take to answer what it can show; terminals answer in a few
@@ -91,9 +89,9 @@ AskedTerminal askTerminal(const Options& options, const terminal::TerminalSessio
     return asked;
 }
 
-std::unique_ptr<terminal::TtyOutput> openPictureOutput(DisplayChoice choice, const terminal::TerminalSession* terminal) {
-    if (!displayWanted(choice) || !terminal) return nullptr;
-    return terminal::TtyOutput::openForStandardOutput();
+std::unique_ptr<terminal::TtyOutput> openPictureOutput(PictureWay& way, const terminal::TerminalSession* terminal) {
+    if (!pictureWanted(way.choice, way.terminalCanShowPictures) || !terminal) return nullptr;
+    return terminal::TtyOutput::openForStandardOutput(way.outputError);
 }
 
 // The display of the run; the terminal's answers that are no picture's business go to early. A
@@ -172,8 +170,9 @@ int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
 TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, RankingStart& ranking)
     : encoding_(text::terminalEncodingFromLocale()),
       ranking_(rankingTargetFor(ranking, encoding_)),
-      terminal_(openTerminal(emergencyHandlers_)),
-      pictureOutput_(openPictureOutput(options.display, terminal_.get())),
+      pictureWay_{options.display, terminalCanShowPictures(), {}, {}},
+      terminal_(openTerminal(emergencyHandlers_, pictureWay_.terminalError)),
+      pictureOutput_(openPictureOutput(pictureWay_, terminal_.get())),
       terminalDisplay_(chooseDisplay(options, terminal_.get(), pictureOutput_.get(), raster_, encoding_, early_)),
       snapshot_(snapshotFor(files, raster_, *terminalDisplay_)),
       animation_(animationFor(files, raster_, snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_)),
@@ -191,6 +190,8 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, Rank
       runKeys_(files, options.speed, keyboard_, presenter_),
       clock_(runKeys_.clock(), &runKeys_.waits()),
       platform_{surface_, runKeys_.keys(), clock_, random_, out_, err_, names_, [seed = files.seed] { return seed; }} {
+    // Said once, before the game's first text, so that it is not lost among the game's own.
+    if (const std::string notice = noPictureNotice(pictureWay_); !notice.empty()) std::cerr << notice << "\n";
     input_.expectCursorReports(early_.cursorReportsDue);
     input_.takeEarlyBytes(early_.keys);
     out_ << std::unitbuf;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/picture_notice.h"
 #include "cli/ranking_start.h"
 #include "cli/run_files.h"
 #include "cli/run_keys.h"
@@ -61,6 +62,9 @@ private:
 
     text::TerminalEncoding encoding_;
     std::optional<game::RankingTarget> ranking_;  // none: a replay, which leaves the ranking alone
+    // What the terminal and the picture's way to it said as they were opened, for the one line
+    // that tells a player who wanted a picture why there is none.
+    PictureWay pictureWay_;
     // Before the terminal and gone after it, so that a signal while the terminal is put back still
     // restores it; the actions found at the start are back when the platform is gone.
     std::optional<terminal::emergency::Handlers> emergencyHandlers_;

@@ -3,16 +3,28 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "io/bounded_write.h"
 #include "io/full_write.h"
 #include "terminal/emergency_restore.h"
 
 namespace tsubahaki::terminal {
 
-std::unique_ptr<TerminalSession> TerminalSession::open(const char* device) {
+std::unique_ptr<TerminalSession> TerminalSession::open(const char* device, std::string& error) {
     io::FileDescriptor fd(::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        const int failure = errno;
+        error = std::string("cannot open the terminal ") + device + " (" + std::strerror(failure) + ")";
+        return nullptr;
+    }
     termios original{};
-    if (!fd || tcgetattr(fd.get(), &original) != 0) return nullptr;
+    if (tcgetattr(fd.get(), &original) != 0) {
+        const int failure = errno;
+        error = std::string("cannot read the mode of the terminal ") + device + " (" + std::strerror(failure) + ")";
+        return nullptr;
+    }
     return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(fd), original));
 }
 

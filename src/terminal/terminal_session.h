@@ -19,9 +19,11 @@ namespace tsubahaki::terminal {
 // restore, so the terminal is left as it was found whichever way the game ends.
 class TerminalSession final : public TerminalChanges {
 public:
-    // Opens /dev/tty (another terminal device where a test gives one); empty when the process has
-    // no terminal.
-    static std::unique_ptr<TerminalSession> open(const char* device = "/dev/tty");
+    // Opens /dev/tty; empty when the process has no terminal, and error then says why, as one line
+    // for the player.
+    static std::unique_ptr<TerminalSession> open(std::string& error) { return open("/dev/tty", error); }
+    // The same on another terminal device, where a test gives one.
+    static std::unique_ptr<TerminalSession> open(const char* device, std::string& error);
 
     ~TerminalSession() override;
     TerminalSession(const TerminalSession&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "io/file_descriptor.h"
 #include "terminal/terminal_output.h"
@@ -12,8 +13,9 @@ namespace tsubahaki::terminal {
 // shell, which must not find it non-blocking afterwards.
 class TtyOutput final : public TerminalOutput {
 public:
-    // Empty when standard output is no terminal the game can open again.
-    static std::unique_ptr<TtyOutput> openForStandardOutput();
+    // Empty when standard output is no terminal the game can open again; error then says why, as
+    // one line for the player.
+    static std::unique_ptr<TtyOutput> openForStandardOutput(std::string& error);
 
     int fd() const { return fd_.get(); }
 

@@ -6,6 +6,8 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +53,25 @@ bool becomePlayer(const RunOptions& options) {
            setresuid(player.uid, player.uid, player.uid) == 0;
 }
 
+// In the child, before the player is taken: the terminal's mode bits and standard output's
+// terminal as asked. False when they cannot be.
+bool arrangeTerminals(const RunOptions& options) {
+    if (options.terminalMode && fchmod(STDOUT_FILENO, *options.terminalMode) != 0) return false;
+    if (options.outputTerminal.empty()) return true;
+    const int output = ::open(options.outputTerminal.c_str(), O_RDWR | O_NOCTTY);
+    if (output < 0 || dup2(output, STDOUT_FILENO) < 0) return false;
+    close(output);
+    return true;
+}
+
+// In the child, last before the program starts: the descriptor limit asked for, if any, with
+// nothing open beyond the standard three, as a shell starts a program.
+bool limitDescriptors(const RunOptions& options) {
+    if (!options.descriptorLimit) return true;
+    const rlimit limit{*options.descriptorLimit, *options.descriptorLimit};
+    return close_range(3, ~0U, 0) == 0 && setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 std::string programOf(const RunOptions& options) { return options.program.empty() ? gameBinary() : options.program; }
 
 }  // namespace
@@ -86,11 +107,13 @@ PtyProcess::PtyProcess(const RunOptions& options)
             if (file < 0 || dup2(file, STDIN_FILENO) < 0) _exit(125);
             close(file);
         }
+        if (!arrangeTerminals(options)) _exit(123);
         if (!becomePlayer(options)) _exit(124);
         if (chdir(directory_.c_str()) != 0) _exit(126);
         std::vector<std::string> args = {programOf(options)};
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
         std::vector<std::string> env = options.environment;
+        if (!limitDescriptors(options)) _exit(122);
         execve(args[0].c_str(), pointers(args).data(), pointers(env).data());
         _exit(127);
     }
@@ -178,6 +201,11 @@ bool PtyProcess::waitForAfter(const std::string& after, const std::string& text,
         if (std::chrono::steady_clock::now() >= deadline) return false;
         pump(std::chrono::milliseconds(20));
     }
+}
+
+std::string PtyProcess::terminalName() const {
+    const char* name = ptsname(master_);
+    return name ? name : "";
 }
 
 void PtyProcess::send(const std::string& bytes) {

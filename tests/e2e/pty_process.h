@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -20,6 +21,16 @@ struct RunOptions {
     std::vector<std::string> arguments;
     std::string program;           // empty: the game under test
     std::optional<Player> player;  // empty: as the test itself runs
+    // The terminal's permission bits, set before the player is taken; its owner stays the test's.
+    // So a terminal is left after su: still the owner's who logged in, whom the player is not.
+    std::optional<mode_t> terminalMode;
+    // Standard output on this terminal device instead, opened before the player is taken; the
+    // program's own terminal stays its controlling one, where its keys come from and standard
+    // error goes.
+    std::string outputTerminal;
+    // The program starts with only its standard descriptors open and at most this many in all, as
+    // after `ulimit -n` in a shell.
+    std::optional<rlim_t> descriptorLimit;
     std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
     std::string workingDirectory;  // empty: a fresh directory of the process's own
     std::optional<std::string> stdinText;  // standard input from a pipe holding this, not the terminal
@@ -66,6 +77,8 @@ public:
     std::string queuedInput();
     termios mode() const;
     pid_t pid() const { return pid_; }
+    // The device name of the program's terminal.
+    std::string terminalName() const;
     // Where the program runs, and so where its ranking file lies.
     const std::string& directory() const { return directory_; }
     // The mode the terminal had before the program started.

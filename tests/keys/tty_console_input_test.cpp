@@ -48,7 +48,9 @@ std::string burstOfKeys(std::size_t size) {
 
 TEST(TtyConsoleInputTest, AMegabyteBurstOfKeysKeepsTheFirstPressesUpToTheCapAndTheKeyboardAnswersRight) {
     TypedTerminal terminal;
-    const std::unique_ptr<terminal::TerminalSession> session = terminal::TerminalSession::open(terminal.devicePath().c_str());
+    std::string error;
+    const std::unique_ptr<terminal::TerminalSession> session =
+        terminal::TerminalSession::open(terminal.devicePath().c_str(), error);
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->enterGameMode());
     TtyConsoleInput input(session.get(), KeyDecoder(KeyDecoder::InputEncoding::Utf8));

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/pseudo_terminal.h"
 
@@ -14,9 +17,21 @@ using testing::PseudoTerminal;
 
 bool has(tcflag_t flags, tcflag_t bits) { return (flags & bits) == bits; }
 
-TEST(TerminalSessionTest, NoTerminalNoSession) {
-    EXPECT_EQ(TerminalSession::open("/dev/null"), nullptr);
-    EXPECT_EQ(TerminalSession::open("/nonexistent/tty"), nullptr);
+// The player is told which of the two steps failed, with the system's reason.
+TEST(TerminalSessionTest, NoTerminalNoSessionAndTheErrorSaysWhy) {
+    struct Case {
+        const char* device;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"/dev/null", "cannot read the mode of the terminal /dev/null (" + std::string(std::strerror(ENOTTY)) + ")"},
+        {"/nonexistent/tty", "cannot open the terminal /nonexistent/tty (" + std::string(std::strerror(ENOENT)) + ")"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(TerminalSession::open(c.device, error), nullptr) << c.device;
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(TerminalSessionTest, TheGameModeReadsKeysOneByOneWithoutEchoAndKeepsTheSignalKeys) {
@@ -25,7 +40,8 @@ TEST(TerminalSessionTest, TheGameModeReadsKeysOneByOneWithoutEchoAndKeepsTheSign
     const termios found = pty.mode();
     ASSERT_TRUE(has(found.c_lflag, ECHO | ICANON | ISIG));
     {
-        auto session = TerminalSession::open(pty.deviceName());
+        std::string error;
+        auto session = TerminalSession::open(pty.deviceName(), error);
         ASSERT_NE(session, nullptr);
         ASSERT_TRUE(session->enterGameMode());
         const termios game = pty.mode();
@@ -54,7 +70,8 @@ TEST(TerminalSessionTest, ChangesAreSentAtOnceAndUndoneNewestFirstAtTheEnd) {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.opened());
     {
-        auto session = TerminalSession::open(pty.deviceName());
+        std::string error;
+        auto session = TerminalSession::open(pty.deviceName(), error);
         ASSERT_NE(session, nullptr);
         session->sendWithUndo("<hide>", "<show>");
         session->sendWithUndo("<colours>", "<reset>");
@@ -67,7 +84,8 @@ TEST(TerminalSessionTest, KeysTheGameNeverReadDoNotReachTheShell) {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.opened());
     {
-        auto session = TerminalSession::open(pty.deviceName());
+        std::string error;
+        auto session = TerminalSession::open(pty.deviceName(), error);
         ASSERT_NE(session, nullptr);
         ASSERT_TRUE(session->enterGameMode());
         ASSERT_EQ(::write(pty.controller(), "ls\r", 3), 3);
