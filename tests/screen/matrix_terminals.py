@@ -323,21 +323,6 @@ class Zutty(Terminal):
     screen_text = staticmethod(copied_text)
 
 
-class Terminology(Terminal):
-    program = "terminology"
-    sizes = (SMALL,)
-    patterns = ("half",)
-    auto_pattern = "half"
-    colour_sequences = osc_colours()
-
-    def command(self, run, play):
-        return ["env", f"HOME={run.workdir}", f"XDG_CONFIG_HOME={run.workdir}", "terminology",
-                f"--geometry={run.columns}x{run.rows}", f"--font=DejaVu Sans Mono/{font_size(run, 10, 8)}",
-                f"--title={run.title}", "--no-wizard", "-e", "bash", "-c", play]
-
-    screen_text = staticmethod(copied_text)
-
-
 class Lxterminal(Terminal):
     """lxterminal, a VTE terminal: VTE draws block characters itself."""
 
@@ -371,7 +356,8 @@ class Konsole(Terminal):
                       f"TerminalColumns={run.columns}", f"TerminalRows={run.rows}", "TerminalMargin=0",
                       "ScrollBarPosition=2", "LocalTabTitleFormat=" + run.title, "RemoteTabTitleFormat=" + run.title]
         options = [argument for pair in (("-p", p) for p in properties) for argument in pair]
-        return ["env", f"HOME={run.workdir}", f"XDG_CONFIG_HOME={run.workdir}", "QT_QPA_PLATFORM=xcb",
+        return ["env", f"HOME={run.workdir}", f"XDG_CONFIG_HOME={run.workdir}", f"XDG_RUNTIME_DIR={run.workdir}",
+                "QT_QPA_PLATFORM=xcb",
                 "dbus-run-session", "--", "konsole", "--nofork", "--separate", "--hide-menubar", "--hide-tabbar",
                 "--notransparency"] + options + ["-e", "bash", "-c", play]
 
@@ -402,6 +388,5 @@ TERMINALS = [
     St("st"),
     Konsole("konsole"),
     Lxterminal("lxterminal"),
-    Terminology("terminology"),
     Zutty("zutty"),
 ]

@@ -72,15 +72,16 @@ class VirtualScreen:
         return int(found["WIDTH"]), int(found["HEIGHT"])
 
     def selected_text(self, window, timeout=5):
-        """The window's text as a player copies it: dragged over with the mouse from its top-left
-        corner to its bottom-right one, then read from the PRIMARY selection. The selection is
+        """The window's text as a player copies it: dragged over with the mouse from its bottom-right
+        corner to its top-left one (past any toolbar above the cells, where a drag would start
+        nothing), then read from the PRIMARY selection. The selection is
         emptied first, so what is read is this drag's, and the click after it takes the
         highlight off the screen again. Only for a program that asks for no mouse reports."""
         width, height = self.window_size(window)
         self.run("xsel", "--primary", "--clear")
-        self.run("xdotool", "mousemove", "--window", window, "--sync", "1", "1", "mousedown", "1")
+        self.run("xdotool", "mousemove", "--window", window, "--sync", str(width - 2), str(height - 2), "mousedown", "1")
         self.run("xdotool", "mousemove", "--window", window, "--sync", str(width // 2), str(height // 2))
-        self.run("xdotool", "mousemove", "--window", window, "--sync", str(width - 2), str(height - 2), "mouseup", "1")
+        self.run("xdotool", "mousemove", "--window", window, "--sync", "1", "1", "mouseup", "1")
         text = wait_for(lambda: self._primary(), timeout)
         self.run("xdotool", "click", "1")
         return text
