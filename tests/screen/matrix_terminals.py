@@ -1,5 +1,6 @@
 """The terminals the game is played in, each with how it is started at a size and how its
-screen's text is read back (a print of the screen, a remote-control query, a snapshot)."""
+screen's text is read back (a print of the screen, a remote-control query, a snapshot, or, where
+the terminal has none of them, the text copied with the mouse)."""
 
 import glob
 import os

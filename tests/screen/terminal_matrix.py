@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Plays the game in a matrix of real terminals on a virtual X screen (xterm with its bitmap font,
-with DejaVu Sans Mono and with CJK widths, urxvt, tmux inside xterm, mlterm, kitty), each at 80x24
-and 175x63 with the picture in cells in the pattern --cells=auto picks there, and at 80x24 in each
-other pattern the terminal draws whole, and checks what a player sees: the picture drawn in the
-pattern asked for, no seams in a flat area, no word of the start-up probe on the screen or in a
-title, the field's border one straight rectangle, every line of the title's monologue whole, and
-no text over the worker.
+with DejaVu Sans Mono and with CJK widths, urxvt, tmux inside xterm, mlterm and kitty, each at
+80x24 and 175x63; alacritty, st, Konsole, lxterminal (VTE) and zutty at 80x24) with the picture in
+cells in the pattern --cells=auto picks there, and at 80x24 in each other pattern the terminal
+draws whole, and checks what a player sees: the lines printed before the game still at the top
+at the greeting, the picture drawn in the pattern asked for, no seams in a flat area, no word of
+the start-up probe on the screen or in a title, the field's border one straight rectangle, every
+line of the title's monologue whole with no gap after an ellipsis, and no text over the worker.
+A collapse, replayed at 175x63 in xterm and st, must show the worker's cry whole on one row.
 
     terminal_matrix.py GAME [TERMINAL ...]
 
