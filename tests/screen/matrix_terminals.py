@@ -301,8 +301,8 @@ class Alacritty(Terminal):
             "window:", f"  dimensions: {{columns: {run.columns}, lines: {run.rows}}}", "  padding: {x: 0, y: 0}",
             "colors:", "  primary:", f"    background: '{COLOURS[0]}'", f"    foreground: '{COLOURS[1]}'",
             "scrolling:", "  history: 0"])
-        return ["env", "LIBGL_ALWAYS_SOFTWARE=1", f"HOME={run.workdir}", f"XDG_CONFIG_HOME={run.workdir}", f"TMPDIR={run.workdir}", "alacritty",
-                "--config-file", config, "--title", run.title, "-e", "bash", "-c", play]
+        return ["env", "LIBGL_ALWAYS_SOFTWARE=1", f"HOME={run.workdir}", f"XDG_CONFIG_HOME={run.workdir}",
+                f"TMPDIR={run.workdir}", "alacritty", "--config-file", config, "--title", run.title, "-e", "bash", "-c", play]
 
     screen_text = staticmethod(copied_text)
 
@@ -317,7 +317,8 @@ class Zutty(Terminal):
     patterns = ("half", "quadrant")
 
     def command(self, run, play):
-        return ["env", "LIBGL_ALWAYS_SOFTWARE=1", f"HOME={run.workdir}", "zutty", "-geometry", f"{run.columns}x{run.rows}",
+        return ["env", "LIBGL_ALWAYS_SOFTWARE=1", f"HOME={run.workdir}", "zutty",
+                "-geometry", f"{run.columns}x{run.rows}",
                 "-border", "0", "-bg", COLOURS[0], "-fg", COLOURS[1], "-title", run.title, "-quiet",
                 "-e", "bash", "-c", play]
 

@@ -141,7 +141,8 @@ class GapAfterEllipsis(unittest.TestCase):
     def test_a_space_the_line_has_after_its_ellipsis_is_no_gap(self):
         line = "そうか… そうだよな"
         self.assertEqual(screen_checks.gaps_after_ellipsis(cell_screen([line], 8), (line,)), [])
-        self.assertEqual(len(screen_checks.gaps_after_ellipsis(cell_screen(["そうか…  そうだよな"], 8), (line,))), 0)
+        wider = cell_screen(["そうか…  そうだよな"], 8)
+        self.assertEqual(screen_checks.gaps_after_ellipsis(wider, (line,)), [])
 
 
 class CryWhole(unittest.TestCase):

@@ -150,7 +150,8 @@ class Player:
         if not wait_for(lambda: head in screen_checks.compact(self.screen_text("cry.txt")), 20):
             self.note("cry whole", ["the collapse's cry never showed"])
             return
-        settled = wait_for(lambda: (lambda a, b: a == b and a)(self.screen_text("cry.txt"), self.screen_text("cry.txt")), 5)
+        agree = lambda first, second: first == second and first
+        settled = wait_for(lambda: agree(self.screen_text("cry.txt"), self.screen_text("cry.txt")), 5)
         self.note("cry whole", screen_checks.missing_lines(settled or "", (screen_checks.CRY,)))
 
 
@@ -229,7 +230,7 @@ def main():
     collapse = os.path.join(scratch, "collapse.rep")
     results = []
     if not write_collapse_replay(game, collapse):
-        print(f"FAIL collapse: the worker at the road's edge never collapsed in a replay (the last tried is {collapse})")
+        print(f"FAIL collapse: the worker at the road's edge never collapsed in a replay (the last: {collapse})")
         collapse, results = None, [False]
     screen = VirtualScreen()
     try:

@@ -67,8 +67,8 @@ class VirtualScreen:
         self.run("xdotool", "type", "--delay", "30", keys)
 
     def window_size(self, window):
-        found = dict(line.split("=", 1) for line in self.run("xdotool", "getwindowgeometry", "--shell", window).split("\n")
-                     if "=" in line)
+        shell = self.run("xdotool", "getwindowgeometry", "--shell", window)
+        found = dict(line.split("=", 1) for line in shell.split("\n") if "=" in line)
         return int(found["WIDTH"]), int(found["HEIGHT"])
 
     def selected_text(self, window, timeout=5):
@@ -79,7 +79,8 @@ class VirtualScreen:
         highlight off the screen again. Only for a program that asks for no mouse reports."""
         width, height = self.window_size(window)
         self.run("xsel", "--primary", "--clear")
-        self.run("xdotool", "mousemove", "--window", window, "--sync", str(width - 2), str(height - 2), "mousedown", "1")
+        corner = (str(width - 2), str(height - 2))
+        self.run("xdotool", "mousemove", "--window", window, "--sync", *corner, "mousedown", "1")
         self.run("xdotool", "mousemove", "--window", window, "--sync", str(width // 2), str(height // 2))
         self.run("xdotool", "mousemove", "--window", window, "--sync", "1", "1", "mouseup", "1")
         text = wait_for(lambda: self._primary(), timeout)
