@@ -1,24 +1,27 @@
 """The terminals the game is played in, each with how it is started at a size and how its
-screen's text is read back (a print of the screen, a remote-control query, a snapshot)."""
+screen's text is read back (a print of the screen, a remote-control query, a snapshot, or, where
+the terminal has none of them, the text copied with the mouse)."""
 
 import glob
 import os
 import shlex
 import subprocess
 
+from screen_checks import TOP_LINES
 from x_screen import wait_for
 
-SIZES = {(80, 24): "small", (175, 63): "large"}
-COLOURS = ("white", "black")  # background, foreground: the field's dark border shows against it
+SMALL, LARGE = (80, 24), (175, 63)
+SIZES = (SMALL, LARGE)
+COLOURS = ("#ffffff", "#000000")  # background, foreground: the field's dark border shows against it
 
 
 class Run:
     """One play: a terminal at a size with a display option and a cell pattern (None: the one
     --cells=auto picks), in its own scratch directory."""
 
-    def __init__(self, terminal, columns, rows, display, workdir, cells=None):
+    def __init__(self, terminal, columns, rows, display, workdir, cells=None, replay=None):
         self.terminal, self.columns, self.rows, self.display, self.workdir = terminal, columns, rows, display, workdir
-        self.cells = cells
+        self.cells, self.replay = cells, replay
         self.title = f"tsubahaki-matrix-{os.getpid()}-{os.path.basename(workdir)}"
 
     def pattern(self):
@@ -30,16 +33,27 @@ class Run:
 
     def __str__(self):
         cells = f" --cells={self.cells}" if self.cells else ""
-        return f"{self.terminal.name} {self.columns}x{self.rows} --display={self.display}{cells}"
+        replay = f" --replay {os.path.basename(self.replay)}" if self.replay else ""
+        return f"{self.terminal.name} {self.columns}x{self.rows} --display={self.display}{cells}{replay}"
+
+
+def game_command(run, game):
+    """The game as the run plays it: by the player's keys, or a replay as fast as it goes, waiting
+    at its end (the replay's last key wait) for keys that never come."""
+    replay = f" --replay {shlex.quote(run.replay)} --follow --speed 0" if run.replay else ""
+    return (f"exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 {shlex.quote(game)} --snapshot snapshot.png --display={run.display}"
+            + (f" --cells={run.cells}" if run.cells else "") + replay)
 
 
 def play_command(run, game):
-    """The shell the terminal starts: it leaves the terminal's device name for the test, then
-    becomes the game."""
+    """The shell the terminal starts: it sets the terminal's colours where no option can, prints
+    the lines that must still be at the top at the greeting, leaves the terminal's device name for
+    the test, then becomes the game (or what the run plays instead)."""
     tty, part = run.path("tty"), run.path("tty.part")
-    return (f"cd {shlex.quote(run.workdir)} && tty > {shlex.quote(part)} && mv {shlex.quote(part)} {shlex.quote(tty)}"
-            f" && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 {shlex.quote(game)} --snapshot snapshot.png"
-            f" --display={run.display}" + (f" --cells={run.cells}" if run.cells else ""))
+    top = " ".join(shlex.quote(line) for line in TOP_LINES)
+    return (f"cd {shlex.quote(run.workdir)} && printf {shlex.quote(run.terminal.colour_sequences)}"
+            f" && printf '%s\\n' {top} && tty > {shlex.quote(part)} && mv {shlex.quote(part)} {shlex.quote(tty)}"
+            f" && {game_command(run, game)}")
 
 
 def read_tty(run):
@@ -67,10 +81,13 @@ def printer_command(run, name="print.txt"):
 
 class Terminal:
     program = ""
+    colour_sequences = ""  # printf's text that sets the colours where no option does
     image_capable = False  # auto would show images here, so pictures in cells need --display=cells
     # The cell patterns it draws whole, and the one --cells=auto picks in it.
     patterns = ("half", "quadrant")
     auto_pattern = "quadrant"
+    sizes = SIZES  # the sizes it plays the title and the shift at
+    plays_collapse = False  # plays the replayed collapse at the large size
 
     def __init__(self, name):
         self.name = name
@@ -102,9 +119,10 @@ class Xterm(Terminal):
     program = "xterm"
     auto_pattern = "half"
 
-    def __init__(self, name, font_options, extra=(), patterns=("half",)):
+    def __init__(self, name, font_options, extra=(), patterns=("half",), plays_collapse=False):
         super().__init__(name)
         self.font_options, self.extra, self.patterns = font_options, list(extra), patterns
+        self.plays_collapse = plays_collapse
 
     def command(self, run, play):
         return (["xterm", "-b", "0", "-bg", COLOURS[0], "-fg", COLOURS[1], "-geometry", f"{run.columns}x{run.rows}+0+0",
@@ -112,7 +130,7 @@ class Xterm(Terminal):
                  "XTerm*printAttributes: 0"] + self.font_options(run) + self.extra +
                 ["-e", "bash", "-c", play])
 
-    def screen_text(self, run):
+    def screen_text(self, run, screen, window):
         return print_screen(run, read_tty(run))
 
 
@@ -125,7 +143,7 @@ class Urxvt(Terminal):
                 "-geometry", f"{run.columns}x{run.rows}+0+0", "-title", run.title, "-print-pipe", printer_command(run),
                 "-e", "bash", "-c", play]
 
-    def screen_text(self, run):
+    def screen_text(self, run, screen, window):
         return print_screen(run, read_tty(run))
 
 
@@ -138,7 +156,7 @@ class Mlterm(Terminal):
         return ["env", f"HOME={run.workdir}", "mlterm", "--geometry", f"{run.columns}x{run.rows}+0+0", "--title", run.title,
                 "--bg", COLOURS[0], "--fg", COLOURS[1], "--fontsize", str(size), "--sbmod", "none", "-e", "bash", "-c", play]
 
-    def screen_text(self, run):
+    def screen_text(self, run, screen, window):
         """mlterm's own snapshot sequence writes the screen's text under $HOME/.mlterm."""
         for old in glob.glob(run.path(".mlterm/*.snp")):
             os.remove(old)
@@ -173,7 +191,7 @@ class Kitty(Terminal):
                 "remember_window_size=no", "-o", "repaint_delay=0", "-o", "sync_to_monitor=no", "--title", run.title,
                 "bash", "-c", play]
 
-    def screen_text(self, run):
+    def screen_text(self, run, screen, window):
         done = subprocess.run(["kitty", "@", "--to", f"unix:{run.path('kitty.sock')}", "get-text"], capture_output=True,
                               text=True)
         return done.stdout if done.returncode == 0 else None
@@ -201,7 +219,7 @@ class TmuxInXterm(Terminal):
                  "10" if run.columns <= 80 else "8", "-e", "bash", "-c",
                  f"env LANG=C.UTF-8 LC_ALL=C.UTF-8 {attach}"])
 
-    def screen_text(self, run):
+    def screen_text(self, run, screen, window):
         return self.tmux(run, "capture-pane", "-p")
 
     def titles(self, run):
@@ -215,6 +233,137 @@ class TmuxInXterm(Terminal):
     def stop(self, run):
         self.tmux(run, "kill-server")
         super().stop(run)
+
+
+def copied_text(run, screen, window):
+    """The screen's text as a player copies it with the mouse, where the terminal can tell it
+    no other way."""
+    return screen.selected_text(window)
+
+
+def write_config(run, relative, lines):
+    path = run.path(relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("\n".join(lines) + "\n")
+    return path
+
+
+def osc_colours():
+    """OSC 11 and 10: the background and foreground, for a terminal with no option for them."""
+    return f"\\033]11;{COLOURS[0]}\\007\\033]10;{COLOURS[1]}\\007"
+
+
+def font_size(run, small, large):
+    return small if run.columns <= 80 else large
+
+
+class St(Terminal):
+    """st, whose colours are compiled in (set here by OSC 10 and 11), prints its screen (CSI i)
+    to its -o file, which also logs everything the terminal was sent: the print is what follows
+    the request there."""
+
+    program = "st"
+    sizes = (SMALL,)
+    plays_collapse = True
+    patterns = ("half",)  # its block characters come from the font: quadrants leave a dash at every row
+    auto_pattern = "half"
+    colour_sequences = osc_colours()
+
+    def command(self, run, play):
+        return ["st", "-f", f"DejaVu Sans Mono:pixelsize={font_size(run, 13, 10)}", "-g", f"{run.columns}x{run.rows}",
+                "-t", run.title, "-o", run.path("st.log"), "-e", "bash", "-c", play]
+
+    def screen_text(self, run, screen, window):
+        log, request = run.path("st.log"), b"\x1b[i"
+        start = os.path.getsize(log)
+        with open(read_tty(run), "w") as tty:
+            tty.write(request.decode())
+
+        def printed():
+            with open(log, "rb") as whole:
+                whole.seek(start)
+                after = whole.read().split(request, 1)
+            return len(after) == 2 and after[1].count(b"\n") >= run.rows and after[1]
+
+        found = wait_for(printed, 5)
+        return "\n".join(found.decode("utf-8", "replace").split("\n")[:run.rows]) if found else None
+
+
+class Alacritty(Terminal):
+    program = "alacritty"
+    sizes = (SMALL,)
+    patterns = ("half", "quadrant")
+
+    def command(self, run, play):
+        config = write_config(run, "alacritty.yml", [
+            "font:", "  normal:", "    family: DejaVu Sans Mono", f"  size: {font_size(run, 10, 8)}",
+            "window:", f"  dimensions: {{columns: {run.columns}, lines: {run.rows}}}", "  padding: {x: 0, y: 0}",
+            "colors:", "  primary:", f"    background: '{COLOURS[0]}'", f"    foreground: '{COLOURS[1]}'",
+            "scrolling:", "  history: 0"])
+        return ["env", "LIBGL_ALWAYS_SOFTWARE=1", f"HOME={run.workdir}", f"XDG_CONFIG_HOME={run.workdir}",
+                f"TMPDIR={run.workdir}", "alacritty", "--config-file", config, "--title", run.title, "-e", "bash", "-c", play]
+
+    screen_text = staticmethod(copied_text)
+
+
+class Zutty(Terminal):
+    """zutty draws block characters from its font. A TrueType font leaves a gap around every
+    cell there, even with half blocks; its own bitmap fonts (9x18, with 18x18ja for wide
+    characters) fill the cells, quadrants too."""
+
+    program = "zutty"
+    sizes = (SMALL,)
+    patterns = ("half", "quadrant")
+
+    def command(self, run, play):
+        return ["env", "LIBGL_ALWAYS_SOFTWARE=1", f"HOME={run.workdir}", "zutty",
+                "-geometry", f"{run.columns}x{run.rows}",
+                "-border", "0", "-bg", COLOURS[0], "-fg", COLOURS[1], "-title", run.title, "-quiet",
+                "-e", "bash", "-c", play]
+
+    screen_text = staticmethod(copied_text)
+
+
+class Lxterminal(Terminal):
+    """lxterminal, a VTE terminal: VTE draws block characters itself."""
+
+    program = "lxterminal"
+    sizes = (SMALL,)
+    patterns = ("half", "quadrant", "sextant")
+    auto_pattern = "sextant"
+
+    def command(self, run, play):
+        write_config(run, "lxterminal/lxterminal.conf", [
+            "[general]", f"fontname=DejaVu Sans Mono {font_size(run, 10, 8)}", "bgcolor=rgb(255,255,255)",
+            "fgcolor=rgb(0,0,0)", "hidescrollbar=true", "hidemenubar=true", "hideclosebutton=true"])
+        return ["env", f"HOME={run.workdir}", f"XDG_CONFIG_HOME={run.workdir}", "NO_AT_BRIDGE=1", "lxterminal",
+                "--no-remote", f"--geometry={run.columns}x{run.rows}", "-t", run.title,
+                f"--command=bash -c {shlex.quote(play)}"]
+
+    screen_text = staticmethod(copied_text)
+
+
+class Konsole(Terminal):
+    """Konsole answers the kitty graphics query, so its pictures in cells need --display=cells."""
+
+    program = "konsole"
+    sizes = (SMALL,)
+    image_capable = True
+    patterns = ("half", "quadrant", "sextant")
+    auto_pattern = "sextant"
+
+    def command(self, run, play):
+        properties = [f"Font=DejaVu Sans Mono,{font_size(run, 10, 8)}", "ColorScheme=BlackOnWhite",
+                      f"TerminalColumns={run.columns}", f"TerminalRows={run.rows}", "TerminalMargin=0",
+                      "ScrollBarPosition=2", "LocalTabTitleFormat=" + run.title, "RemoteTabTitleFormat=" + run.title]
+        options = [argument for pair in (("-p", p) for p in properties) for argument in pair]
+        return ["env", f"HOME={run.workdir}", f"XDG_CONFIG_HOME={run.workdir}", f"XDG_RUNTIME_DIR={run.workdir}",
+                "QT_QPA_PLATFORM=xcb",
+                "dbus-run-session", "--", "konsole", "--nofork", "--separate", "--hide-menubar", "--hide-tabbar",
+                "--notransparency"] + options + ["-e", "bash", "-c", play]
+
+    screen_text = staticmethod(copied_text)
 
 
 def bitmap_font(run):
@@ -231,10 +380,15 @@ def vl_gothic(run):
 
 TERMINALS = [
     Xterm("xterm-bitmap", bitmap_font, patterns=("half", "quadrant")),
-    Xterm("xterm-dejavu", dejavu),
+    Xterm("xterm-dejavu", dejavu, plays_collapse=True),
     Xterm("xterm-cjkwidth", vl_gothic, ["-xrm", "XTerm*cjkWidth: true"]),
     Urxvt("urxvt"),
     TmuxInXterm("tmux-in-xterm"),
     Mlterm("mlterm"),
     Kitty("kitty"),
+    Alacritty("alacritty"),
+    St("st"),
+    Konsole("konsole"),
+    Lxterminal("lxterminal"),
+    Zutty("zutty"),
 ]

@@ -1,11 +1,14 @@
 """What a player must see, checked on a terminal's screenshot and on its screen's text. Pure
 functions: each returns a list of problems in words, empty when the check holds."""
 
+import re
 import unicodedata
 
 # The words of the start-up graphics query: they belong to the terminal, never on the screen.
 PROBE_WORDS = ("Gi=31", "AAAA", "a=q")
 GREETING = "なにかキーを押してね"
+# What the shell prints before the game starts: still at the top of the screen at the greeting.
+TOP_LINES = ("tsubahaki-top-line-1", "tsubahaki-top-line-2")
 MONOLOGUE = (
     "今日も つばを飛ばして車を変色させるバイトか…",
     "Tを押すと何故かつばが飛ぶんだよなー",
@@ -14,6 +17,8 @@ MONOLOGUE = (
     "はぁ…だからなんなんだよ…意味わかんねぇよ…",
     "まず世界観がわからねぇよ……しかし病弱な妹のためだ……",
 )
+CRY = "うわああ！！兄ちゃんもうだめだーーー！！！"  # the collapse's cry, beside the worker
+ELLIPSIS = "…"
 
 # Boxes in the game's own coordinates (left, top, right, bottom; right and bottom excluded).
 FIELD = (100, 100, 800, 600)
@@ -47,6 +52,45 @@ def missing_lines(screen_text, lines=MONOLOGUE):
     """Lines whose whole text is on no single row of the screen (spaces aside: the terminal
     may pad after characters it draws narrower than the picture's glyph)."""
     return [f"the line {line!r} is not whole on any row" for line in lines if not shows(screen_text, line)]
+
+
+def scrolled_away(screen_text, lines=TOP_LINES):
+    """The lines printed before the game, each expected on its own row from the top."""
+    rows = screen_text.split("\n")
+    problems = []
+    for number, line in enumerate(lines):
+        shown = rows[number].strip() if number < len(rows) else ""
+        if shown != line:
+            elsewhere = next((f"row {r}" for r, row in enumerate(rows) if row.strip() == line), "no row")
+            problems.append(f"row {number} shows {shown!r} where {line!r} was printed (it is on {elsewhere}): "
+                            "the screen scrolled before the greeting")
+    return problems
+
+
+def _spaces_after_each_ellipsis(line):
+    """A pattern of the line shown with any padding after its characters: one group for the
+    spaces after each ellipsis."""
+    return "".join(re.escape(ch) + ("( *)" if ch == ELLIPSIS else " *") for ch in line)
+
+
+def gaps_after_ellipsis(screen_text, lines=MONOLOGUE):
+    """Spaces after an ellipsis that the line itself does not have, where the line goes on after
+    it: the terminal draws the ellipsis one cell wide and the text was laid out for two. (At the
+    line's end a gap cannot be told from the picture beside it.)"""
+    rows = ["".join(ch for ch in row if ch not in (FILLER, "\0")) for row in screen_text.split("\n")]
+    problems = []
+    for line in lines:
+        followers = [line[i + 1] if i + 1 < len(line) else None for i, ch in enumerate(line) if ch == ELLIPSIS]
+        pattern = re.compile(_spaces_after_each_ellipsis(line))
+        for row in rows:
+            found = pattern.search(row)
+            if not found:
+                continue
+            gaps = [gap for gap, after in zip(found.groups(), followers) if gap and after not in (None, " ")]
+            if gaps:
+                problems.append(f"{len(gaps)} gap(s) after {ELLIPSIS!r} in {found.group(0)!r}, shown for {line!r}")
+            break
+    return problems
 
 
 def cells_of(row):

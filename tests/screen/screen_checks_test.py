@@ -105,6 +105,55 @@ class WholeLines(unittest.TestCase):
         self.assertIn(screen_checks.MONOLOGUE[3], problems[1])
 
 
+class ScrolledAway(unittest.TestCase):
+    def greeting_screen(self, scrolled):
+        rows = list(screen_checks.TOP_LINES) + [screen_checks.GREETING, ""] + [""] * 20
+        return "\n".join(rows[scrolled:] + [""] * scrolled)
+
+    def test_the_lines_printed_before_the_game_stay_at_the_top(self):
+        self.assertEqual(screen_checks.scrolled_away(self.greeting_screen(0)), [])
+
+    def test_a_screen_scrolled_by_one_or_two_lines_is_found(self):
+        for scrolled, lost in [(1, 2), (2, 2)]:
+            with self.subTest(scrolled=scrolled):
+                problems = screen_checks.scrolled_away(self.greeting_screen(scrolled))
+                self.assertEqual(len(problems), lost)
+                self.assertIn(repr(screen_checks.TOP_LINES[0]), problems[0])
+
+    def test_one_line_scrolled_says_where_the_other_went(self):
+        problems = screen_checks.scrolled_away(self.greeting_screen(1))
+        self.assertIn("it is on row 0", problems[1])
+
+
+class GapAfterEllipsis(unittest.TestCase):
+    def test_lines_drawn_as_written_pass_with_fillers_and_padding_at_their_ends(self):
+        screen = cell_screen([with_fillers(line) + " " for line in screen_checks.MONOLOGUE], 8)
+        self.assertEqual(screen_checks.gaps_after_ellipsis(screen), [])
+
+    def test_a_space_after_each_ellipsis_inside_a_line_is_found(self):
+        padded = [with_fillers(line.replace("…", "… ")) for line in screen_checks.MONOLOGUE]
+        problems = screen_checks.gaps_after_ellipsis(cell_screen(padded, 8))
+        # The first line has its ellipsis only at the end, where a gap cannot be told.
+        self.assertEqual([p.split(" gap")[0] for p in problems], ["2", "3"])
+        self.assertIn(screen_checks.MONOLOGUE[4], problems[0])
+        self.assertIn(screen_checks.MONOLOGUE[5], problems[1])
+
+    def test_a_space_the_line_has_after_its_ellipsis_is_no_gap(self):
+        line = "そうか… そうだよな"
+        self.assertEqual(screen_checks.gaps_after_ellipsis(cell_screen([line], 8), (line,)), [])
+        wider = cell_screen(["そうか…  そうだよな"], 8)
+        self.assertEqual(screen_checks.gaps_after_ellipsis(wider, (line,)), [])
+
+
+class CryWhole(unittest.TestCase):
+    def test_the_cry_on_one_row_passes_and_wrapped_to_the_next_row_fails(self):
+        cry = with_fillers(screen_checks.CRY)
+        whole = cell_screen([" " * 10 + cry], 20)
+        wrapped = cell_screen([cry[:30], cry[30:]], 30)
+        self.assertEqual(screen_checks.missing_lines(whole, (screen_checks.CRY,)), [])
+        self.assertEqual(len(screen_checks.missing_lines(wrapped, (screen_checks.CRY,))), 1)
+
+
 class WorkerCovered(unittest.TestCase):
     def test_text_right_of_the_worker_leaves_him_free(self):
         screen = cell_screen(screen_checks.MONOLOGUE, 25)

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Plays the game in a matrix of real terminals on a virtual X screen (xterm with its bitmap font,
-with DejaVu Sans Mono and with CJK widths, urxvt, tmux inside xterm, mlterm, kitty), each at 80x24
-and 175x63 with the picture in cells in the pattern --cells=auto picks there, and at 80x24 in each
-other pattern the terminal draws whole, and checks what a player sees: the picture drawn in the
-pattern asked for, no seams in a flat area, no word of the start-up probe on the screen or in a
-title, the field's border one straight rectangle, every line of the title's monologue whole, and
-no text over the worker.
+with DejaVu Sans Mono and with CJK widths, urxvt, tmux inside xterm, mlterm and kitty, each at
+80x24 and 175x63; alacritty, st, Konsole, lxterminal (VTE) and zutty at 80x24) with the picture in
+cells in the pattern --cells=auto picks there, and at 80x24 in each other pattern the terminal
+draws whole, and checks what a player sees: the lines printed before the game still at the top
+at the greeting, the picture drawn in the pattern asked for, no seams in a flat area, no word of
+the start-up probe on the screen or in a title, the field's border one straight rectangle, every
+line of the title's monologue whole with no gap after an ellipsis, and no text over the worker.
+A collapse, replayed at 175x63 in xterm and st, must show the worker's cry whole on one row.
 
     terminal_matrix.py GAME [TERMINAL ...]
 
@@ -20,19 +22,20 @@ import time
 
 import picture_checks
 import screen_checks
-from matrix_terminals import SIZES, TERMINALS, Run
+from collapse_replay import write_collapse_replay
+from matrix_terminals import LARGE, TERMINALS, Run
 from rgb_image import load_dark_mask, load_png
 from x_screen import VirtualScreen, wait_for
 
 SKIPPED = 77
-NEEDED_TOOLS = ("Xvfb", "xdotool", "import", "convert", "identify")
+NEEDED_TOOLS = ("Xvfb", "xdotool", "xsel", "import", "convert", "identify")
 
 
 class Player:
     """Plays one run up to the shift, collecting problems as (check, words)."""
 
-    def __init__(self, screen, run):
-        self.screen, self.run, self.problems = screen, run, []
+    def __init__(self, screen, run, window):
+        self.screen, self.run, self.window, self.problems = screen, run, window, []
 
     def note(self, check, found):
         self.problems += [(check, words) for words in found]
@@ -41,7 +44,7 @@ class Player:
         return image.width / self.run.columns, image.height / self.run.rows
 
     def screen_text(self, name):
-        text = self.run.terminal.screen_text(self.run) or ""
+        text = self.run.terminal.screen_text(self.run, self.screen, self.window) or ""
         with open(self.run.path(name), "w", encoding="utf-8") as out:
             out.write(text)
         return text
@@ -76,6 +79,7 @@ class Player:
                                    "of the terminal taken for a key?)" if gone_on else "the greeting never showed"])
             return False
         self.check_probe(window, text, "greeting")
+        self.note("nothing scrolled away", screen_checks.scrolled_away(text))
         return True
 
     def title(self, window):
@@ -91,6 +95,7 @@ class Player:
         self.check_probe(window, text, "title")
         if self.run.display == "cells" or not self.run.terminal.image_capable:
             self.note("lines whole", screen_checks.missing_lines(text))
+            self.note("no gap after the ellipsis", screen_checks.gaps_after_ellipsis(text))
             self.note("cell pattern", screen_checks.wrong_pattern(text, self.run.pattern()))
             field = self.picture_in_cells(shot)
             self.note("worker covered", screen_checks.text_over_worker(text, field))
@@ -138,6 +143,18 @@ class Player:
         self.straight_border(path)
 
 
+    def cry(self):
+        """A replayed collapse, held at the cry's key wait: the cry is one line of text, so it
+        must stand whole on one row, however near the right edge the worker is."""
+        head = screen_checks.CRY[:4]
+        if not wait_for(lambda: head in screen_checks.compact(self.screen_text("cry.txt")), 20):
+            self.note("cry whole", ["the collapse's cry never showed"])
+            return
+        agree = lambda first, second: first == second and first
+        settled = wait_for(lambda: agree(self.screen_text("cry.txt"), self.screen_text("cry.txt")), 5)
+        self.note("cry whole", screen_checks.missing_lines(settled or "", (screen_checks.CRY,)))
+
+
 def play(screen, run, game):
     """The problems of one run, or None when its terminal could not start here."""
     run.terminal.start(run, game, screen.env)
@@ -145,7 +162,10 @@ def play(screen, run, game):
         window = screen.find_window(run.title, 20)
         if window is None:
             return None
-        player = Player(screen, run)
+        player = Player(screen, run, window)
+        if run.replay:
+            player.cry()
+            return player.problems
         whole_picture = run.display == "cells" or not run.terminal.image_capable
         if player.greeting(window) and player.title(window) and whole_picture and hasattr(player, "border"):
             player.shift(window)
@@ -154,24 +174,27 @@ def play(screen, run, game):
         run.terminal.stop(run)
 
 
-def runs_of(terminal, scratch):
-    """Both sizes with the picture in cells in the pattern auto picks, each other pattern the
-    terminal draws whole at 80x24, and one run with the default display for the start-up probe
-    (in a terminal without images the default already draws cells)."""
+def runs_of(terminal, scratch, collapse):
+    """The sizes the terminal plays at (both, or the small one) with the picture in cells in the
+    pattern auto picks, each other pattern the terminal draws whole at 80x24, one run with the
+    default display for the start-up probe (in a terminal without images the default already
+    draws cells), and the replayed collapse at the large size where the terminal plays it."""
     display = "cells" if terminal.image_capable else "auto"
-    plays = [(columns, rows, display, None) for columns, rows in SIZES]
-    plays += [(80, 24, display, pattern) for pattern in terminal.patterns if pattern != terminal.auto_pattern]
+    plays = [(columns, rows, display, None, None) for columns, rows in terminal.sizes]
+    plays += [(80, 24, display, pattern, None) for pattern in terminal.patterns if pattern != terminal.auto_pattern]
     if terminal.image_capable:
-        plays.append((80, 24, "auto", None))
+        plays.append((80, 24, "auto", None, None))
+    if terminal.plays_collapse and collapse:
+        plays.append((*LARGE, display, None, collapse))
     return [Run(terminal, columns, rows, shown,
                 tempfile.mkdtemp(prefix=f"{terminal.name}-{columns}x{rows}-{shown}-{cells or 'auto'}-", dir=scratch),
-                cells) for columns, rows, shown, cells in plays]
+                cells, replay) for columns, rows, shown, cells, replay in plays]
 
 
-def play_terminal(screen, terminal, game, scratch):
+def play_terminal(screen, terminal, game, scratch, collapse):
     """Every run of one terminal; None when the terminal cannot run here."""
     failed = False
-    for run in runs_of(terminal, scratch):
+    for run in runs_of(terminal, scratch, collapse):
         problems = play(screen, run, game)
         if problems is None:
             print(f"SKIP {terminal.name}: no window appeared, so it cannot run here")
@@ -204,9 +227,14 @@ def main():
         return SKIPPED
     scratch = tempfile.mkdtemp(prefix="tsubahaki-matrix-")
     print(f"scratch directory: {scratch}")
+    collapse = os.path.join(scratch, "collapse.rep")
+    results = []
+    if not write_collapse_replay(game, collapse):
+        print(f"FAIL collapse: the worker at the road's edge never collapsed in a replay (the last: {collapse})")
+        collapse, results = None, [False]
     screen = VirtualScreen()
     try:
-        results = [play_terminal(screen, terminal, game, scratch) for terminal in terminals]
+        results += [play_terminal(screen, terminal, game, scratch, collapse) for terminal in terminals]
     finally:
         screen.close()
     if False in results:

@@ -66,6 +66,31 @@ class VirtualScreen:
         self.run("xdotool", "windowfocus", "--sync", window)
         self.run("xdotool", "type", "--delay", "30", keys)
 
+    def window_size(self, window):
+        shell = self.run("xdotool", "getwindowgeometry", "--shell", window)
+        found = dict(line.split("=", 1) for line in shell.split("\n") if "=" in line)
+        return int(found["WIDTH"]), int(found["HEIGHT"])
+
+    def selected_text(self, window, timeout=5):
+        """The window's text as a player copies it: dragged over with the mouse from its bottom-right
+        corner to its top-left one (past any toolbar above the cells, where a drag would start
+        nothing), then read from the PRIMARY selection. The selection is
+        emptied first, so what is read is this drag's, and the click after it takes the
+        highlight off the screen again. Only for a program that asks for no mouse reports."""
+        width, height = self.window_size(window)
+        self.run("xsel", "--primary", "--clear")
+        corner = (str(width - 2), str(height - 2))
+        self.run("xdotool", "mousemove", "--window", window, "--sync", *corner, "mousedown", "1")
+        self.run("xdotool", "mousemove", "--window", window, "--sync", str(width // 2), str(height // 2))
+        self.run("xdotool", "mousemove", "--window", window, "--sync", "1", "1", "mouseup", "1")
+        text = wait_for(lambda: self._primary(), timeout)
+        self.run("xdotool", "click", "1")
+        return text
+
+    def _primary(self):
+        done = subprocess.run(["xsel", "--primary", "--output"], env=self.env, capture_output=True)
+        return done.stdout.decode("utf-8", "replace") if done.returncode == 0 else None
+
     def screenshot(self, window, path):
         subprocess.run(["import", "-window", window, path], env=self.env, check=True, capture_output=True)
         return path
