@@ -153,7 +153,9 @@ std::string refusal(int found, int code, std::string_view given) {
     return "unknown option: -" + std::string(1, static_cast<char>(code));
 }
 
-bool given(const std::vector<int>& codes, int code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+bool given(const std::vector<int>& codes, int code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
 
 // --scores shows the table and plays nothing: of a run's options only --ranking, which names the
 // table, goes with it. The first other one given is named.
