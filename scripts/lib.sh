@@ -13,6 +13,8 @@ PACKAGES=(
   libpng-dev zlib1g-dev unifont
   clang libclang-rt-14-dev
   python3 tmux
+  # the locale sources a test makes a Shift_JIS locale from
+  locales
   # real terminals on a virtual screen, for the pictures they show
   xvfb xterm xfonts-base mlterm kitty xdotool imagemagick
   rxvt-unicode fonts-dejavu-core fonts-vlgothic

@@ -15,6 +15,7 @@ enum class DisplayChoice { Auto, Kitty, Sixel, Cells, None };
 struct Options {
     bool help = false;
     bool version = false;
+    bool scores = false;  // show the ranking table and play nothing
     DisplayChoice display = DisplayChoice::Auto;
     // The cell picture's pattern when asked for; none: the one the terminal is known to draw best.
     // Unused when the picture is not cells.
@@ -31,6 +32,10 @@ struct Options {
 // The options the arguments give; nothing, with one line in error saying what was wrong, when
 // they are not understood.
 std::optional<Options> parseOptions(std::span<const std::string_view> arguments, std::string& error);
+
+// What the player is told of arguments that are not understood: error, then where to learn
+// more, two lines in all, so a typo's message stays on the screen.
+std::string refusalText(std::string_view error);
 
 std::string usageText();
 std::string versionText();

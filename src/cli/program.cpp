@@ -6,29 +6,26 @@
 #include <ctime>
 #include <iostream>
 
+#include "cli/cannot_open.h"
 #include "cli/group_right.h"
 #include "cli/options.h"
 #include "cli/ranking_start.h"
 #include "cli/run_files.h"
+#include "cli/scores.h"
 #include "cli/terminal_platform.h"
-#include "ranking/ranking_phase.h"
-#include "ranking/shown_text.h"
-#include "terminal/console_stream.h"
-#include "text/text_codec.h"
+#include "io/full_write.h"
 
 namespace tsubahaki::cli {
 namespace {
 
 std::uint32_t calendarSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
-// The opening line and the message, in the terminal's encoding, before anything else is shown.
-void sayCannotOpen(const std::string& path) {
-    const text::TerminalEncoding encoding = text::terminalEncodingFromLocale();
-    terminal::ConsoleStreamBuffer outBuffer(STDOUT_FILENO, encoding);
-    terminal::ConsoleStreamBuffer errBuffer(STDERR_FILENO, encoding);
-    std::ostream out(&outBuffer);
-    std::ostream err(&errBuffer);
-    ranking::tellCannotOpen(ranking::shownFileName(path, encoding), out, err);
+// The help or the version on standard output; a failed write (a full disk, a broken device) is said
+// and fails the program, or a script would take the silence for the text.
+int answer(std::string_view text, std::string_view what) {
+    if (io::writeAll(STDOUT_FILENO, text)) return 0;
+    std::cerr << "tsubahaki: cannot write the " << what << " to standard output\n";
+    return 2;
 }
 
 // One run, its ranking file opened or left alone as the run needs.
@@ -71,17 +68,12 @@ int runProgram(std::span<const std::string_view> arguments) {
     }
     std::setlocale(LC_CTYPE, "");
     if (!options) {
-        std::cerr << "tsubahaki: " << error << "\n" << usageText();
+        std::cerr << refusalText(error);
         return 2;
     }
-    if (options->help) {
-        std::cout << usageText();
-        return 0;
-    }
-    if (options->version) {
-        std::cout << versionText();
-        return 0;
-    }
+    if (options->help) return answer(usageText(), "help");
+    if (options->version) return answer(versionText(), "version");
+    if (options->scores) return showScores(ranking);
     return playRun(*options, ranking);
 }
 

@@ -26,7 +26,7 @@ struct RankingChoice {
 };
 
 // Nothing for a run that never reaches the ranking: a replay leaves it alone, and --help and
-// --version play no run.
+// --version play no run. --scores reaches the table a run would, the same way, and only reads it.
 std::optional<RankingChoice> rankingChoiceFor(const Options& options, std::string_view buildPath,
                                               bool holdsGroupRight);
 

@@ -9,7 +9,7 @@ namespace tsubahaki::cli {
 RankingStart openWhileGroupHeld(std::optional<RankingChoice> choice) {
     RankingStart start{std::move(choice), std::nullopt};
     if (start.choice && start.choice->withGroupRight) {
-        start.file = ranking::openRankingFile(start.choice->path, ranking::RankingAccess::SharedGroup);
+        start.file = ranking::openRankingFile(start.choice->path, ranking::RankingAccess::SharedGroup, start.missing);
     }
     return start;
 }
@@ -18,6 +18,14 @@ bool openWithOwnRights(RankingStart& start) {
     if (!start.choice) return true;
     if (!start.choice->withGroupRight) start.file = ranking::openRankingFile(start.choice->path);
     return start.file.has_value();
+}
+
+bool openToLook(RankingStart& start) {
+    if (!start.choice) return true;
+    if (!start.choice->withGroupRight) {
+        start.file = ranking::openRankingFile(start.choice->path, ranking::RankingAccess::Look, start.missing);
+    }
+    return start.file || start.missing;
 }
 
 }  // namespace tsubahaki::cli

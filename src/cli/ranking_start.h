@@ -14,6 +14,7 @@ namespace tsubahaki::cli {
 struct RankingStart {
     std::optional<RankingChoice> choice;       // none: the run never reaches the ranking
     std::optional<ranking::RankingFile> file;  // none: not opened (yet), or it cannot be
+    bool missing = false;                      // nothing was opened because nothing is there
 };
 
 // While a setgid install still holds its group: the shared table opened with that right when
@@ -24,5 +25,9 @@ RankingStart openWhileGroupHeld(std::optional<RankingChoice> choice);
 // opened, or refused, with the group right. False when the run will reach the ranking without a
 // file to keep the table in.
 bool openWithOwnRights(RankingStart& start);
+
+// For showing the table once the group is given up: as openWithOwnRights, but a missing file is
+// left missing rather than made. False when there is a file and it cannot be opened.
+bool openToLook(RankingStart& start);
 
 }  // namespace tsubahaki::cli

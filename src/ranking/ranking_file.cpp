@@ -29,14 +29,21 @@ bool clearNonBlocking(int fd) {
 // at the end of the path.
 int openFlags(RankingAccess access) {
     const int always = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    return access == RankingAccess::Own ? always | O_CREAT : always | O_NOFOLLOW;
+    switch (access) {
+        case RankingAccess::Own: return always | O_CREAT;
+        case RankingAccess::Look: return always;
+        case RankingAccess::SharedGroup: return always | O_NOFOLLOW;
+    }
+    return always | O_NOFOLLOW;
 }
 
 // Only a regular file keeps a table: a FIFO would swallow it, a device such as /dev/full would
 // lose it, and a terminal would show it. What was opened is checked, not the name, so nothing put
-// in the name's place meanwhile slips past. -1 when refused.
-io::FileDescriptor openRegularFile(const std::string& path, RankingAccess access) {
+// in the name's place meanwhile slips past. -1 when refused; missing tells whether the open found
+// nothing at path.
+io::FileDescriptor openRegularFile(const std::string& path, RankingAccess access, bool& missing) {
     io::FileDescriptor fd(::open(path.c_str(), openFlags(access), 0666));
+    missing = !fd && errno == ENOENT;
     if (fd && isRegularFile(fd.get()) && clearNonBlocking(fd.get())) return fd;
     return {};
 }
@@ -52,7 +59,12 @@ int allocate(int fd, off_t length) {
 }  // namespace
 
 std::optional<RankingFile> RankingFile::open(const std::string& path, RankingAccess access) {
-    io::FileDescriptor fd = openRegularFile(path, access);
+    bool missing = false;
+    return open(path, access, missing);
+}
+
+std::optional<RankingFile> RankingFile::open(const std::string& path, RankingAccess access, bool& missing) {
+    io::FileDescriptor fd = openRegularFile(path, access, missing);
     if (!fd) return std::nullopt;
     return RankingFile(std::move(fd));
 }

@@ -17,6 +17,10 @@ enum class RankingAccess {
     // The player's own: a missing file is made (0666 less the umask), and a symbolic link to a
     // regular file is followed, so players may share a table through links.
     Own,
+    // The player's own, only to show the table: as Own, but a missing file is not made, since
+    // there is nothing in it to show. Still opened for writing too, so that it takes the lock runs
+    // take, and is refused where a run would be.
+    Look,
     // A group right a setgid install holds only to open its shared table, and drops right after.
     // The table must be there already: a file made now would belong to whoever played first, who
     // could then rewrite it or shut the others out. And the path's last part must be no link, so
@@ -36,6 +40,9 @@ public:
     // and opening locks nothing. Anything but a regular file (a directory, a FIFO, a device), also
     // through a symbolic link, is refused. Nothing when it cannot be opened.
     static std::optional<RankingFile> open(const std::string& path, RankingAccess access = RankingAccess::Own);
+    // The same, and when nothing is opened, whether that is because nothing is at path (missing:
+    // nothing there, or a link to nothing) rather than something that is refused.
+    static std::optional<RankingFile> open(const std::string& path, RankingAccess access, bool& missing);
 
     void close();
 

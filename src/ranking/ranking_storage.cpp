@@ -6,7 +6,6 @@
 namespace tsubahaki::ranking {
 namespace {
 
-
 using TableBytes = std::array<unsigned char, RANKING_FILE_SIZE>;
 
 std::size_t recordOffset(std::size_t place) { return place * RECORD_SIZE; }
@@ -15,6 +14,10 @@ std::size_t recordOffset(std::size_t place) { return place * RECORD_SIZE; }
 
 std::optional<RankingFile> openRankingFile(const std::string& path, RankingAccess access) {
     return RankingFile::open(path, access);
+}
+
+std::optional<RankingFile> openRankingFile(const std::string& path, RankingAccess access, bool& missing) {
+    return RankingFile::open(path, access, missing);
 }
 
 RankingTable loadRanking(RankingFile& file) {

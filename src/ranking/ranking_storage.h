@@ -12,6 +12,8 @@ namespace tsubahaki::ranking {
 // cannot be opened, and the file is then left as it was. Nothing is said: the phase tells the
 // player.
 std::optional<RankingFile> openRankingFile(const std::string& path, RankingAccess access = RankingAccess::Own);
+// The same, telling a file that is not there (missing) from one that is refused.
+std::optional<RankingFile> openRankingFile(const std::string& path, RankingAccess access, bool& missing);
 
 // The table as stored: record j is bytes j x 24 to j x 24 + 23, bytes past the end of the file
 // count as zero. Nothing is checked, sorted or repaired.

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "text/terminal_columns.h"
+#include "text/utf8.h"
+
 namespace tsubahaki::cli {
 namespace {
 
@@ -149,7 +152,15 @@ TEST(OptionsTest, EachRefusalSaysWhatWasWrong) {
         {{"--nope=3"}, "unknown option: --nope"},
         {{"-x"}, "unknown option: -x"},
         {{"-hx"}, "unknown option: -x"},
-        {{"--recorder=x"}, "unknown option: --recorder"},
+        {{"--recorder=x"}, "unknown option: --recorder (did you mean --record?)"},
+        {{"--dispaly=cells"}, "unknown option: --dispaly (did you mean --display?)"},
+        {{"--replya", "r"}, "unknown option: --replya (did you mean --replay?)"},
+        {{"--frobnicate"}, "unknown option: --frobnicate"},
+        // getopt_long takes the start of one name for the option; the start of several is refused.
+        {{"--re", "x"}, "--re is ambiguous: --record, --replay"},
+        {{"--re=x"}, "--re is ambiguous: --record, --replay"},
+        {{"--s"}, "--s is ambiguous: --snapshot, --speed, --scores"},
+        {{"--scores=1"}, "--scores takes no value"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--version=2"}, "--version takes no value"},
         {{"--replay", "r", "--follow=yes"}, "--follow takes no value"},
@@ -195,8 +206,40 @@ TEST(OptionsTest, TheUsageListsEveryOptionAndBothWaysToAskForHelp) {
     const std::string usage = usageText();
     for (const std::string_view listed : {"-h, --help", "--version", "--display", "--cells=auto|half|quadrant|sextant",
                                           "--snapshot", "--record", "--replay", "--speed", "--follow", "--animation",
-                                          "--ranking FILE"}) {
+                                          "--ranking FILE", "--scores"}) {
         EXPECT_NE(usage.find(listed), std::string::npos) << listed;
+    }
+}
+
+// The columns a line takes in the terminal, its characters read as UTF-8.
+std::size_t columnsOf(std::string_view line) {
+    std::size_t columns = 0;
+    while (!line.empty()) {
+        const text::Utf8Sequence character = text::decodeUtf8(line);
+        columns += character.status == text::Utf8Status::Valid ? text::terminalColumns(character.codePoint) : 1;
+        line.remove_prefix(character.length);
+    }
+    return columns;
+}
+
+TEST(OptionsTest, EveryLineOfTheUsageFitsAnEightyColumnTerminal) {
+    const std::string usage = usageText();
+    ASSERT_TRUE(usage.ends_with('\n'));
+    std::size_t start = 0;
+    for (std::size_t end = usage.find('\n'); end != std::string::npos; end = usage.find('\n', start)) {
+        const std::string_view line = std::string_view(usage).substr(start, end - start);
+        EXPECT_LE(columnsOf(line), 80u) << line;
+        start = end + 1;
+    }
+}
+
+// A refusal is the reason and where to read more, so that the reason is still on the screen when
+// the player looks.
+TEST(OptionsTest, ARefusalIsTheReasonThenOneLinePointingToTheHelp) {
+    for (const auto& arguments : std::vector<std::vector<std::string_view>>{{"--dispaly=cells"}, {"--re", "x"}}) {
+        const std::string error = parse(arguments).error;
+        ASSERT_FALSE(error.empty()) << joined(arguments);
+        EXPECT_EQ(refusalText(error), "tsubahaki: " + error + "\nTry 'tsubahaki --help' for more information.\n");
     }
 }
 
@@ -212,6 +255,34 @@ TEST(OptionsTest, OptionsThatCannotGoTogetherAreErrors) {
     EXPECT_EQ(parse({"--follow"}).error, "--follow only follows a --replay");
     EXPECT_EQ(parse({"--record", "a.rep", "--follow"}).error, "--follow only follows a --replay");
     EXPECT_EQ(parse({"--record", "a.rep", "--animation", "a.png", "--snapshot", "s.png"}).error, "");
+}
+
+// --scores shows a table and plays nothing: only the option naming the table goes with it.
+TEST(OptionsTest, ScoresTakesTheRankingFileAndNoOptionOfARun) {
+    EXPECT_TRUE(parse({"--scores"}).options.scores);
+    EXPECT_FALSE(parse({}).options.scores);
+    const ParsedOptions named = parse({"--scores", "--ranking", "mine.dat"});
+    EXPECT_EQ(named.error, "");
+    EXPECT_TRUE(named.options.scores);
+    EXPECT_EQ(named.options.rankingPath, "mine.dat");
+    EXPECT_EQ(parse({"--ranking=mine.dat", "--sc"}).error, "") << "the start of its name, as any option";
+    EXPECT_TRUE(parse({"--scores", "--help"}).options.help) << "asking for help is never wrong";
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--scores", "--display=none"}, "--display cannot be used with --scores"},
+        {{"--cells", "half", "--scores"}, "--cells cannot be used with --scores"},
+        {{"--scores", "--snapshot", "s.png"}, "--snapshot cannot be used with --scores"},
+        {{"--scores", "--record", "a.rep"}, "--record cannot be used with --scores"},
+        {{"--replay", "a.rep", "--scores"}, "--replay cannot be used with --scores"},
+        {{"--scores", "--replay", "a.rep", "--speed", "2"}, "--replay cannot be used with --scores"},
+        {{"--scores", "--replay", "a.rep", "--follow"}, "--replay cannot be used with --scores"},
+        {{"--scores", "--animation", "a.png"}, "--animation cannot be used with --scores"},
+        {{"--scores", "play"}, "unexpected argument: play"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.arguments).error, c.error) << joined(c.arguments);
 }
 
 }  // namespace

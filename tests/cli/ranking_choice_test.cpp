@@ -52,6 +52,22 @@ TEST(RankingChoiceTest, ARunTakesTheOptionsFileElseTheBuildsAndOnlyTheBuildsAbso
     }
 }
 
+// The table shown is the one a run would keep its result in, reached with the same right.
+TEST(RankingChoiceTest, ScoresLookAtTheFileARunWouldUseOpenedTheSameWay) {
+    const std::string shared = "/var/games/tsubahaki/quelp.dat";
+    for (const bool groupHeld : {false, true}) {
+        for (const auto& arguments : std::vector<std::vector<std::string_view>>{{}, {"--ranking", "mine.dat"}}) {
+            std::vector<std::string_view> withScores = arguments;
+            withScores.emplace_back("--scores");
+            const std::optional<RankingChoice> run = rankingChoiceFor(parsed(arguments), shared, groupHeld);
+            const std::optional<RankingChoice> scores = rankingChoiceFor(parsed(withScores), shared, groupHeld);
+            ASSERT_TRUE(run && scores);
+            EXPECT_EQ(scores->path, run->path);
+            EXPECT_EQ(scores->withGroupRight, run->withGroupRight);
+        }
+    }
+}
+
 TEST(RankingChoiceTest, RunsThatNeverReachTheRankingOpenNoFile) {
     const std::vector<std::vector<std::string_view>> runs = {
         {"--replay", "run.rep"}, {"--replay", "run.rep", "--ranking", "t.dat"}, {"--help"}, {"--version"}};

@@ -147,11 +147,11 @@ TEST(ConsoleE2eTest, OptionsAnswerWithoutPlaying) {
     EXPECT_NE(help.output.find("Usage: tsubahaki"), std::string::npos);
     const PlainRun unknown = runWithoutTerminal({"--frobnicate"});
     EXPECT_EQ(WEXITSTATUS(unknown.status), 2);
-    EXPECT_NE(unknown.output.find("Usage: tsubahaki"), std::string::npos);
-    EXPECT_EQ(unknown.output.find(GREETING), std::string::npos);
+    EXPECT_EQ(unknown.output, "tsubahaki: unknown option: --frobnicate\nTry 'tsubahaki --help' for more information.\n");
     const PlainRun operand = runWithoutTerminal({"--display", "none", "--", "play"});
     EXPECT_EQ(WEXITSTATUS(operand.status), 2);
-    EXPECT_EQ(operand.output.rfind("tsubahaki: unexpected argument: play\nUsage: tsubahaki", 0), 0u) << operand.output;
+    EXPECT_EQ(operand.output.rfind("tsubahaki: unexpected argument: play\nTry 'tsubahaki --help'", 0), 0u)
+        << operand.output;
     const PlainRun shortHelp = runWithoutTerminal({"-h"});
     EXPECT_EQ(WEXITSTATUS(shortHelp.status), 0);
     EXPECT_EQ(shortHelp.output.rfind("Usage: tsubahaki", 0), 0u) << shortHelp.output;

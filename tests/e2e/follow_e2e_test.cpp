@@ -130,7 +130,7 @@ TEST_F(FollowE2eTest, AWatcherWaitingForAKeyRedrawsOnlyWhenItsWindowChanges) {
 TEST_F(FollowE2eTest, FollowWithoutAReplayIsAWrongOption) {
     const PlainRun run = runWithoutTerminal({"--follow"});
     EXPECT_TRUE(exitedWith(run.status, 2)) << run.output;
-    EXPECT_EQ(run.output.rfind("tsubahaki: --follow only follows a --replay\nUsage: tsubahaki", 0), 0u) << run.output;
+    EXPECT_EQ(run.output, "tsubahaki: --follow only follows a --replay\nTry 'tsubahaki --help' for more information.\n");
 }
 
 }  // namespace

@@ -74,6 +74,13 @@ bool limitDescriptors(const RunOptions& options) {
 
 std::string programOf(const RunOptions& options) { return options.program.empty() ? gameBinary() : options.program; }
 
+// In the child: fd written to path instead, when one is given. False when it cannot be opened.
+bool redirect(int fd, const std::string& path) {
+    if (path.empty()) return true;
+    const int opened = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return opened >= 0 && ::dup2(opened, fd) == fd;
+}
+
 }  // namespace
 
 std::string fileBytes(const std::string& path) {
@@ -288,6 +295,7 @@ PlainRun runPlain(const RunOptions& options) {
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
+        if (!redirect(STDOUT_FILENO, options.stdoutFile) || !redirect(STDERR_FILENO, options.stderrFile)) _exit(125);
         std::vector<std::string> args = {programOf(options)};
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
         std::vector<std::string> env = options.environment;

@@ -35,6 +35,10 @@ struct RunOptions {
     std::string workingDirectory;  // empty: a fresh directory of the process's own
     std::optional<std::string> stdinText;  // standard input from a pipe holding this, not the terminal
     std::string stdinFile;                 // standard input opened from this file (/dev/zero), when given
+    // Without a terminal (runPlain): standard output, or standard error, written to this file
+    // (made, or /dev/full) instead of going with the other into the run's output.
+    std::string stdoutFile;
+    std::string stderrFile;
     unsigned short columns = 100;
     unsigned short rows = 40;
     // Keeps the terminal open from this side too, so what is still queued for reading there can

@@ -296,5 +296,41 @@ TEST(RankingFileTest, TheSharedTableOpensOnlyAsTheRegularFileItselfAndIsNeverMad
     }
 }
 
+// Looking at the table makes nothing: a file that is not there is told apart from one refused.
+TEST(RankingFileTest, LookingOpensWhatARunWouldAndMakesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        bool opens;
+        bool missing;
+    };
+    const auto fifo = [](const std::string& path) { ::mkfifo(path.c_str(), 0666); };
+    const auto nothing = [](const std::string&) {};
+    const Case cases[] = {
+        {"a regular file", regular, true, false},
+        {"a link to a regular file", linkToRegular, true, false},
+        {"no file", nothing, false, true},
+        {"a link to a missing file", linkToMissing, false, true},
+        {"a directory", directory, false, false},
+        {"a FIFO", fifo, false, false},
+    };
+    for (const Case& c : cases) {
+        TempDirectory dir;
+        const std::string path = dir.file("quelp.dat");
+        c.make(path);
+        const auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.path()), {}); };
+        const auto before = entries();
+        bool missing = !c.missing;
+        const std::optional<RankingFile> file = openRankingFile(path, RankingAccess::Look, missing);
+        EXPECT_EQ(file.has_value(), c.opens) << c.what;
+        EXPECT_EQ(missing, c.missing) << c.what;
+        EXPECT_EQ(entries(), before) << "nothing made: " << c.what;
+        EXPECT_FALSE(std::filesystem::exists(path + ".new")) << "no link followed to a new file: " << c.what;
+        if (file) {
+            EXPECT_EQ(::fcntl(file->descriptor(), F_GETFL) & O_ACCMODE, O_RDWR) << "to take a run's lock";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tsubahaki::ranking

@@ -306,6 +306,29 @@ TEST_F(SetgidTest, ARankingFileThePlayerNamesIsTheirsAlone) {
     EXPECT_EQ(stateOf(SHARED).bytes, "") << "the shared table untouched";
 }
 
+// --scores shows the shared table through the group right as a run reaches it, and changes
+// nothing; with --ranking it opens a file as the player only, as a run does.
+TEST_F(SetgidTest, ThePlayerSeesTheSharedTableAndNoOtherFileOfTheGroup) {
+    std::string table = std::string("shared1") + std::string(13, '\0') + std::string("\xbc\x02\0\0", 4);
+    table.resize(120, '\0');
+    ASSERT_TRUE(make(SHARED, 0664, 0, GAME_GROUP, &table));
+    const FileState shared = stateOf(SHARED);
+    const PlainRun scores = runPlain(asPlayer({"--scores"}));
+    EXPECT_TRUE(exitedWith(scores.status, 0)) << scores.status << " " << scores.output;
+    EXPECT_NE(scores.output.find("   1|           shared1|   700\n"), std::string::npos) << scores.output;
+    EXPECT_EQ(scores.output.find("ファイル"), std::string::npos) << "no opening line: " << scores.output;
+    EXPECT_TRUE(unchanged(shared, stateOf(SHARED)));
+    for (const std::string& other : {VICTIM, PRIVATE_REPLAY, OTHER + "/new.dat"}) {
+        const FileState before = stateOf(other);
+        const PlainRun refused = runPlain(asPlayer({"--scores", "--ranking", other}));
+        EXPECT_TRUE(exitedWith(refused.status, other == OTHER + "/new.dat" ? 0 : 1)) << other << " " << refused.output;
+        EXPECT_EQ(refused.output.find("the group's own bytes"), std::string::npos) << other;
+        EXPECT_TRUE(unchanged(before, stateOf(other))) << other;
+    }
+    EXPECT_EQ(namesIn(OTHER), (std::set<std::string>{"victim.dat", "private.rep"})) << "nothing made there";
+    EXPECT_EQ(namesIn(HOME), std::set<std::string>{}) << "nothing made where the player looks";
+}
+
 // Everything the group may write besides the table, and a file only it may read, named by the
 // player in every option that opens a file: each run is refused before its greeting, and nothing
 // of the install changes.

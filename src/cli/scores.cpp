@@ -1,0 +1,45 @@
+#include "cli/scores.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <optional>
+
+#include "cli/cannot_open.h"
+#include "ranking/ranking_look.h"
+#include "ranking/table_printer.h"
+#include "terminal/console_stream.h"
+#include "text/text_codec.h"
+
+namespace tsubahaki::cli {
+namespace {
+
+// The table on standard output; false when it could not all be written.
+bool printTable(const ranking::RankingTable& table) {
+    terminal::ConsoleStreamBuffer buffer(STDOUT_FILENO, text::terminalEncodingFromLocale());
+    std::ostream out(&buffer);
+    ranking::printRankingTable(table, out);
+    return static_cast<bool>(out.flush());
+}
+
+// What the file holds; five empty places when nothing is there, as a run would start from.
+std::optional<ranking::RankingTable> tableOf(RankingStart& ranking) {
+    if (!ranking.file) return ranking::RankingTable{};
+    return ranking::lookAtRanking(*ranking.file);
+}
+
+}  // namespace
+
+int showScores(RankingStart& ranking) {
+    const std::optional<ranking::RankingTable> table =
+        openToLook(ranking) ? tableOf(ranking) : std::nullopt;
+    if (!table) {
+        sayCannotOpen(ranking.choice->path);
+        return 1;
+    }
+    if (printTable(*table)) return 0;
+    std::cerr << "tsubahaki: cannot write the ranking table to standard output\n";
+    return 2;
+}
+
+}  // namespace tsubahaki::cli
