@@ -14,6 +14,7 @@
 #include "east_asian_width.h"
 #include "shift_scene.h"
 #include "terminal_screen.h"
+#include "text/text_codec.h"
 #include "text/utf8.h"
 
 namespace tsubahaki::display {
@@ -133,6 +134,62 @@ TEST(AmbiguousWidthTest, TextsMoveTheCursorAsTheTerminalDoesInBothModes) {
         // Where the characters are two wide everywhere, there is nothing to clear first.
         if (ambiguous == text::AmbiguousWidth::Wide) {
             EXPECT_EQ(bytes.find("  \x1b[2D"), std::string::npos);
+        }
+    }
+}
+
+// The UTF-8 of a text cell's code-page-932 character.
+std::string characterOf(const Cell& cell) {
+    std::string cp932;
+    if (cell.code > 0xFF) cp932.push_back(static_cast<char>(cell.code >> 8));
+    cp932.push_back(static_cast<char>(cell.code & 0xFF));
+    return text::cp932ToUtf8(cp932);
+}
+
+// Every text cell of the frame shows its character on the screen, a wide one's tail its right
+// half, a picture cell no character; nothing is broken.
+void expectScreenShows(const CellFrame& frame, const TerminalScreen& screen) {
+    int wrong = 0;
+    for (int r = 0; r < frame.rows(); ++r) {
+        for (int c = 0; c < frame.columns(); ++c) {
+            const Cell& cell = frame.at(c, r);
+            std::string expected;
+            if (cell.kind == CellKind::Text || cell.kind == CellKind::WideText) expected = characterOf(cell);
+            const bool picture = cell.kind == CellKind::Picture || cell.kind == CellKind::Blank;
+            const std::string shown = picture ? screen.look(c, r).glyph : screen.glyph(c, r);
+            if (shown == expected || (cell.kind == CellKind::Blank && shown == " ")) continue;
+            if (++wrong <= 3) ADD_FAILURE() << "at " << c << "," << r << ": " << shown << " for " << expected;
+        }
+    }
+}
+
+// Texts of ambiguous characters among wide and narrow ones, drawn in the middle of the picture
+// and near its right side (where their block moves left to end inside the terminal), go out in
+// UTF-8 or in Shift_JIS to a terminal that draws ambiguous characters as it measured: each
+// character stands where the frame has it, with no cell cleared around it.
+TEST(AmbiguousWidthTest, TextsTakeTheMeasuredWidthSoNothingIsOverdrawnOrLeftAsAGap) {
+    const char* const texts[] = {"今日は車を変色させるバイトか…", "はぁ…だからなんなんだよ…意味", "よ……しかし病弱な",
+                                 "×○※αЯ─①Ⅲ→♪", "工場ｱｲA…B"};
+    for (const text::TerminalEncoding encoding : {text::TerminalEncoding::Utf8, text::TerminalEncoding::Cp932}) {
+        for (const text::AmbiguousWidth ambiguous : {text::AmbiguousWidth::Narrow, text::AmbiguousWidth::Wide}) {
+            SCOPED_TRACE(std::string(encoding == text::TerminalEncoding::Utf8 ? "UTF-8, " : "Shift_JIS, ") +
+                         (ambiguous == text::AmbiguousWidth::Wide ? "wide" : "narrow"));
+            draw::RasterSurface raster;
+            raster.rectangle(100, 100, 800, 600);
+            for (int i = 0; i < 5; ++i) {
+                raster.textOutA(300, 300 + 20 * i, text::utf8ToCp932(texts[i]));
+                raster.textOutA(780, 150 + 20 * i, text::utf8ToCp932(texts[4 - i]));
+            }
+            const CellFrame frame = renderPicture(raster, pictureSizeFor(80, 24), CellFitter(CellPattern::Half, ambiguous));
+            FrameEncoder encoder(ColourMode::TrueColour, encoding, ambiguous);
+            const std::string bytes = encoder.encode(nullptr, frame);
+            EXPECT_EQ(bytes.find("  \x1b[2D"), std::string::npos) << "no character needs its cells cleared first";
+            TerminalScreen screen(frame.columns(), frame.rows() + 1, frame.rows(), ambiguous);
+            // A Shift_JIS terminal decodes the bytes and draws the characters as a UTF-8 one does.
+            screen.feed(encoding == text::TerminalEncoding::Utf8 ? bytes : text::cp932ToUtf8(bytes));
+            expectScreenShows(frame, screen);
+            EXPECT_EQ(screen.cursorRow(), frame.rows());
+            EXPECT_EQ(screen.cursorColumn(), 0);
         }
     }
 }

@@ -3,6 +3,9 @@
 #include "display/fake_terminal.h"
 #include "display/game_pictures.h"
 #include "display/shift_scene.h"
+#include "display/terminal_screen.h"
+#include "text/text_codec.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +285,53 @@ TEST(CellDisplayShiftTest, EveryFrameIsTheDifferenceOfTwoWholeRenders) {
                 ASSERT_EQ(output.received, expected);
             }
         }
+    }
+}
+
+// The title's fifth line, "はぁ…だからなんなんだよ…意味わかんねぇよ…", on a terminal that draws "…" one
+// column wide or two, as measured at start-up: every character stands right after the one
+// before, in UTF-8 and in Shift_JIS alike.
+TEST(CellDisplayTextTest, AmbiguousCharactersTakeTheMeasuredWidthWithNoGapAfterThem) {
+    struct Case {
+        text::TerminalEncoding encoding;
+        text::AmbiguousWidth ambiguous;
+        int ellipsisColumns;
+    };
+    const Case cases[] = {{text::TerminalEncoding::Utf8, text::AmbiguousWidth::Narrow, 1},
+                          {text::TerminalEncoding::Utf8, text::AmbiguousWidth::Wide, 2},
+                          {text::TerminalEncoding::Cp932, text::AmbiguousWidth::Narrow, 1},
+                          {text::TerminalEncoding::Cp932, text::AmbiguousWidth::Wide, 2}};
+    const std::string_view line = "はぁ…だからなんなんだよ…意味わかんねぇよ…";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.encoding)) + ", … " + std::to_string(c.ellipsisColumns) + " wide");
+        const testing::GamePicture picture(testing::GamePicture::Scene::TitleAtKeyWait, 200, 350);
+        FakeTerminal output;
+        RecordedChanges changes;
+        const CellGeometry window{80, 24};
+        CellDisplay display(picture.raster, changes, output, ColourMode::TrueColour, c.encoding, c.ambiguous,
+                            CellPattern::Half, [window] { return window; });
+        display.present(timing::Wait::Key, {});
+        // The picture's bytes, after the lines it reserves; a Shift_JIS terminal decodes them.
+        const std::string frame = output.received.substr(output.received.find("\x1b[?2026h"));
+        EXPECT_EQ(frame.find("  \x1b[2D"), std::string::npos) << "no cells cleared around a character";
+        testing::TerminalScreen screen(80, 24, 23, c.ambiguous);
+        screen.feed(c.encoding == text::TerminalEncoding::Utf8 ? frame : text::cp932ToUtf8(frame));
+        const int under = (300 - PICTURE_REGION.left) * pictureSizeFor(80, 24).columns / PICTURE_REGION.width();
+        int row = 0;
+        while (row < 23 && !(screen.glyph(under, row) == "は" && screen.glyph(under + 2, row) == "ぁ")) ++row;
+        ASSERT_LT(row, 23) << "the line starts under x 300";
+        int column = under;
+        for (std::size_t i = 0; i < line.size();) {
+            const text::Utf8Sequence character = text::decodeUtf8(line.substr(i));
+            EXPECT_EQ(screen.glyph(column, row), line.substr(i, character.length)) << "at column " << column;
+            const int width = character.codePoint == U'…' ? c.ellipsisColumns : 2;
+            if (width == 2) {
+                EXPECT_EQ(screen.glyph(column + 1, row), "") << "the right half at " << column + 1;
+            }
+            column += width;
+            i += character.length;
+        }
+        EXPECT_EQ(screen.glyph(column, row), " ") << "the line ends there";
     }
 }
 

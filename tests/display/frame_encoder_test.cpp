@@ -81,6 +81,24 @@ TEST(FrameEncoderTest, TextCellsAreCharactersInBlackOnWhite) {
                         "\n\r\x1b[0m"));
 }
 
+// "…" laid out in one cell, where the terminal draws it one column wide, is written as it is and
+// the next character follows it at once, in UTF-8 as in Shift_JIS.
+TEST(FrameEncoderTest, AnAmbiguousCharacterInOneCellIsWrittenAsItIs) {
+    const struct {
+        text::TerminalEncoding encoding;
+        std::string_view ellipsis;
+    } cases[] = {{text::TerminalEncoding::Utf8, "\xe2\x80\xa6"}, {text::TerminalEncoding::Cp932, "\x81\x63"}};
+    for (const auto& c : cases) {
+        FrameEncoder encoder(ColourMode::TrueColour, c.encoding, text::AmbiguousWidth::Narrow);
+        const CellFrame before = whiteFrame(4, 1);
+        CellFrame after = before;
+        after.at(1, 0) = Cell{{}, {}, CellKind::Text, 0x8163};  // …
+        after.at(2, 0) = Cell{{}, {}, CellKind::Text, 'A'};
+        EXPECT_EQ(encoder.encode(&before, after),
+                  bracketed("\x1b[A\x1b[C\x1b[38;2;0;0;0;48;2;255;255;255m" + std::string(c.ellipsis) + "A\n\r\x1b[0m"));
+    }
+}
+
 TEST(FrameEncoderTest, ReplacingHalfOfAWideCharacterRedrawsBothCells) {
     FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
     CellFrame before = whiteFrame(3, 1);

@@ -78,8 +78,10 @@ std::string textOfRow(const CellFrame& frame, int row) {
     std::string text;
     for (int c = 0; c < frame.columns(); ++c) {
         const Cell& cell = frame.at(c, row);
-        if (cell.kind == CellKind::WideText) text += static_cast<char>(cell.code >> 8);
-        if (cell.kind == CellKind::Text || cell.kind == CellKind::WideText) text += static_cast<char>(cell.code & 0xFF);
+        if (cell.kind != CellKind::Text && cell.kind != CellKind::WideText) continue;
+        // "…" is a double-byte character in one cell where the terminal draws it narrow.
+        if (cell.code > 0xFF) text += static_cast<char>(cell.code >> 8);
+        text += static_cast<char>(cell.code & 0xFF);
     }
     return text;
 }
@@ -91,30 +93,39 @@ TEST(PictureFrameTest, TextsBecomeCharactersAtTheirPlaceWithoutHidingEachOther) 
                             TextId::Monologue4, TextId::Monologue5, TextId::Monologue6};
     for (int i = 0; i < 6; ++i) raster.textOutA(300, 300 + 20 * i, game::text(lines[i]));
     raster.textOutA(720, 380, game::text(TextId::ManagerLabel));
-    const CellFrame frame = renderPicture(raster, pictureSizeFor(80, 24));  // 64 x 23
+    // The longest line, 27 characters of which four are "…", takes 50 columns where the terminal
+    // draws "…" one wide and 54 where two.
+    const struct {
+        text::AmbiguousWidth ambiguous;
+        int longest;
+    } widths[] = {{text::AmbiguousWidth::Narrow, 50}, {text::AmbiguousWidth::Wide, 54}};
+    for (const auto& width : widths) {
+        SCOPED_TRACE(width.longest);
+        const CellFrame frame = renderPicture(raster, pictureSizeFor(80, 24), CellFitter(CellPattern::Half, width.ambiguous));
 
-    // Every line stands whole on a row of its own, in the order they were written.
-    int previousRow = -1;
-    for (const TextId line : lines) {
-        std::vector<int> rowsHolding;
+        // Every line stands whole on a row of its own, in the order they were written.
+        int previousRow = -1;
+        for (const TextId line : lines) {
+            std::vector<int> rowsHolding;
+            for (int r = 0; r < frame.rows(); ++r) {
+                if (textOfRow(frame, r).find(game::text(line)) != std::string::npos) rowsHolding.push_back(r);
+            }
+            ASSERT_EQ(rowsHolding.size(), 1u) << game::sourceText(line);
+            EXPECT_GT(rowsHolding[0], previousRow) << game::sourceText(line);
+            previousRow = rowsHolding[0];
+        }
+        // The longest line stands whole on its row, running past the picture if need be.
+        int longestRowCells = 0;
         for (int r = 0; r < frame.rows(); ++r) {
-            if (textOfRow(frame, r).find(game::text(line)) != std::string::npos) rowsHolding.push_back(r);
+            int cells = 0;
+            for (int c = 0; c < frame.columns(); ++c) {
+                const CellKind kind = frame.at(c, r).kind;
+                cells += kind == CellKind::Text || kind == CellKind::WideText || kind == CellKind::WideTail ? 1 : 0;
+            }
+            longestRowCells = std::max(longestRowCells, cells);
         }
-        ASSERT_EQ(rowsHolding.size(), 1u) << game::sourceText(line);
-        EXPECT_GT(rowsHolding[0], previousRow) << game::sourceText(line);
-        previousRow = rowsHolding[0];
+        EXPECT_EQ(longestRowCells, width.longest);
     }
-    // The longest line (54 columns) stands whole on its row, running past the picture if need be.
-    int longestRowCells = 0;
-    for (int r = 0; r < frame.rows(); ++r) {
-        int cells = 0;
-        for (int c = 0; c < frame.columns(); ++c) {
-            const CellKind kind = frame.at(c, r).kind;
-            cells += kind == CellKind::Text || kind == CellKind::WideText || kind == CellKind::WideTail ? 1 : 0;
-        }
-        longestRowCells = std::max(longestRowCells, cells);
-    }
-    EXPECT_EQ(longestRowCells, 54);
 }
 
 TEST(PictureFrameTest, ATextRunMapsToTheCellUnderItsPosition) {

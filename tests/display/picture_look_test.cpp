@@ -102,28 +102,37 @@ TEST(PictureLookTest, TheCellsUnderADrawnTextShowPaperOrCharactersNeverScaledGly
 }
 
 TEST(PictureLookTest, TheMonologueKeepsOneLeftEdgeAtItsPlaceAndItsOrder) {
-    for (const PictureSize size : SIZES) {
-        SCOPED_TRACE(sizeName(size));
-        TitlePicture title;
-        const CellFrame frame = renderPicture(title.raster, size);
-        const auto starts = textRowStarts(frame);
-        ASSERT_EQ(starts.size(), 6u);
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            EXPECT_EQ(starts[i].second, starts[0].second) << "line " << i + 1;
-            if (i > 0) {
-                EXPECT_GT(starts[i].first, starts[i - 1].first) << "line " << i + 1 << " below line " << i;
+    // Line 6, the longest, has four "…" among its 27 characters: 50 columns where the terminal
+    // draws them one wide, 54 where two.
+    const struct {
+        text::AmbiguousWidth ambiguous;
+        int longest;
+    } widths[] = {{text::AmbiguousWidth::Narrow, 50}, {text::AmbiguousWidth::Wide, 54}};
+    for (const auto& width : widths) {
+        for (const PictureSize size : SIZES) {
+            SCOPED_TRACE(sizeName(size) + ", line 6 " + std::to_string(width.longest) + " columns");
+            TitlePicture title;
+            const CellFrame frame = renderPicture(title.raster, size, CellFitter(CellPattern::Half, width.ambiguous));
+            const auto starts = textRowStarts(frame);
+            ASSERT_EQ(starts.size(), 6u);
+            for (std::size_t i = 0; i < starts.size(); ++i) {
+                EXPECT_EQ(starts[i].second, starts[0].second) << "line " << i + 1;
+                if (i > 0) {
+                    EXPECT_GT(starts[i].first, starts[i - 1].first) << "line " << i + 1 << " below line " << i;
+                }
             }
+            // Line 1 starts with 今 under x 300; line 6 stands whole, past the picture's edge where
+            // it must, inside the terminal.
+            EXPECT_EQ(frame.at(starts[0].second, starts[0].first).code, 0x8DA1);
+            EXPECT_EQ(starts[0].second, (300 - PICTURE_REGION.left) * size.columns / PICTURE_REGION.width());
+            int lastText = 0;
+            for (int c = 0; c < frame.columns(); ++c) {
+                const CellKind kind = frame.at(c, starts[5].first).kind;
+                if (kind != CellKind::Picture && kind != CellKind::Blank) lastText = c;
+            }
+            EXPECT_EQ(lastText - starts[5].second + 1, width.longest);
+            EXPECT_LE(frame.columns(), size.frameWidth());
         }
-        // Line 1 starts with 今 under x 300; line 6 (the longest, 54 columns) stands whole, past
-        // the picture's edge where it must, inside the terminal.
-        EXPECT_EQ(frame.at(starts[0].second, starts[0].first).code, 0x8DA1);
-        EXPECT_EQ(starts[0].second, (300 - PICTURE_REGION.left) * size.columns / PICTURE_REGION.width());
-        int lastText = 0;
-        for (int c = 0; c < frame.columns(); ++c) {
-            if (frame.at(c, starts[5].first).kind != CellKind::Picture && frame.at(c, starts[5].first).kind != CellKind::Blank) lastText = c;
-        }
-        EXPECT_EQ(lastText - starts[5].second + 1, 54);
-        EXPECT_LE(frame.columns(), size.frameWidth());
     }
 }
 

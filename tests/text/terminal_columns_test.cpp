@@ -33,5 +33,27 @@ TEST(TerminalColumnsTest, WideBlocksTakeTwoColumnsAndMarksNone) {
     for (const auto& c : cases) EXPECT_EQ(terminalColumns(c.codePoint), c.columns) << c.what;
 }
 
+TEST(TerminalColumnsTest, AmbiguousCharactersTakeTheWidthTheTerminalDrawsThemWith) {
+    const struct {
+        const char* what;
+        char32_t codePoint;
+        int narrow;
+        int wide;
+    } cases[] = {
+        {"horizontal ellipsis", U'\u2026', 1, 2}, {"white circle", U'\u25CB', 1, 2},
+        {"multiplication sign", U'\u00D7', 1, 2}, {"reference mark", U'\u203B', 1, 2},
+        {"Greek alpha", U'\u03B1', 1, 2},         {"Cyrillic capital ya", U'\u042F', 1, 2},
+        {"box drawing", U'\u2500', 1, 2},         {"circled digit one", U'\u2460', 1, 2},
+        {"Roman numeral three", U'\u2162', 1, 2}, {"private use", U'\uE000', 1, 2},
+        {"ASCII", U'a', 1, 1},                     {"half-width katakana", U'\uFF71', 1, 1},
+        {"hiragana", U'\u3042', 2, 2},             {"full-width exclamation", U'\uFF01', 2, 2},
+        {"combining acute", U'\u0301', 0, 0},      {"just after the Greek capitals", U'\u03AA', 1, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(terminalColumns(c.codePoint, AmbiguousWidth::Narrow), c.narrow) << c.what;
+        EXPECT_EQ(terminalColumns(c.codePoint, AmbiguousWidth::Wide), c.wide) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tsubahaki::text

@@ -19,7 +19,9 @@ class CellDisplay final : public InlineDisplay {
 public:
     // `window`: the terminal's size (its columns and rows; the cell's pixels do not matter here).
     // A terminal that speaks Shift_JIS, which has no block characters, gets half-block frames
-    // whatever the pattern, each cell a coloured space.
+    // whatever the pattern, each cell a coloured space. `ambiguous`: how wide the terminal draws
+    // East Asian ambiguous characters, as measured at start-up (in Shift_JIS too): the picture's
+    // block characters and the texts' characters keep to it.
     CellDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                 terminal::TerminalOutput& output, ColourMode colours, text::TerminalEncoding encoding,
                 text::AmbiguousWidth ambiguous, CellPattern pattern, GeometrySource window);

@@ -43,7 +43,7 @@ bool drawable(CellPattern pattern, PatternShape shape, SubPixelMask mask, text::
 }  // namespace
 
 CellFitter::CellFitter(CellPattern pattern, text::AmbiguousWidth ambiguous)
-    : pattern_(pattern), shape_(shapeOf(pattern)) {
+    : pattern_(pattern), shape_(shapeOf(pattern)), ambiguous_(ambiguous) {
     // Splits that leave one part empty are the one-coloured cell, tried on its own.
     for (SubPixelMask mask = 1; mask < shape_.all(); mask += 2) {
         splits_.push_back({mask, drawable(pattern, shape_, mask, ambiguous)});

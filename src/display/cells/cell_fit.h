@@ -28,6 +28,9 @@ public:
 
     CellPattern pattern() const { return pattern_; }
     PatternShape shape() const { return shape_; }
+    // How the terminal draws ambiguous characters, which the texts set among the cells keep to
+    // as well (text_layout.h).
+    text::AmbiguousWidth ambiguous() const { return ambiguous_; }
     // Whether the fit may split a cell so, mask holding sub-pixel 0.
     bool allows(SubPixelMask mask) const;
 
@@ -39,6 +42,7 @@ private:
 
     CellPattern pattern_;
     PatternShape shape_;
+    text::AmbiguousWidth ambiguous_;
     struct Split {
         SubPixelMask mask;  // holding sub-pixel 0
         bool drawable;      // by a character the terminal draws narrow

@@ -245,10 +245,12 @@ struct FrameEncoder::Writer {
         return {{Glyph::Space, colour, colour}, std::nullopt};
     }
 
-    // A character some terminals draw one column wide: both columns are cleared first, and the
-    // cursor is placed explicitly afterwards. Where ambiguous characters are drawn two wide, every
-    // double-byte character of code page 932 is two wide (none is narrow in Unicode), so it is
-    // written as it is.
+    // A character in two cells. The texts are laid out at the terminal's measured width, so an
+    // ambiguous one ("…", Greek, box drawing) is in two cells only where the terminal draws it two
+    // wide, and in one cell, written as it is, where narrow. Should a frame still give it two cells
+    // in a terminal that draws it narrow, both are cleared first and the cursor is placed
+    // explicitly afterwards. Where ambiguous characters are drawn two wide, every double-byte
+    // character of code page 932 is two wide (none is narrow in Unicode).
     void writeWide(const std::string& bytes) {
         const bool mayBeNarrow = encoding == text::TerminalEncoding::Utf8 && ambiguousWidth == text::AmbiguousWidth::Narrow;
         if (mayBeNarrow && !surelyWide(firstCodePoint(bytes))) {

@@ -27,8 +27,9 @@ int nearestPaletteIndex(draw::Colour colour);
 // in the frame's pattern: half blocks where the terminal draws them one cell wide, else plain
 // coloured spaces; quadrants or sextants, never an ambiguous one where the terminal draws those
 // two wide (the frame is fitted so). Where the terminal speaks Shift_JIS they are coloured spaces,
-// of half-block frames. Either way every character written moves the cursor as far as the
-// encoder believes.
+// of half-block frames. A text's character takes its cell, or its cell and the tail cell after it,
+// as the layout measured it for the terminal (text_layout.h), in UTF-8 or in Shift_JIS. Either way
+// every character written moves the cursor as far as the encoder believes.
 class FrameEncoder {
 public:
     FrameEncoder(ColourMode colours, text::TerminalEncoding encoding,

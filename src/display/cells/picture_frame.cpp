@@ -56,7 +56,7 @@ CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, con
     scalePicture(raster.bitmap(), region, pixels);
     clearTextBoxes(raster.bitmap(), raster.textRuns(), region, pixels);
     fitCells(pixels, fitter, frame);
-    placeTexts(raster.bitmap(), raster.textRuns(), region, frame);
+    placeTexts(raster.bitmap(), raster.textRuns(), region, fitter.ambiguous(), frame);
     return frame;
 }
 
@@ -109,7 +109,7 @@ void PictureRenderer::renderTexts(const draw::RasterSurface& raster, const draw:
             fitCellAt(paperPixels_, fitter_, picture_, c, r);
         }
     }
-    placeTexts(raster.bitmap(), texts_, region, picture_);
+    placeTexts(raster.bitmap(), texts_, region, fitter_.ambiguous(), picture_);
 }
 
 // The texts stand where they stood: the changed sub-pixels take their new scaled colour, or under a

@@ -15,7 +15,8 @@ namespace tsubahaki::display {
 
 // The raster as the terminal shows it: scaled to the cells' sub-pixels (picture_scaler.h), the
 // sub-pixels under the drawn texts showing what lies around them (text_paper.h), each cell fitted
-// to two colours (cell_fit.h), the texts as characters (text_layout.h).
+// to two colours (cell_fit.h), the texts as characters as wide as the fitter's terminal draws
+// them (text_layout.h).
 CellFrame renderPicture(const draw::RasterSurface& raster, PictureSize size, const CellFitter& fitter = CellFitter(),
                         const draw::Box& region = PICTURE_REGION);
 

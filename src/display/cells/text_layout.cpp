@@ -6,6 +6,7 @@
 
 #include "display/cells/figure_cells.h"
 #include "text/cp932.h"
+#include "text/cp932_columns.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -13,27 +14,48 @@ namespace {
 // A line is placed by its middle: the glyphs are 16 pixels high, the paper a little more.
 constexpr int TEXT_HEIGHT = 18;
 
+// One character of a text and the columns the terminal gives it.
+struct TextCharacter {
+    std::uint16_t code;  // code-page-932, lead byte high
+    int width;           // in cells
+};
+
+// A text's characters, split as the painter splits them, and the columns they take together.
+struct MeasuredLine {
+    std::vector<TextCharacter> characters;
+    int width = 0;
+};
+
+MeasuredLine measure(std::string_view cp932, text::AmbiguousWidth ambiguous) {
+    MeasuredLine line;
+    for (std::size_t i = 0; i < cp932.size();) {
+        const text::Cp932Character character = text::cp932CharacterAt(cp932, i);
+        // A control byte or a lone lead byte would act on the terminal: it goes out as "?".
+        const bool shows = text::showsAsItself(character);
+        const int width = shows ? text::cp932Columns(character, ambiguous) : 1;
+        line.characters.push_back({shows ? character.code : std::uint16_t{'?'}, width});
+        line.width += width;
+        i += character.length;
+    }
+    return line;
+}
+
 // One character of a text at its cell.
 struct PlacedCharacter {
     int column;
     int row;
-    std::uint16_t code;  // code-page-932, lead byte high
-    int width;           // in cells
+    std::uint16_t code;
+    int width;
 };
 using PlacedLine = std::vector<PlacedCharacter>;
 
-// The characters of a code-page-932 text from (column, row), split as the painter splits them so
-// that each takes the cells its glyph box covers, wrapping at the frame's right edge.
-PlacedLine flowLine(std::string_view cp932, int column, int row, int frameColumns) {
+// A text's characters from (column, row) on, cut where one would pass the frame's right edge.
+PlacedLine placeLine(const MeasuredLine& text, int column, int row, int frameColumns) {
     PlacedLine line;
-    for (std::size_t i = 0; i < cp932.size();) {
-        const text::Cp932Character character = text::cp932CharacterAt(cp932, i);
-        const int width = static_cast<int>(character.length);
-        if (column + width > frameColumns && column > 0) column = 0, ++row;
-        const std::uint16_t code = text::showsAsItself(character) ? character.code : '?';
-        line.push_back({column, row, code, width});
-        column += width;
-        i += character.length;
+    for (const TextCharacter& character : text.characters) {
+        if (column + character.width > frameColumns) break;
+        line.push_back({column, row, character.code, character.width});
+        column += character.width;
     }
     return line;
 }
@@ -104,18 +126,30 @@ std::vector<TextBlock> blocksOf(std::span<const draw::TextRun> runs) {
 }
 
 // Where a block stands before it meets anything: its edge, the row under its first line's middle
-// (inside the frame) and each line's distance in rows to the line above, rounded on its own so
-// that equal gaps give equal steps.
+// (inside the frame), each line's distance in rows to the line above, rounded on its own so that
+// equal gaps give equal steps, and the lines' characters.
 struct BlockPlan {
     int column;
     int firstRow;
     std::vector<int> steps;  // steps[i]: rows from line i - 1 to line i; steps[0] unused
+    std::vector<MeasuredLine> lines;
 };
 
-BlockPlan planOf(const TextBlock& block, const draw::Box& region, const CellFrame& frame) {
-    BlockPlan plan{};
+// The cell under the block's x, moved left as far as its longest line needs to end inside the frame.
+int edgeOf(const TextBlock& block, const std::vector<MeasuredLine>& lines, const draw::Box& region,
+           const CellFrame& frame) {
     const auto scaled = static_cast<std::int64_t>(block.x - region.left) * frame.pictureColumns() / region.width();
-    plan.column = static_cast<int>(std::clamp<std::int64_t>(scaled, 0, frame.columns() - 1));
+    const int under = static_cast<int>(std::clamp<std::int64_t>(scaled, 0, frame.columns() - 1));
+    int widest = 0;
+    for (const MeasuredLine& line : lines) widest = std::max(widest, line.width);
+    return std::max(0, std::min(under, frame.columns() - widest));
+}
+
+BlockPlan planOf(const TextBlock& block, const draw::Box& region, text::AmbiguousWidth ambiguous,
+                 const CellFrame& frame) {
+    BlockPlan plan{};
+    for (const draw::TextRun* line : block.lines) plan.lines.push_back(measure(line->cp932, ambiguous));
+    plan.column = edgeOf(block, plan.lines, region, frame);
     const auto middle = static_cast<std::int64_t>(block.lines.front()->y + TEXT_HEIGHT / 2 - region.top);
     const std::int64_t row = middle >= 0 ? middle * frame.rows() / region.height() : -1;
     plan.firstRow = static_cast<int>(std::clamp<std::int64_t>(row, 0, frame.rows() - 1));
@@ -128,34 +162,25 @@ BlockPlan planOf(const TextBlock& block, const draw::Box& region, const CellFram
     return plan;
 }
 
-// The first row the next line may start on: below this line, or on its last row when the line
-// wrapped and its rest ends left of the block's edge with a cell to spare.
-int rowAfter(const PlacedLine& line, int startRow, int column) {
-    if (line.empty()) return startRow + 1;
-    const PlacedCharacter& last = line.back();
-    if (last.row > startRow && last.column + last.width < column) return last.row;
-    return last.row + 1;
-}
-
 // The block's lines with its first line on firstRow, or nothing when a character finds no room.
-std::optional<std::vector<PlacedLine>> layOutBlock(const TextBlock& block, const BlockPlan& plan, int firstRow,
-                                                   const CellUse& use, bool keepFiguresClear, int frameColumns) {
+std::optional<std::vector<PlacedLine>> layOutBlock(const BlockPlan& plan, int firstRow, const CellUse& use,
+                                                   bool keepFiguresClear, int frameColumns) {
     std::vector<PlacedLine> lines;
     int start = firstRow;
-    for (std::size_t i = 0; i < block.lines.size(); ++i) {
-        if (i > 0) start = std::max(start + plan.steps[i], rowAfter(lines.back(), start, plan.column));
-        lines.push_back(flowLine(block.lines[i]->cp932, plan.column, start, frameColumns));
+    for (std::size_t i = 0; i < plan.lines.size(); ++i) {
+        if (i > 0) start += plan.steps[i];
+        lines.push_back(placeLine(plan.lines[i], plan.column, start, frameColumns));
         if (!use.isFree(lines.back(), keepFiguresClear)) return std::nullopt;
     }
     return lines;
 }
 
 // The block at the nearest rows to its plan where it fits, trying below before above.
-std::optional<std::vector<PlacedLine>> nearestFit(const TextBlock& block, const BlockPlan& plan, const CellUse& use,
-                                                  bool keepFiguresClear, const CellFrame& frame) {
+std::optional<std::vector<PlacedLine>> nearestFit(const BlockPlan& plan, const CellUse& use, bool keepFiguresClear,
+                                                  const CellFrame& frame) {
     for (int distance = 0; distance <= frame.rows(); ++distance) {
         for (const int offset : {distance, -distance}) {
-            auto lines = layOutBlock(block, plan, plan.firstRow + offset, use, keepFiguresClear, frame.columns());
+            auto lines = layOutBlock(plan, plan.firstRow + offset, use, keepFiguresClear, frame.columns());
             if (lines) return lines;
             if (distance == 0) break;
         }
@@ -163,10 +188,9 @@ std::optional<std::vector<PlacedLine>> nearestFit(const TextBlock& block, const 
     return std::nullopt;
 }
 
-void placeBlock(const TextBlock& block, const draw::Box& region, CellFrame& frame, CellUse& use) {
-    const BlockPlan plan = planOf(block, region, frame);
-    auto lines = nearestFit(block, plan, use, true, frame);
-    if (!lines) lines = nearestFit(block, plan, use, false, frame);
+void placeBlock(const BlockPlan& plan, CellFrame& frame, CellUse& use) {
+    auto lines = nearestFit(plan, use, true, frame);
+    if (!lines) lines = nearestFit(plan, use, false, frame);
     if (lines) {
         for (const PlacedLine& line : *lines) {
             writeLine(frame, line);
@@ -175,9 +199,9 @@ void placeBlock(const TextBlock& block, const draw::Box& region, CellFrame& fram
         return;
     }
     int start = plan.firstRow;
-    for (std::size_t i = 0; i < block.lines.size(); ++i) {
+    for (std::size_t i = 0; i < plan.lines.size(); ++i) {
         if (i > 0) start += plan.steps[i];
-        const PlacedLine line = flowLine(block.lines[i]->cp932, plan.column, start, frame.columns());
+        const PlacedLine line = placeLine(plan.lines[i], plan.column, start, frame.columns());
         if (!use.isFree(line, false)) continue;
         writeLine(frame, line);
         use.take(line);
@@ -187,16 +211,16 @@ void placeBlock(const TextBlock& block, const draw::Box& region, CellFrame& fram
 }  // namespace
 
 void layOutTexts(std::span<const draw::TextRun> runs, const draw::Box& region, std::span<const std::uint8_t> figures,
-                 CellFrame& frame) {
+                 text::AmbiguousWidth ambiguous, CellFrame& frame) {
     CellUse use(frame, figures);
-    for (const TextBlock& block : blocksOf(runs)) placeBlock(block, region, frame, use);
+    for (const TextBlock& block : blocksOf(runs)) placeBlock(planOf(block, region, ambiguous, frame), frame, use);
 }
 
 void placeTexts(const draw::Bitmap& bitmap, std::span<const draw::TextRun> runs, const draw::Box& region,
-                CellFrame& frame) {
+                text::AmbiguousWidth ambiguous, CellFrame& frame) {
     // Without texts, finding the figures would be work for nothing.
     if (runs.empty()) return;
-    layOutTexts(runs, region, figureCells(bitmap, runs, region, frame), frame);
+    layOutTexts(runs, region, figureCells(bitmap, runs, region, frame), ambiguous, frame);
 }
 
 }  // namespace tsubahaki::display
