@@ -60,6 +60,7 @@ TEST(PaceE2eTest, AShiftOnATerminalReading32KBPerSecondKeepsThePaceWithWholeFram
     RunOptions options;
     options.columns = 175;
     options.rows = 63;
+    options.answers = synchronizingTerminalAnswers();
     PtyProcess game(options);
     ASSERT_TRUE(game.waitFor(GREETING));
     game.limitReadRate(32 * 1024);
@@ -73,6 +74,7 @@ TEST(PaceE2eTest, AShiftOnATerminalReading32KBPerSecondKeepsThePaceWithWholeFram
     const auto status = game.wait(std::chrono::seconds(30));
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_NE(game.output().find(BEGIN_SYNC), std::string::npos) << "the terminal said it has the bracket";
     EXPECT_TRUE(everyFrameWhole(game.output()));
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
 }

@@ -19,10 +19,11 @@ class CellDisplay final : public InlineDisplay {
 public:
     // `window`: the terminal's size (its columns and rows; the cell's pixels do not matter here).
     // A terminal that speaks Shift_JIS, which has no block characters, gets half-block frames
-    // whatever the pattern, each cell a coloured space.
+    // whatever the pattern, each cell a coloured space. `bracket`: what each frame goes inside.
     CellDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                 terminal::TerminalOutput& output, ColourMode colours, text::TerminalEncoding encoding,
-                text::AmbiguousWidth ambiguous, CellPattern pattern, GeometrySource window);
+                text::AmbiguousWidth ambiguous, CellPattern pattern, GeometrySource window,
+                FrameBracket bracket = FrameBracket::Synchronized);
 
 private:
     // A frame whose bytes are on their way (the renderer's picture: nothing renders before it is
