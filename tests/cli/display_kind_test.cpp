@@ -81,14 +81,17 @@ TEST(DisplayKindTest, TheTerminalIsAskedOnlyWhatCanChangeTheDisplay) {
         // auto: every question; in a multiplexer the picture stays cells, so only how they draw
         {DisplayChoice::Auto, std::nullopt, Q{true, true, true, true, true}, Q{false, false, true, true, true}},
         // a cell pattern given: no version to pick one by; the bracket asked wherever a picture is shown
-        {DisplayChoice::Auto, CellPattern::Sextant, Q{true, true, true, false, true}, Q{false, false, true, false, true}},
+        {DisplayChoice::Auto, CellPattern::Sextant, Q{true, true, true, false, true},
+         Q{false, false, true, false, true}},
         // a pixel display given: where to place it, never the kitty query nor how cells draw
         {DisplayChoice::Kitty, std::nullopt, Q{false, true, false, false, true}, Q{false, true, false, false, true}},
         {DisplayChoice::Sixel, std::nullopt, Q{false, true, false, false, true}, Q{false, true, false, false, true}},
-        {DisplayChoice::Sixel, CellPattern::Half, Q{false, true, false, false, true}, Q{false, true, false, false, true}},
+        {DisplayChoice::Sixel, CellPattern::Half, Q{false, true, false, false, true},
+         Q{false, true, false, false, true}},
         // cells given: how they draw
         {DisplayChoice::Cells, std::nullopt, Q{false, false, true, true, true}, Q{false, false, true, true, true}},
-        {DisplayChoice::Cells, CellPattern::Quadrant, Q{false, false, true, false, true}, Q{false, false, true, false, true}},
+        {DisplayChoice::Cells, CellPattern::Quadrant, Q{false, false, true, false, true},
+         Q{false, false, true, false, true}},
         // none: nothing at all
         {DisplayChoice::None, std::nullopt, Q{}, Q{}},
     };

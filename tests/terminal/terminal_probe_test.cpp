@@ -173,7 +173,9 @@ TEST(TerminalProbeTest, TheSecondRoundAsksOnlyWhatWasWanted) {
         SimulatedTerminal terminal = foot();
         const ProbeRun run = play(terminal, c.questions);
         ASSERT_EQ(run.written.size(), 2u) << c.name;
-        for (const std::string& question : c.asked) EXPECT_NE(run.written[1].find(question), std::string::npos) << c.name;
+        for (const std::string& question : c.asked) {
+            EXPECT_NE(run.written[1].find(question), std::string::npos) << c.name;
+        }
         for (const std::string& question : c.notAsked) {
             EXPECT_EQ(run.written[1].find(question), std::string::npos) << c.name;
         }

@@ -288,7 +288,9 @@ TEST(GraphicsProbeTest, TheSynchronizedUpdateIsThereOnlyWhereItsModeReportSaysSo
         for (const std::size_t piece : std::vector<std::size_t>{1, 3, report.size()}) {
             TerminalAnswerParser parser;
             const std::string bytes = "w" + report + "a" + std::string(KITTY_DA1);
-            for (std::size_t at = 0; at < bytes.size(); at += piece) parser.feed(std::string_view(bytes).substr(at, piece));
+            for (std::size_t at = 0; at < bytes.size(); at += piece) {
+                parser.feed(std::string_view(bytes).substr(at, piece));
+            }
             parser.finish();
             EXPECT_EQ(parser.answers().synchronizedUpdate, has) << report.substr(1) << ", pieces of " << piece;
             EXPECT_EQ(parser.answers().keys, "wa") << report.substr(1) << ", pieces of " << piece;

@@ -23,8 +23,9 @@ ColourMode colourModeFor(const char* colorterm, const char* term);
 int nearestPaletteIndex(draw::Colour colour);
 
 // Turns a cell frame into terminal bytes: only the cells that differ from the frame already
-// shown, inside a synchronized-update bracket where the terminal has one. The cursor starts and ends parked at column 0 of
-// the line just below the picture, so console text goes on below it. Picture cells are written
+// shown, inside a synchronized-update bracket where the terminal has one. The cursor starts and
+// ends parked at column 0 of the line just below the picture, so console text goes on below it.
+// Picture cells are written
 // in the frame's pattern: half blocks where the terminal draws them one cell wide, else plain
 // coloured spaces; quadrants or sextants, never an ambiguous one where the terminal draws those
 // two wide (the frame is fitted so). Where the terminal speaks Shift_JIS they are coloured spaces,
