@@ -49,6 +49,10 @@ constexpr int SIXEL_GEOMETRY_ITEM = 2;
 constexpr int MODE_SET = 1;
 constexpr int MODE_RESET = 2;
 // The first device attribute of a VT220, the first class that reads DECRQM; VT320 and on are more.
+// What terminals here said of mode 2026: kitty 0.26.5 ("?62;c") 2; xterm 379 ("?64;...") and
+// mlterm 3.9.0 ("?63;...") 0; VTE 0.70 ("?65;1;9c") 4; Konsole 22.12 ("?62;1;4c") and zutty 0.14
+// ("?64;...") nothing, their device attributes ending the wait. urxvt 9.30 reads DECRQM (0) though
+// it claims a VT100 ("?1;2c"); st 0.9 and alacritty 0.11 ("?6c") do not answer it.
 constexpr int VT220_CLASS = 62;
 constexpr int SIXEL_ATTRIBUTE = 4;
 // Back to the line's start, and the line cleared of anything the questions printed.
