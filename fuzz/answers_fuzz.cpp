@@ -28,7 +28,8 @@ bool sameAnswers(const TerminalAnswers& a, const TerminalAnswers& b) {
     return a.kitty == b.kitty && a.sixel == b.sixel && a.fenced == b.fenced && a.cellWidth == b.cellWidth &&
            a.cellHeight == b.cellHeight && a.sixelMaxWidth == b.sixelMaxWidth && a.sixelMaxHeight == b.sixelMaxHeight &&
            a.cursorReported == b.cursorReported && a.ambiguous == b.ambiguous &&
-           a.terminalVersion == b.terminalVersion && a.keys == b.keys;
+           a.terminalVersion == b.terminalVersion && a.keys == b.keys && a.deviceClass == b.deviceClass &&
+           a.fences == b.fences && a.synchronizedUpdate == b.synchronizedUpdate;
 }
 
 bool within(int value, int most) { return value >= 0 && value <= most; }

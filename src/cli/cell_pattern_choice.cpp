@@ -46,6 +46,36 @@ bool wezTermDrawsSextants(std::string_view version) {
 // nothing tells the fonts apart, so --cells=quadrant is left to the player.
 constexpr std::string_view XTERM_SEAMS = "xterm's TrueType fonts leave seams between quadrants";
 
+// Terminals seen drawing block elements (U+2580-U+259F) themselves, whole to the cell's edges
+// whatever the font, but not the sextants:
+// - VTE before 0.64 draws them in its minifont.
+// - rxvt-unicode 9.30 (TERM=rxvt-unicode-256color; answers the device attributes "?1;2c", no
+//   XTVERSION) draws U+2500-U+259F itself unless told to skip its built-in glyphs.
+// - alacritty 0.11 (TERM=alacritty; answers "?6c", no XTVERSION) draws them in its built-in box
+//   drawing; its sextants come from the font, dotted at every row.
+// - mlterm 3.9.0 (TERM=mlterm; answers "?63;1;2;3;4;6;7;15;18;22;29c", no XTVERSION) drew quadrants
+//   whole from DejaVu Sans Mono, and has no sextants.
+constexpr std::string_view VTE_BLOCKS = "VTE before 0.64 draws block elements itself";
+constexpr std::string_view URXVT_BLOCKS = "urxvt draws block elements itself";
+constexpr std::string_view ALACRITTY_BLOCKS = "alacritty draws block elements itself";
+constexpr std::string_view MLTERM_BLOCKS = "mlterm draws quadrants whole";
+// st 0.9 (TERM=st-256color; answers "?6c", no XTVERSION) draws them from the font, with a seam at
+// every row: known by its own $TERM even where it inherited a VTE's or kitty's variables.
+constexpr std::string_view ST_SEAMS = "st draws block elements from its font";
+
+// What a $TERM only the terminal itself sets says: it outweighs the variables a terminal inherits
+// from the one it was started in (alacritty started from kitty keeps $KITTY_WINDOW_ID).
+std::optional<CellPatternChoice> fromOwnTerm(const std::optional<std::string>& term) {
+    if (!term) return std::nullopt;
+    if (*term == "xterm-kitty") return CellPatternChoice{CellPattern::Sextant, "kitty draws sextants itself"};
+    if (term->starts_with("foot")) return CellPatternChoice{CellPattern::Sextant, "foot draws sextants itself"};
+    if (term->starts_with("rxvt-unicode")) return CellPatternChoice{CellPattern::Quadrant, URXVT_BLOCKS};
+    if (*term == "alacritty") return CellPatternChoice{CellPattern::Quadrant, ALACRITTY_BLOCKS};
+    if (term->starts_with("mlterm")) return CellPatternChoice{CellPattern::Quadrant, MLTERM_BLOCKS};
+    if (term->starts_with("st-") || *term == "st") return CellPatternChoice{CellPattern::Half, ST_SEAMS};
+    return std::nullopt;
+}
+
 // An XTVERSION answer cut into the terminal's name and its version: "kitty(0.26.5)" and
 // "tmux 3.3a" alike.
 struct NamedVersion {
@@ -61,7 +91,9 @@ NamedVersion splitVersionAnswer(std::string_view answer) {
 }
 
 // What the terminal's own answer says. kitty, foot and WezTerm answered XTVERSION only in
-// releases that already drew the sextants themselves (foot: both in 1.7.0).
+// releases that already drew the sextants themselves (foot: both in 1.7.0). Any other answer is a
+// terminal not known to draw block elements itself: terminology 1.13 answers "terminology 1.13.0"
+// and draws them from its font, a dashed seam at every row of quadrants.
 CellPatternChoice fromVersionAnswer(std::string_view answer) {
     const NamedVersion said = splitVersionAnswer(answer);
     if (said.name == "kitty") return {CellPattern::Sextant, "kitty draws sextants itself"};
@@ -70,11 +102,13 @@ CellPatternChoice fromVersionAnswer(std::string_view answer) {
     if (said.name == "WezTerm" && wezTermDrawsSextants(said.version)) {
         return {CellPattern::Sextant, "WezTerm draws sextants itself"};
     }
-    if (said.name == "VTE" && vteDrawsSextants(said.version)) {
-        return {CellPattern::Sextant, "VTE draws sextants itself"};
+    if (said.name == "VTE") {
+        if (vteDrawsSextants(said.version)) return {CellPattern::Sextant, "VTE draws sextants itself"};
+        return {CellPattern::Quadrant, VTE_BLOCKS};
     }
+    if (said.name == "mlterm") return {CellPattern::Quadrant, MLTERM_BLOCKS};
     if (said.name == "XTerm") return {CellPattern::Half, XTERM_SEAMS};
-    return {CellPattern::Quadrant, "the terminal that answered is not known to draw sextants"};
+    return {CellPattern::Half, "the terminal that answered is not known to draw block elements itself"};
 }
 
 bool startsWith(const std::optional<std::string>& value, std::string_view prefix) {
@@ -89,20 +123,23 @@ CellPatternChoice fromEnvironment(const TerminalEnvironment& environment, text::
     if (environment.term == "linux" && ambiguous == text::AmbiguousWidth::Narrow) {
         return {CellPattern::Half, "the Linux console's font has half blocks only"};
     }
-    if (environment.kittyWindowId || environment.term == "xterm-kitty") {
-        return {CellPattern::Sextant, "kitty draws sextants itself"};
-    }
+    if (const std::optional<CellPatternChoice> named = fromOwnTerm(environment.term)) return *named;
+    if (environment.kittyWindowId) return {CellPattern::Sextant, "kitty draws sextants itself"};
     if (environment.termProgram == "WezTerm") return {CellPattern::Sextant, "WezTerm draws sextants itself"};
-    if (startsWith(environment.term, "foot")) return {CellPattern::Sextant, "foot draws sextants itself"};
     if (environment.konsoleVersion) return {CellPattern::Sextant, "Konsole draws sextants itself"};
     if (environment.wtSession) return {CellPattern::Sextant, "Windows Terminal draws sextants itself"};
-    if (environment.vteVersion && vteDrawsSextants(*environment.vteVersion)) {
-        return {CellPattern::Sextant, "VTE draws sextants itself"};
+    if (environment.vteVersion) {
+        if (vteDrawsSextants(*environment.vteVersion)) return {CellPattern::Sextant, "VTE draws sextants itself"};
+        return {CellPattern::Quadrant, VTE_BLOCKS};
     }
     // A terminal started from xterm inherits $XTERM_VERSION but sets its own $TERM (urxvt's
     // rxvt-unicode), so only an xterm-like $TERM makes it xterm.
     if (environment.xtermVersion && startsWith(environment.term, "xterm")) return {CellPattern::Half, XTERM_SEAMS};
-    return {CellPattern::Quadrant, "the terminal is not known to draw sextants"};
+    // QTerminal 1.2 (TERM=xterm-256color, like a plain xterm) and zutty 0.14 (TERM=xterm-256color;
+    // answers "?64;1;9;15;21;22c", neither XTVERSION nor the mode question) draw block elements
+    // from the font: its glyphs leave a seam at every row (zutty a gap round every cell), which
+    // quadrants show all over the picture and half blocks keep to the picture's edges.
+    return {CellPattern::Half, "the terminal is not known to draw block elements itself"};
 }
 
 }  // namespace

@@ -26,13 +26,14 @@ struct CellPatternChoice {
 };
 
 // The finest pattern the terminal is known to draw exactly: sextants where it draws them itself
-// (a font seldom has them), quadrants wherever else UTF-8 is spoken (every common monospace font
-// has them), half blocks in xterm (whose TrueType fonts leave seams between quadrants), inside
-// tmux or screen (the terminal outside is unknown), on the Linux console and in Shift_JIS. The
-// terminal's own answer decides
-// before its environment, which a terminal started from another one inherits. Quadrants and
-// sextants are narrow where ambiguous characters are wide, so that width never lowers the pick
-// to half blocks (which are ambiguous).
+// (a font seldom has them), quadrants where it draws block elements itself (VTE before 0.64,
+// urxvt, alacritty, mlterm), half blocks anywhere else: a font's block glyphs often stop a pixel
+// short of the cell (xterm's, st's, terminology's TrueType fonts), a seam at every row that
+// quadrants show all over the picture; and half blocks inside tmux or screen (the terminal outside
+// is unknown), on the Linux console and in Shift_JIS. The terminal's own answer decides before its
+// environment, which a terminal started from another one inherits. Quadrants and sextants are
+// narrow where ambiguous characters are wide, so that width never lowers the pick to half blocks
+// (which are ambiguous).
 CellPatternChoice chooseCellPattern(const CellPatternClues& clues);
 
 // The pattern given with --cells, or for auto the one chosen from the clues.

@@ -28,7 +28,7 @@ terminal::TerminalQuestions questionsFor(const Options& options, const TerminalE
     const bool pixels = mayShowPixels(choice, environment);
     const bool cells = choice == DisplayChoice::Auto || choice == DisplayChoice::Cells;
     const bool pickPattern = cells && !options.cells && encoding == text::TerminalEncoding::Utf8;
-    return {choice == DisplayChoice::Auto && pixels, pixels, cells, pickPattern};
+    return {choice == DisplayChoice::Auto && pixels, pixels, cells, pickPattern, pixels || cells};
 }
 
 DisplayKind displayKindFor(DisplayChoice choice, bool terminalUsable, const TerminalAbilities& abilities) {

@@ -29,7 +29,8 @@ bool mayShowPixels(DisplayChoice choice, const TerminalEnvironment& environment)
 // What to ask the terminal at start-up: the kitty graphics query only when auto-detecting outside
 // a multiplexer, the cell size only where a pixel display may be chosen, the width of an
 // ambiguous character where the cells may show the picture, and the terminal's version where
-// they may and their pattern is to be picked (Shift_JIS leaves no pick). Nothing for `none`.
+// they may and their pattern is to be picked (Shift_JIS leaves no pick), and whether frames may be
+// held whole in a synchronized update wherever a picture may be shown. Nothing for `none`.
 terminal::TerminalQuestions questionsFor(const Options& options, const TerminalEnvironment& environment,
                                          text::TerminalEncoding encoding);
 

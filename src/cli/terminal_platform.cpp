@@ -21,7 +21,7 @@
 #include "ranking/shown_text.h"
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
-#include "terminal/terminal_questions.h"
+#include "terminal/terminal_probe.h"
 
 namespace tsubahaki::cli {
 namespace {
@@ -63,6 +63,7 @@ struct AskedTerminal {
     text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow;
     display::ImageLimit sixelLimit;  // the largest sixel image shown whole, when the terminal said
     display::CellPattern cellPattern = display::CellPattern::Half;  // what a cell picture draws with
+    display::FrameBracket bracket = display::FrameBracket::None;     // what frames go inside
 };
 
 // What a pixel display needs to know, from the answers: whether it can be shown, and where.
@@ -84,6 +85,8 @@ AskedTerminal askTerminal(const Options& options, const terminal::TerminalSessio
     early = {answers.keys, answers.cursorReportsDue(questions)};
     AskedTerminal asked = mayShowPixels(options.display, environment) ? pixelAbilities(answers) : AskedTerminal{};
     asked.ambiguous = answers.ambiguous;
+    // Only a terminal that reported the mode gets the bracket: to others it is at best nothing.
+    asked.bracket = answers.synchronizedUpdate ? display::FrameBracket::Synchronized : display::FrameBracket::None;
     asked.cellPattern =
         cellPatternFor(options.cells, {answers.terminalVersion, environment, encoding, answers.ambiguous}).pattern;
     return asked;
@@ -107,12 +110,14 @@ std::unique_ptr<display::Display> chooseDisplay(const Options& options, terminal
         if (kind == DisplayKind::Kitty) encoder = std::make_unique<display::KittyEncoder>();
         else encoder = std::make_unique<display::SixelEncoder>(asked.sixelLimit);
         return std::make_unique<display::PixelDisplay>(raster, *terminal, *output, std::move(encoder),
-                                                       display::terminalGeometryOf(STDOUT_FILENO, asked.cell));
+                                                       display::terminalGeometryOf(STDOUT_FILENO, asked.cell),
+                                                       asked.bracket);
     }
     if (kind == DisplayKind::None) return std::make_unique<display::NoDisplay>();
     const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
     return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding, asked.ambiguous,
-                                                  asked.cellPattern, display::terminalGeometryOf(STDOUT_FILENO));
+                                                  asked.cellPattern, display::terminalGeometryOf(STDOUT_FILENO),
+                                                  asked.bracket);
 }
 
 std::optional<display::SnapshotDisplay> snapshotFor(const RunFiles& files, const draw::RasterSurface& raster,

@@ -75,13 +75,16 @@ inline constexpr std::string_view BLANK_TWO_CELLS_AND_BACK = "  \x1b[2D";
 inline constexpr std::string_view SELECT_GRAPHICS = CSI;
 
 // What the game asks the terminal at start-up: the primary device attributes, the pixels of a
-// cell, the largest sixel image it shows (XTSMGRAPHICS), the cursor's position, and the
-// terminal's name and version (XTVERSION, answered "DCS > | name(version) ST").
+// cell, the largest sixel image it shows (XTSMGRAPHICS), the cursor's position, the terminal's
+// name and version (XTVERSION, answered "DCS > | name(version) ST"), and whether it has the
+// synchronized update (DECRQM for that private mode, answered "CSI ? 2026 ; state $ y").
 inline constexpr std::string_view DEVICE_ATTRIBUTES_QUESTION = "\x1b[c";
 inline constexpr std::string_view CELL_SIZE_QUESTION = "\x1b[16t";
 inline constexpr std::string_view SIXEL_GEOMETRY_QUESTION = "\x1b[?2;1S";
 inline constexpr std::string_view CURSOR_POSITION_QUESTION = "\x1b[6n";
 inline constexpr std::string_view TERMINAL_VERSION_QUESTION = "\x1b[>0q";
+inline constexpr int SYNCHRONIZED_UPDATE_MODE = 2026;
+inline constexpr std::string_view SYNCHRONIZED_UPDATE_QUESTION = "\x1b[?2026$p";
 
 // The kitty graphics protocol: an APC string that starts with G, closed by ST.
 inline constexpr std::string_view KITTY_GRAPHICS_START = "\x1b_G";

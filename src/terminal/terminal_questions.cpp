@@ -1,18 +1,12 @@
 #include "terminal/terminal_questions.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "io/full_write.h"
-#include "io/interrupted.h"
 #include "terminal/control_sequences.h"
-#include "timing/monotonic_instant.h"
 
 namespace tsubahaki::terminal {
 namespace {
@@ -47,16 +41,20 @@ std::size_t parameterCount(std::string_view text) {
 
 bool inRange(int value, int least, int most) { return value >= least && value <= most; }
 
-// The wait for the next answer, rounded up so that a wait never ends before the limit does.
-int msUntil(timing::MonotonicInstant end) {
-    constexpr std::int64_t NS_PER_MS = 1'000'000;
-    const std::int64_t left = end.ns - timing::MonotonicInstant::now().ns;
-    return left <= 0 ? 0 : static_cast<int>((left + NS_PER_MS - 1) / NS_PER_MS);
-}
-
 // The answers are in the order asked; the device attributes come last and fence the others.
 // XTSMGRAPHICS, read the sixel geometry: answered "ESC [ ? 2 ; 0 ; width ; height S".
 constexpr int SIXEL_GEOMETRY_ITEM = 2;
+// DECRPM, the mode's report: "ESC [ ? mode ; state $ y", state 1 set, 2 reset (both: the terminal
+// has it), 0 unknown, 3 permanently set, 4 permanently reset.
+constexpr int MODE_SET = 1;
+constexpr int MODE_RESET = 2;
+// The first device attribute of a VT220, the first class that reads DECRQM; VT320 and on are more.
+// What terminals here said of mode 2026: kitty 0.26.5 ("?62;c") 2; xterm 379 ("?64;...") and
+// mlterm 3.9.0 ("?63;...") 0; VTE 0.70 ("?65;1;9c") 4; Konsole 22.12 ("?62;1;4c") and zutty 0.14
+// ("?64;...") nothing, their device attributes ending the wait. urxvt 9.30 reads DECRQM (0) though
+// it claims a VT100 ("?1;2c"); st 0.9 and alacritty 0.11 ("?6c") do not answer it.
+constexpr int VT220_CLASS = 62;
+constexpr int SIXEL_ATTRIBUTE = 4;
 // Back to the line's start, and the line cleared of anything the questions printed.
 constexpr std::string_view LINE_START = "\r";
 // The character measured is the one the cell display draws most: the upper half block in UTF-8.
@@ -82,11 +80,26 @@ std::string questionBytes(const TerminalQuestions& questions, text::TerminalEnco
     if (!questions.any()) return {};
     std::string bytes;
     if (questions.kittyGraphics) bytes += kittyQuery();
-    if (questions.cellSize) bytes += std::string(CELL_SIZE_QUESTION) + std::string(SIXEL_GEOMETRY_QUESTION);
+    if (questions.cellSize) bytes += CELL_SIZE_QUESTION;
     if (questions.ambiguousWidth) bytes += ambiguousWidthQuestion(encoding);
     if (questions.terminalVersion) bytes += TERMINAL_VERSION_QUESTION;
     bytes += DEVICE_ATTRIBUTES_QUESTION;
     if (questions.kittyGraphics || questions.ambiguousWidth) bytes += CLEAR_LINE;
+    return bytes;
+}
+
+FollowUpQuestions followUpQuestions(const TerminalQuestions& asked, const TerminalAnswers& firstRound) {
+    return {asked.cellSize && firstRound.sixel,
+            asked.synchronizedUpdate && firstRound.deviceClass >= VT220_CLASS};
+}
+
+std::string followUpBytes(const FollowUpQuestions& questions) {
+    if (!questions.any()) return {};
+    std::string bytes;
+    if (questions.sixelGeometry) bytes += SIXEL_GEOMETRY_QUESTION;
+    if (questions.synchronizedUpdate) bytes += SYNCHRONIZED_UPDATE_QUESTION;
+    bytes += DEVICE_ATTRIBUTES_QUESTION;
+    if (questions.synchronizedUpdate) bytes += CLEAR_LINE;
     return bytes;
 }
 
@@ -139,6 +152,11 @@ void TerminalAnswerParser::keepKeys(std::string_view keys) {
     answers_.keys.append(keys.substr(0, MOST_KEYS - std::min(MOST_KEYS, answers_.keys.size())));
 }
 
+void TerminalAnswerParser::expectAnotherFence() {
+    ++fencesAwaited_;
+    answers_.fenced = answers_.fences >= fencesAwaited_;
+}
+
 void TerminalAnswerParser::finish() {
     keepKeys(pending_);
     pending_.clear();
@@ -157,9 +175,11 @@ std::size_t TerminalAnswerParser::takeAnswer(std::string_view text, std::size_t 
     if (text[1] != '[' || text.size() < 3 || (text[2] != '?' && (text[2] < '0' || text[2] > '9'))) {
         return text[1] == '[' && text.size() < 3 ? 0 : NOT_AN_ANSWER;
     }
-    // CSI: parameters, then a final byte.
+    // CSI: parameters, then a final byte; a mode report has a '$' before its final byte, which
+    // nothing follows but that.
+    const auto parameterOrDollar = [](char c) { return c == '?' || c == ';' || c == '$' || (c >= '0' && c <= '9'); };
     std::size_t end = std::max<std::size_t>(checked, 2);
-    while (end < text.size() && (text[end] == '?' || text[end] == ';' || (text[end] >= '0' && text[end] <= '9'))) ++end;
+    while (end < text.size() && text[end - 1] != '$' && parameterOrDollar(text[end])) ++end;
     if (end == text.size()) return 0;
     return takeCsiAnswer(text.substr(2, end - 1)) ? end + 1 : NOT_AN_ANSWER;
 }
@@ -195,10 +215,13 @@ void TerminalAnswerParser::takeTerminalVersion(std::string_view name) {
 bool TerminalAnswerParser::takeCsiAnswer(std::string_view body) {
     const char final = body.back();
     body.remove_suffix(1);
+    if (body.ends_with('$')) {
+        if (final != 'y' || !body.starts_with('?')) return false;
+        takeModeReport(numbers(body.substr(1, body.size() - 2)));
+        return true;
+    }
     if (final == 'c' && body.starts_with('?')) {
-        const std::optional<std::vector<int>> attributes = numbers(body.substr(1));
-        answers_.sixel |= attributes && std::find(attributes->begin(), attributes->end(), 4) != attributes->end();
-        answers_.fenced = true;
+        takeDeviceAttributes(numbers(body.substr(1)));
         return true;
     }
     if (final == 'S' && body.starts_with('?')) {
@@ -220,6 +243,22 @@ bool TerminalAnswerParser::takeCsiAnswer(std::string_view body) {
     return false;
 }
 
+// The first device attributes tell what the terminal is; each one, the first too, closes a round.
+void TerminalAnswerParser::takeDeviceAttributes(const std::optional<std::vector<int>>& attributes) {
+    if (answers_.fences == 0 && attributes) {
+        answers_.sixel = std::find(attributes->begin(), attributes->end(), SIXEL_ATTRIBUTE) != attributes->end();
+        answers_.deviceClass = attributes->front();
+    }
+    ++answers_.fences;
+    answers_.fenced = answers_.fences >= fencesAwaited_;
+}
+
+// Any mode's report is an answer; only the synchronized update's is kept.
+void TerminalAnswerParser::takeModeReport(const std::optional<std::vector<int>>& values) {
+    if (!values || values->size() != 2 || (*values)[0] != SYNCHRONIZED_UPDATE_MODE) return;
+    answers_.synchronizedUpdate = (*values)[1] == MODE_SET || (*values)[1] == MODE_RESET;
+}
+
 void TerminalAnswerParser::takeCellSize(const std::optional<std::vector<int>>& values) {
     const auto believable = [](int pixels) { return inRange(pixels, 1, LARGEST_CELL_PIXELS); };
     if (!values || !believable((*values)[1]) || !believable((*values)[2])) return;
@@ -234,28 +273,6 @@ void TerminalAnswerParser::takeSixelGeometry(const std::optional<std::vector<int
     // A limit is as true when taken smaller: a larger one is held to the largest image ever sent.
     answers_.sixelMaxWidth = std::min((*values)[2], LARGEST_IMAGE_SIDE);
     answers_.sixelMaxHeight = std::min((*values)[3], LARGEST_IMAGE_SIDE);
-}
-
-TerminalAnswers probeTerminal(int fd, const TerminalQuestions& questions, text::TerminalEncoding encoding,
-                              std::chrono::milliseconds limit) {
-    TerminalAnswerParser parser(questions);
-    if (!questions.any() || !io::writeAll(fd, questionBytes(questions, encoding))) return parser.answers();
-    const timing::MonotonicInstant end = timing::MonotonicInstant::in(static_cast<int>(limit.count()));
-    char buffer[256];
-    while (!parser.fenced()) {
-        const int left = msUntil(end);
-        if (left <= 0) break;
-        pollfd ready{fd, POLLIN, 0};
-        // Interrupted, it is made again with what is left of the limit.
-        const int polled = ::poll(&ready, 1, left);
-        if (io::interrupted(polled)) continue;
-        if (polled <= 0) break;
-        const ssize_t n = io::retryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
-        if (n <= 0) break;
-        parser.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-    }
-    parser.finish();
-    return parser.answers();
 }
 
 }  // namespace tsubahaki::terminal

@@ -12,15 +12,21 @@
 
 namespace tsubahaki::terminal {
 
-// What the game asks the terminal at start-up. The primary device attributes, which every
-// terminal answers, are asked last whenever anything is asked, as the fence behind the others.
+// What the game wants to know of the terminal at start-up. The primary device attributes, which
+// every terminal answers, are asked last whenever anything is asked, as the fence behind the
+// others; what only some terminals understand is asked after them, where they say it is understood.
 struct TerminalQuestions {
     bool kittyGraphics = false;   // the kitty graphics query (a 1x1 image only checked, never kept)
-    bool cellSize = false;        // the pixels of one cell, and the largest sixel image taken whole
+    // The pixels of one cell, and where the device attributes list sixel, the largest sixel image
+    // taken whole.
+    bool cellSize = false;
     bool ambiguousWidth = false;  // how wide an East Asian ambiguous character is drawn
     bool terminalVersion = false;  // the terminal's name and version (XTVERSION)
+    // Whether it holds a frame off the screen until the frame is whole (the synchronized update,
+    // mode 2026): asked where the device attributes claim a VT220 or later, which reads DECRQM.
+    bool synchronizedUpdate = false;
 
-    bool any() const { return kittyGraphics || cellSize || ambiguousWidth || terminalVersion; }
+    bool any() const { return kittyGraphics || cellSize || ambiguousWidth || terminalVersion || synchronizedUpdate; }
     friend bool operator==(const TerminalQuestions&, const TerminalQuestions&) = default;
 };
 
@@ -28,7 +34,14 @@ struct TerminalQuestions {
 struct TerminalAnswers {
     bool kitty = false;      // it answered the kitty graphics query with OK
     bool sixel = false;      // its primary device attributes list 4
-    bool fenced = false;     // the device attributes came: every earlier answer is in
+    // The class its device attributes claim, their first number: 62 and on a VT220 or later, 6 a
+    // VT102 (st, the Linux console), 1 a VT100 (urxvt); 0 when they did not come or were unreadable.
+    int deviceClass = 0;
+    int fences = 0;          // the device attributes answers come: one closes each round of questions
+    bool fenced = false;     // the device attributes closing the last round asked came: every answer is in
+    // It reported the synchronized update set or reset (1 or 2): it has the mode. 0 or 4 (unknown,
+    // permanently off) or no report leave it false.
+    bool synchronizedUpdate = false;
     // Pixels of one cell, when it told them (0 otherwise), up to LARGEST_CELL_PIXELS.
     int cellWidth = 0;
     int cellHeight = 0;
@@ -43,17 +56,37 @@ struct TerminalAnswers {
     std::string terminalVersion;
     std::string keys;        // bytes that were no answer: keys the player typed meanwhile
 
-    // Cursor position reports asked for that may still come, after the questions are over.
+    // Cursor position reports asked for that may still come, after the questions are over: the
+    // cursor is asked in the first round, which the first device attributes close.
     int cursorReportsDue(const TerminalQuestions& asked) const {
-        return asked.ambiguousWidth && !cursorReported && !fenced ? 1 : 0;
+        return asked.ambiguousWidth && !cursorReported && fences == 0 ? 1 : 0;
     }
 };
 
-// The bytes that ask the questions, in the order they are answered: the kitty graphics query,
+// The bytes that ask the first round, in the order they are answered: the kitty graphics query,
 // the cell size, an ambiguous character written at the line's start followed by the cursor
-// position question, the terminal's version, then the device attributes. What a terminal may print of them (the
-// character; the kitty query, on terminals that show unknown strings) is erased at the end.
+// position question, the terminal's version, then the device attributes. What a terminal may
+// print of them (the character; the kitty query, on terminals that show unknown strings) is
+// erased at the end. Every terminal reads these or ignores them whole.
 std::string questionBytes(const TerminalQuestions& questions, text::TerminalEncoding encoding);
+
+// The second round: what the first round's device attributes say the terminal can answer. The
+// sixel geometry question "CSI ? 2 ; 1 S" is, to a terminal without sixels, SU: it scrolls two
+// lines away (st keeps no scrollback); DECRQM "CSI ? 2026 $ p" a VT102 may not parse, and print
+// its "p".
+struct FollowUpQuestions {
+    bool sixelGeometry = false;       // where the attributes list sixel and the cell size is asked
+    bool synchronizedUpdate = false;  // where they claim a VT220 or later and the mode is asked
+
+    bool any() const { return sixelGeometry || synchronizedUpdate; }
+    friend bool operator==(const FollowUpQuestions&, const FollowUpQuestions&) = default;
+};
+
+FollowUpQuestions followUpQuestions(const TerminalQuestions& asked, const TerminalAnswers& firstRound);
+
+// Its bytes, fenced by the device attributes again; the line is cleared of anything a terminal
+// printed of the mode question. Empty when nothing follows up.
+std::string followUpBytes(const FollowUpQuestions& questions);
 
 // How wide the terminal drew the ambiguous character, from the cursor's 1-based column after it
 // was written at the line's start: column 3 is two cells; anything else is taken for one.
@@ -76,6 +109,9 @@ public:
     explicit TerminalAnswerParser(TerminalQuestions asked = {true, true, true}) : asked_(asked) {}
 
     void feed(std::string_view bytes);
+    // Another round of questions went out, fenced by the device attributes again: fenced() waits
+    // for them.
+    void expectAnotherFence();
     // Time is up: a sequence cut short was typed, not answered.
     void finish();
     bool fenced() const { return answers_.fenced; }
@@ -96,6 +132,8 @@ private:
     bool takeCsiAnswer(std::string_view body);
     void takeCellSize(const std::optional<std::vector<int>>& values);
     void takeSixelGeometry(const std::optional<std::vector<int>>& values);
+    void takeDeviceAttributes(const std::optional<std::vector<int>>& attributes);
+    void takeModeReport(const std::optional<std::vector<int>>& values);
     // Bytes that were no answer, up to what a player may have typed meanwhile.
     void keepKeys(std::string_view keys);
 
@@ -103,12 +141,7 @@ private:
     std::string pending_;
     std::size_t checked_ = 0;  // how much of the answer pending_ starts with was looked through
     TerminalAnswers answers_;
+    int fencesAwaited_ = 1;
 };
-
-// Asks the terminal on descriptor fd (opened for reading and writing, in a mode without echo
-// or line input) and waits for the fence, at most `limit`. Asks and writes nothing when there
-// is no question.
-TerminalAnswers probeTerminal(int fd, const TerminalQuestions& questions, text::TerminalEncoding encoding,
-                              std::chrono::milliseconds limit);
 
 }  // namespace tsubahaki::terminal

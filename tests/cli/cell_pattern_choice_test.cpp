@@ -47,15 +47,18 @@ const std::vector<PickCase>& pickCases() {
         {"kitty answers", answered("kitty(0.26.5)"), CellPattern::Sextant},
         {"foot answers", answered("foot(1.13.1)"), CellPattern::Sextant},
         {"WezTerm answers", answered("WezTerm 20230712-072601-f4abf8fd"), CellPattern::Sextant},
-        {"a WezTerm older than its sextants", answered("WezTerm 20210502-154244-3f7122cb"), CellPattern::Quadrant},
+        {"a WezTerm older than its sextants", answered("WezTerm 20210502-154244-3f7122cb"), CellPattern::Half},
         {"Konsole answers", answered("Konsole 23.08.1"), CellPattern::Sextant},
         {"VTE 0.76 answers", answered("VTE(7602)"), CellPattern::Sextant},
         {"a VTE before 0.64 answers", answered("VTE(6203)"), CellPattern::Quadrant},
         {"xterm answers", answered("XTerm(379)"), CellPattern::Half},
         {"mlterm answers", answered("mlterm(3.9.3)"), CellPattern::Quadrant},
         {"a name alone", answered("kitty"), CellPattern::Sextant},
-        {"a name only starting like kitty", answered("kittycat(1.0)"), CellPattern::Quadrant},
-        {"an unknown terminal answers", answered("Nameless 2"), CellPattern::Quadrant},
+        {"a name only starting like kitty", answered("kittycat(1.0)"), CellPattern::Half},
+        {"an unknown terminal answers", answered("Nameless 2"), CellPattern::Half},
+        {"terminology answers", answered("terminology 1.13.0"), CellPattern::Half},
+        {"an unknown answer in urxvt's environment", answered("Nameless 2", term("rxvt-unicode-256color")),
+         CellPattern::Half},
         // The answer outweighs the environment a terminal inherits from the one it was started in.
         {"xterm started from GNOME Terminal",
          answered("XTerm(379)", xtermWith(&TerminalEnvironment::vteVersion, "7006")), CellPattern::Half},
@@ -68,7 +71,7 @@ const std::vector<PickCase>& pickCases() {
         {"TERM_PROGRAM=WezTerm", environmentOnly(xtermWith(&TerminalEnvironment::termProgram, "WezTerm")),
          CellPattern::Sextant},
         {"TERM_PROGRAM=vscode", environmentOnly(xtermWith(&TerminalEnvironment::termProgram, "vscode")),
-         CellPattern::Quadrant},
+         CellPattern::Half},
         {"TERM=foot", environmentOnly(term("foot")), CellPattern::Sextant},
         {"TERM=foot-extra", environmentOnly(term("foot-extra")), CellPattern::Sextant},
         {"KONSOLE_VERSION", environmentOnly(xtermWith(&TerminalEnvironment::konsoleVersion, "230801")),
@@ -80,7 +83,22 @@ const std::vector<PickCase>& pickCases() {
         {"VTE 0.62", environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "6203")), CellPattern::Quadrant},
         {"VTE_VERSION not a number", environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "new")),
          CellPattern::Quadrant},
-        {"xterm-like TERM alone", environmentOnly(XTERM), CellPattern::Quadrant},
+        {"xterm-like TERM alone (QTerminal, zutty)", environmentOnly(XTERM), CellPattern::Half},
+        {"st", environmentOnly(term("st-256color")), CellPattern::Half},
+        {"alacritty", environmentOnly(term("alacritty")), CellPattern::Quadrant},
+        {"mlterm", environmentOnly(term("mlterm")), CellPattern::Quadrant},
+        {"alacritty started from kitty", environmentOnly([] {
+             TerminalEnvironment environment = term("alacritty");
+             environment.kittyWindowId = "1";
+             return environment;
+         }()),
+         CellPattern::Quadrant},
+        {"st started from GNOME Terminal", environmentOnly([] {
+             TerminalEnvironment environment = term("st-256color");
+             environment.vteVersion = "7006";
+             return environment;
+         }()),
+         CellPattern::Half},
         {"xterm by its environment", environmentOnly(xtermWith(&TerminalEnvironment::xtermVersion, "XTerm(379)")),
          CellPattern::Half},
         {"urxvt started from xterm", environmentOnly([] {
@@ -96,7 +114,7 @@ const std::vector<PickCase>& pickCases() {
          }()),
          CellPattern::Sextant},
         {"urxvt", environmentOnly(term("rxvt-unicode-256color")), CellPattern::Quadrant},
-        {"no TERM at all", environmentOnly({}), CellPattern::Quadrant},
+        {"no TERM at all", environmentOnly({}), CellPattern::Half},
         {"the Linux console", environmentOnly(term("linux")), CellPattern::Half},
         // tmux and screen: the outer terminal draws, nothing names it reliably, and it may draw
         // block elements from a font or have no quadrants at all.
@@ -117,13 +135,13 @@ const std::vector<PickCase>& pickCases() {
          }()),
          CellPattern::Half},
         // Ambiguous characters drawn two cells wide: quadrants and sextants are narrow there too.
-        {"an unknown terminal with wide ambiguous characters", environmentOnly(XTERM, AmbiguousWidth::Wide),
+        {"urxvt with wide ambiguous characters", environmentOnly(term("rxvt-unicode"), AmbiguousWidth::Wide),
          CellPattern::Quadrant},
         {"VTE with wide ambiguous characters",
          environmentOnly(xtermWith(&TerminalEnvironment::vteVersion, "7006"), AmbiguousWidth::Wide),
          CellPattern::Sextant},
         {"TERM=linux with wide ambiguous characters is no Linux console",
-         environmentOnly(term("linux"), AmbiguousWidth::Wide), CellPattern::Quadrant},
+         environmentOnly(term("linux"), AmbiguousWidth::Wide), CellPattern::Half},
         {"kitty answering with wide ambiguous characters",
          {"kitty(0.26.5)", XTERM, TerminalEncoding::Utf8, AmbiguousWidth::Wide},
          CellPattern::Sextant},

@@ -79,16 +79,19 @@ TEST(DisplayKindTest, TheTerminalIsAskedOnlyWhatCanChangeTheDisplay) {
     using display::CellPattern;
     const std::vector<QuestionCase> cases = {
         // auto: every question; in a multiplexer the picture stays cells, so only how they draw
-        {DisplayChoice::Auto, std::nullopt, Q{true, true, true, true}, Q{false, false, true, true}},
-        // a cell pattern given: no version to pick one by
-        {DisplayChoice::Auto, CellPattern::Sextant, Q{true, true, true, false}, Q{false, false, true, false}},
+        {DisplayChoice::Auto, std::nullopt, Q{true, true, true, true, true}, Q{false, false, true, true, true}},
+        // a cell pattern given: no version to pick one by; the bracket asked wherever a picture is shown
+        {DisplayChoice::Auto, CellPattern::Sextant, Q{true, true, true, false, true},
+         Q{false, false, true, false, true}},
         // a pixel display given: where to place it, never the kitty query nor how cells draw
-        {DisplayChoice::Kitty, std::nullopt, Q{false, true, false, false}, Q{false, true, false, false}},
-        {DisplayChoice::Sixel, std::nullopt, Q{false, true, false, false}, Q{false, true, false, false}},
-        {DisplayChoice::Sixel, CellPattern::Half, Q{false, true, false, false}, Q{false, true, false, false}},
+        {DisplayChoice::Kitty, std::nullopt, Q{false, true, false, false, true}, Q{false, true, false, false, true}},
+        {DisplayChoice::Sixel, std::nullopt, Q{false, true, false, false, true}, Q{false, true, false, false, true}},
+        {DisplayChoice::Sixel, CellPattern::Half, Q{false, true, false, false, true},
+         Q{false, true, false, false, true}},
         // cells given: how they draw
-        {DisplayChoice::Cells, std::nullopt, Q{false, false, true, true}, Q{false, false, true, true}},
-        {DisplayChoice::Cells, CellPattern::Quadrant, Q{false, false, true, false}, Q{false, false, true, false}},
+        {DisplayChoice::Cells, std::nullopt, Q{false, false, true, true, true}, Q{false, false, true, true, true}},
+        {DisplayChoice::Cells, CellPattern::Quadrant, Q{false, false, true, false, true},
+         Q{false, false, true, false, true}},
         // none: nothing at all
         {DisplayChoice::None, std::nullopt, Q{}, Q{}},
     };
@@ -101,7 +104,7 @@ TEST(DisplayKindTest, TheTerminalIsAskedOnlyWhatCanChangeTheDisplay) {
             const terminal::TerminalQuestions asked = questionsFor(options, e.environment, text::TerminalEncoding::Utf8);
             EXPECT_EQ(asked, expected) << "choice " << static_cast<int>(c.choice) << " in " << e.name << ": asked "
                                        << asked.kittyGraphics << asked.cellSize << asked.ambiguousWidth
-                                       << asked.terminalVersion;
+                                       << asked.terminalVersion << asked.synchronizedUpdate;
             EXPECT_EQ(mayShowPixels(c.choice, e.environment), expected.cellSize)
                 << "choice " << static_cast<int>(c.choice) << " in " << e.name;
         }

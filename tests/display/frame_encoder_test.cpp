@@ -27,8 +27,30 @@ TEST(FrameEncoderTest, AnUnchangedFrameSendsOnlyTheBracket) {
     FrameEncoder encoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
     const CellFrame frame = whiteFrame(40, 10);
     EXPECT_EQ(encoder.encode(&frame, frame), bracketed(""));
-    EXPECT_EQ(FrameEncoder::unchangedFrame(), bracketed(""));
+    EXPECT_EQ(FrameEncoder(ColourMode::TrueColour, text::TerminalEncoding::Utf8).unchangedFrame(), bracketed(""));
     EXPECT_LE(encoder.encode(&frame, frame).size(), 32u);
+}
+
+// Where the terminal did not say it has the synchronized update, every frame is the same bytes
+// without the bracket, the colours still reset at the end; an unchanged frame sends nothing.
+TEST(FrameEncoderTest, WithoutTheBracketFramesAreTheSameBytesBare) {
+    FrameEncoder synchronized(ColourMode::TrueColour, text::TerminalEncoding::Utf8);
+    FrameEncoder bare(ColourMode::TrueColour, text::TerminalEncoding::Utf8, text::AmbiguousWidth::Narrow,
+                      CellPattern::Half, FrameBracket::None);
+    const CellFrame before = whiteFrame(6, 3);
+    CellFrame after = before;
+    after.at(2, 0).top = RED_PIXEL;
+    after.at(5, 2) = Cell{RED_PIXEL, RED_PIXEL};
+    const std::vector<std::pair<const CellFrame*, const CellFrame*>> frames = {
+        {&before, &after}, {nullptr, &after}, {&after, &before}, {&before, &before}};
+    for (const auto& [shown, next] : frames) {
+        const std::string withBracket = synchronized.encode(shown, *next);
+        ASSERT_TRUE(withBracket.starts_with(BEGIN) && withBracket.ends_with(END));
+        const std::string inside = withBracket.substr(BEGIN.size(), withBracket.size() - BEGIN.size() - END.size());
+        EXPECT_EQ(bare.encode(shown, *next), inside);
+    }
+    EXPECT_TRUE(bare.encode(&before, after).ends_with("\x1b[0m")) << "the terminal's own colours back at the end";
+    EXPECT_EQ(bare.unchangedFrame(), "");
 }
 
 TEST(FrameEncoderTest, OneChangedCellSendsOnlyThatCellAndParksTheCursorBelow) {

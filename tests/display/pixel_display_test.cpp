@@ -40,13 +40,13 @@ struct RecordingEncoder : PixelEncoder {
 
 class PixelDisplayTest : public ::testing::Test {
 protected:
-    PixelDisplayTest() {
+    explicit PixelDisplayTest(FrameBracket bracket = FrameBracket::Synchronized) {
         auto encoder = std::make_unique<RecordingEncoder>();
         encoder->drawings = &drawings;
         encoder->afresh = &afresh;
         recorder = encoder.get();
         display = std::make_unique<PixelDisplay>(raster, changes, output, std::move(encoder),
-                                                 [this] { return geometry; });
+                                                 [this] { return geometry; }, bracket);
     }
 
     std::string presented(TerminalEvents events = {}, timing::Wait wait = timing::Wait::Pause) {
@@ -219,6 +219,23 @@ TEST_F(PixelDisplayTest, LaterFramesSendOnlyThePixelsThatChangedAndNothingWhenNo
     // The square at (300, 205), in picture coordinates.
     EXPECT_EQ(drawings[1].areas, (std::vector<draw::Box>{{270, 155, 272, 157}}));
     EXPECT_EQ(presented(), "");
+}
+
+// A terminal that did not say it has the synchronized update gets the same frames bare.
+class BarePixelDisplayTest : public PixelDisplayTest {
+protected:
+    BarePixelDisplayTest() : PixelDisplayTest(FrameBracket::None) {}
+};
+
+TEST_F(BarePixelDisplayTest, FramesGoOutWithoutTheBracketAndOtherwiseTheSame) {
+    paint(100, 100, draw::rgb(1, 2, 3));
+    EXPECT_EQ(presented(), "\r" + std::string(30, '\n') + "\x1b[30A\x1b[J\x1b[30B<draw>");
+    paint(300, 205, draw::rgb(9, 9, 9));
+    EXPECT_EQ(presented(), "<draw>");
+    ASSERT_EQ(drawings.size(), 2u);
+    EXPECT_EQ(drawings[1].areas, (std::vector<draw::Box>{{270, 155, 272, 157}}));
+    EXPECT_EQ(presented(), "");
+    EXPECT_EQ(output.received.find("\x1b[?2026"), std::string::npos);
 }
 
 TEST_F(PixelDisplayTest, ChangesFarApartAreDrawnAsTheirOwnBoxesInOneFrame) {

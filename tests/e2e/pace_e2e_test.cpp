@@ -27,11 +27,12 @@ void startShift(PtyProcess& game) {
 }
 
 // Every synchronized-update bracket opened is closed before the next one opens: no frame was
-// cut off and followed by another.
+// cut off and followed by another. The start-up question about the mode ("?2026$p") is no bracket.
 bool everyFrameWhole(const std::string& out) {
     bool open = false;
     for (std::size_t at = out.find("\x1b[?2026"); at != std::string::npos; at = out.find("\x1b[?2026", at + 1)) {
         const bool opens = out.compare(at, BEGIN_SYNC.size(), BEGIN_SYNC) == 0;
+        if (!opens && out.compare(at, END_SYNC.size(), END_SYNC) != 0) continue;
         if (opens == open) return false;
         open = opens;
     }
@@ -60,6 +61,7 @@ TEST(PaceE2eTest, AShiftOnATerminalReading32KBPerSecondKeepsThePaceWithWholeFram
     RunOptions options;
     options.columns = 175;
     options.rows = 63;
+    options.answers = synchronizingTerminalAnswers();
     PtyProcess game(options);
     ASSERT_TRUE(game.waitFor(GREETING));
     game.limitReadRate(32 * 1024);
@@ -73,6 +75,7 @@ TEST(PaceE2eTest, AShiftOnATerminalReading32KBPerSecondKeepsThePaceWithWholeFram
     const auto status = game.wait(std::chrono::seconds(30));
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_NE(game.output().find(BEGIN_SYNC), std::string::npos) << "the terminal said it has the bracket";
     EXPECT_TRUE(everyFrameWhole(game.output()));
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
 }

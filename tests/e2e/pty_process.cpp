@@ -21,6 +21,10 @@
 
 namespace tsubahaki::e2e {
 
+std::vector<std::pair<std::string, std::string>> synchronizingTerminalAnswers() {
+    return {{"\x1b[c", "\x1b[?62;22c"}, {"\x1b[?2026$p", "\x1b[?2026;2$y"}};
+}
+
 std::string gameBinary() { return TSUBAHAKI_BINARY; }
 
 namespace {
@@ -96,7 +100,8 @@ std::string makeScratchDirectory() {
 PtyProcess::PtyProcess(const RunOptions& options)
     : directory_(options.workingDirectory.empty() ? makeScratchDirectory() : options.workingDirectory),
       ownsDirectory_(options.workingDirectory.empty()),
-      initialMode_(freshMode()) {
+      initialMode_(freshMode()),
+      answers_(options.answers) {
     winsize size{};
     size.ws_col = options.columns;
     size.ws_row = options.rows;
@@ -162,6 +167,21 @@ void PtyProcess::pump(std::chrono::milliseconds limit) {
     if (n <= 0) return;
     output_.append(buffer, static_cast<std::size_t>(n));
     readSinceRateStart_ += static_cast<std::size_t>(n);
+    answerQuestions();
+}
+
+// A question cut off at the end of what was read is looked for again once the rest is in.
+void PtyProcess::answerQuestions() {
+    for (; answeredUpTo_ < output_.size(); ++answeredUpTo_) {
+        const std::string_view rest = std::string_view(output_).substr(answeredUpTo_);
+        const auto cutOff = [&](const auto& asked) {
+            return rest.size() < asked.first.size() && std::string_view(asked.first).starts_with(rest);
+        };
+        if (std::any_of(answers_.begin(), answers_.end(), cutOff)) return;
+        for (const auto& [question, answer] : answers_) {
+            if (rest.starts_with(question)) send(answer);
+        }
+    }
 }
 
 void PtyProcess::limitReadRate(std::size_t bytesPerSecond) {

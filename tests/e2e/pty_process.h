@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tsubahaki::e2e {
@@ -44,6 +45,9 @@ struct RunOptions {
     // Keeps the terminal open from this side too, so what is still queued for reading there can
     // be looked at after the program ends (see queuedInput).
     bool keepTerminalOpen = false;
+    // The terminal's answers: each question's answer is sent the moment the program is read to ask
+    // it, as a terminal answers (an empty list: a terminal that answers nothing).
+    std::vector<std::pair<std::string, std::string>> answers;
 };
 
 // The built game running in a pseudo-terminal, driven as a player would: keys in, screen
@@ -97,6 +101,8 @@ public:
 
 private:
     void pump(std::chrono::milliseconds limit);
+    // Answers the questions in the output read since the last call.
+    void answerQuestions();
     // Until the program ends, reading its output meanwhile or not; false when it does not end in time.
     bool waitForExit(std::chrono::milliseconds limit, bool reading);
 
@@ -110,6 +116,8 @@ private:
     std::chrono::steady_clock::time_point rateStart_;
     std::size_t readSinceRateStart_ = 0;
     std::string output_;
+    std::vector<std::pair<std::string, std::string>> answers_;
+    std::size_t answeredUpTo_ = 0;  // where in the output the questions are still to be looked for
     bool exited_ = false;
     int status_ = 0;
 };
@@ -137,6 +145,10 @@ std::string makeScratchDirectory();
 
 // The terminal settings that must come back exactly as they were.
 bool sameMode(const termios& a, const termios& b);
+
+// What a terminal that has the synchronized update answers (a VT220 by its device attributes, the
+// mode reported reset): the frames go inside the bracket there.
+std::vector<std::pair<std::string, std::string>> synchronizingTerminalAnswers();
 
 // The path of the game binary under test.
 std::string gameBinary();

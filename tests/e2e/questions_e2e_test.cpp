@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pty_process.h"
@@ -21,6 +22,9 @@ const std::string CELL_SIZE_QUESTION = "\x1b[16t";
 const std::string CURSOR_QUESTION = "\x1b[6n";
 const std::string TERMINAL_VERSION_QUESTION = "\x1b[>0q";
 const std::string DEVICE_ATTRIBUTES_QUESTION = "\x1b[c";
+const std::string SIXEL_GEOMETRY_QUESTION = "\x1b[?2;1S";
+const std::string MODE_QUESTION = "\x1b[?2026$p";
+const std::string BEGIN_SYNC = "\x1b[?2026h";
 
 bool keyWait(const termios& t) { return (t.c_lflag & ISIG) == 0; }
 bool shiftRunning(const termios& t) { return (t.c_lflag & ISIG) != 0; }
@@ -139,8 +143,101 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {},
                       {KITTY_QUERY, CELL_SIZE_QUESTION, CURSOR_QUESTION, TERMINAL_VERSION_QUESTION,
-                       DEVICE_ATTRIBUTES_QUESTION, "\r\x1b[K"}}),
+                       DEVICE_ATTRIBUTES_QUESTION, "\r\x1b[K"}},
+        QuestionsCase{"answering_nothing_asks_nothing_after_the_fence",
+                      {},
+                      {},
+                      {DEVICE_ATTRIBUTES_QUESTION},
+                      {SIXEL_GEOMETRY_QUESTION, MODE_QUESTION}}),
     [](const ::testing::TestParamInfo<QuestionsCase>& param) { return param.param.name; });
+
+// A terminal the game meets, as the pseudo-terminal plays it: what it answers to each question.
+struct AnsweringCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string term;
+    std::vector<std::pair<std::string, std::string>> answers;
+    std::vector<std::string> askedAfterTheFence;  // the second round, asked once the device attributes are in
+    std::vector<std::string> neverAsked;
+    std::string drawn;  // what shows that a frame of the title was drawn
+    bool bracketed;     // whether frames go inside the synchronized-update bracket
+};
+
+void PrintTo(const AnsweringCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string VERSION_ANSWER_START = "\x1bP>|";
+const std::string SIXEL_IMAGE = "\x1bP0;1;0q";
+const std::string KITTY_IMAGE = "\x1b_Ga=T";
+
+std::pair<std::string, std::string> version(const std::string& name) {
+    return {TERMINAL_VERSION_QUESTION, VERSION_ANSWER_START + name + "\x1b\\"};
+}
+
+const std::pair<std::string, std::string> CELL_SIZE = {CELL_SIZE_QUESTION, "\x1b[6;20;10t"};
+const std::pair<std::string, std::string> NARROW = {CURSOR_QUESTION, "\x1b[12;2R"};
+
+class AnsweringTerminalTest : public ::testing::TestWithParam<AnsweringCase> {};
+
+// The questions a terminal understands only where its device attributes say so are asked after
+// those are in, and the frames use the bracket only where its mode report says it has it.
+TEST_P(AnsweringTerminalTest, IsAskedOnlyWhatItCanAnswerAndGetsTheBracketOnlyWhereItHasIt) {
+    const AnsweringCase& c = GetParam();
+    RunOptions options;
+    options.arguments = c.arguments;
+    options.environment = changed(options.environment, {"TERM=" + c.term});
+    options.answers = c.answers;
+    PtyProcess game(options);
+    ASSERT_TRUE(game.waitFor(GREETING)) << game.output();
+    const std::string beforeGreeting = game.output().substr(0, game.output().find(GREETING));
+    const std::size_t fence = beforeGreeting.find(DEVICE_ATTRIBUTES_QUESTION);
+    ASSERT_NE(fence, std::string::npos);
+    for (const std::string& question : c.askedAfterTheFence) {
+        EXPECT_NE(beforeGreeting.find(question, fence), std::string::npos) << "asks " << question.substr(1);
+        EXPECT_GT(beforeGreeting.find(question), fence) << question.substr(1) << " waits for the device attributes";
+    }
+    if (!c.askedAfterTheFence.empty()) {
+        EXPECT_NE(beforeGreeting.find(DEVICE_ATTRIBUTES_QUESTION, fence + 1), std::string::npos)
+            << "the second round is fenced again";
+    }
+    for (const std::string& question : c.neverAsked) {
+        EXPECT_EQ(game.output().find(question), std::string::npos) << "never asks " << question.substr(1);
+    }
+    const std::size_t greeting = game.output().find(GREETING);
+    game.send("x");
+    ASSERT_TRUE(game.waitForAfter(greeting, c.drawn)) << "the title is drawn";
+    ASSERT_TRUE(game.waitForMode(keyWait)) << "the title waits for its key";
+    EXPECT_EQ(game.output().find(BEGIN_SYNC, greeting) != std::string::npos, c.bracketed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, AnsweringTerminalTest,
+    ::testing::Values(
+        // st 0.9: a VT102, no sixels, no XTVERSION. Its SU would scroll the geometry question's two
+        // lines away for good.
+        AnsweringCase{"st", {}, "st-256color", {{DEVICE_ATTRIBUTES_QUESTION, "\x1b[?6c"}, NARROW}, {},
+                      {SIXEL_GEOMETRY_QUESTION, MODE_QUESTION}, TITLE, false},
+        // xterm 379 with sixels (decTerminalID 340 and the like): the geometry and the mode, which it
+        // reports unknown.
+        AnsweringCase{"xterm_with_sixels", {}, "xterm-256color",
+                      {{DEVICE_ATTRIBUTES_QUESTION, "\x1b[?64;1;2;4;6;9;15;18;21;22c"}, CELL_SIZE, NARROW,
+                       version("XTerm(379)"), {SIXEL_GEOMETRY_QUESTION, "\x1b[?2;0;1000;1000S"},
+                       {MODE_QUESTION, "\x1b[?2026;0$y"}},
+                      {SIXEL_GEOMETRY_QUESTION, MODE_QUESTION}, {}, SIXEL_IMAGE, false},
+        // kitty 0.26: no sixels; it has the synchronized update.
+        AnsweringCase{"kitty", {}, "xterm-kitty",
+                      {{KITTY_QUERY, "\x1b_Gi=31;OK\x1b\\"}, {DEVICE_ATTRIBUTES_QUESTION, "\x1b[?62;c"}, CELL_SIZE,
+                       NARROW, version("kitty(0.26.5)"), {MODE_QUESTION, "\x1b[?2026;2$y"}},
+                      {MODE_QUESTION}, {SIXEL_GEOMETRY_QUESTION}, KITTY_IMAGE, true},
+        // foot 1.13 in cells: sextants, and the bracket it reports.
+        AnsweringCase{"foot_in_cells", {"--display=cells"}, "foot",
+                      {{DEVICE_ATTRIBUTES_QUESTION, "\x1b[?62;4;22c"}, NARROW, version("foot(1.13.1)"),
+                       {MODE_QUESTION, "\x1b[?2026;2$y"}},
+                      {MODE_QUESTION}, {SIXEL_GEOMETRY_QUESTION}, TITLE, true},
+        // A VT220 that does not answer the mode question: its fence ends the wait, frames go bare.
+        AnsweringCase{"no_mode_report_in_cells", {"--display=cells"}, "xterm-256color",
+                      {{DEVICE_ATTRIBUTES_QUESTION, "\x1b[?62;1;22c"}, NARROW},
+                      {MODE_QUESTION}, {SIXEL_GEOMETRY_QUESTION}, TITLE, false}),
+    [](const ::testing::TestParamInfo<AnsweringCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace tsubahaki::e2e

@@ -78,7 +78,9 @@ TEST(RankingE2eTest, ARankedRunAsksForANameTypedInJapaneseAndKeepsItInCodePage93
 }
 
 TEST(RankingE2eTest, ASuspendWhileTheNameIsTypedShowsThePromptAndTheTypedPartAgain) {
-    PtyProcess game({});
+    RunOptions options;
+    options.answers = synchronizingTerminalAnswers();  // so that a frame is seen by its bracket
+    PtyProcess game(options);
     reachNamePrompt(game);
     ASSERT_TRUE(game.waitForMode(typingMode));
     game.send("つば");
@@ -104,6 +106,7 @@ TEST(RankingE2eTest, ASuspendWhileTheNameIsTypedShowsThePromptAndTheTypedPartAga
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
     EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
     const std::string afterTable = game.output().substr(game.output().find(tableLine));
+    ASSERT_NE(game.output().find("\x1b[?2026h"), std::string::npos) << "frames were bracketed";
     EXPECT_EQ(afterTable.find("\x1b[?2026h"), std::string::npos) << "no picture drawn below the table";
     const std::string bytes = fileBytes(game.directory() + "/quelp.dat");
     ASSERT_EQ(bytes.size(), 120u);

@@ -242,6 +242,8 @@ const std::vector<std::string>& terminalAnswers() {
         "\x1b_Gi=31;ENOTSUPPORTED:the medium is not supported here\x1b\\",  // a long kitty error
         "\x1b_Gi=31;OK\x07",                                              // ended by BEL
         "\x1b[?62;c", "\x1b[?63;1;2;4;6;9;15;16;22;28c", "\x1b[?1;2c",    // device attributes
+        "\x1b[?64;4c", "\x1b[?6c", "\x1b[?62;4;22c",                      // with sixel; a VT102; foot's
+        "\x1b[?2026;2$y", "\x1b[?2026;1$y", "\x1b[?2026;0$y", "\x1b[?2026;4$y",  // mode reports
         "\x1b[6;20;10t", "\x1b[4;600;840t", "\x1b[8;24;80t", "\x1b[1t",   // window and cell size reports
         "\x1b[?2;0;1000;1000S", "\x1b[?1;0;256S",                       // graphics attribute answers
         "\x1b[24;2R", "\x1b[12;3R",                                       // cursor reports below row 1

@@ -1,4 +1,5 @@
 #include "terminal/terminal_questions.h"
+#include "terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -275,6 +276,57 @@ TEST(GraphicsProbeTest, AnOverlongVersionIsKeysAndTheNextVersionCounts) {
     }
 }
 
+// The mode report says whether the terminal has the synchronized update: set or reset it has it,
+// unknown or permanently reset it has not; a report of another mode is taken and tells nothing.
+TEST(GraphicsProbeTest, TheSynchronizedUpdateIsThereOnlyWhereItsModeReportSaysSo) {
+    const std::vector<std::pair<std::string, bool>> reports = {
+        {"\x1b[?2026;1$y", true},  {"\x1b[?2026;2$y", true},  {"\x1b[?2026;0$y", false},
+        {"\x1b[?2026;4$y", false}, {"\x1b[?2026;3$y", false}, {"\x1b[?2027;2$y", false},
+        {"\x1b[?2026$y", false},   {"\x1b[?2026;99999999999$y", false},
+    };
+    for (const auto& [report, has] : reports) {
+        for (const std::size_t piece : std::vector<std::size_t>{1, 3, report.size()}) {
+            TerminalAnswerParser parser;
+            const std::string bytes = "w" + report + "a" + std::string(KITTY_DA1);
+            for (std::size_t at = 0; at < bytes.size(); at += piece) {
+                parser.feed(std::string_view(bytes).substr(at, piece));
+            }
+            parser.finish();
+            EXPECT_EQ(parser.answers().synchronizedUpdate, has) << report.substr(1) << ", pieces of " << piece;
+            EXPECT_EQ(parser.answers().keys, "wa") << report.substr(1) << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST(GraphicsProbeTest, AReportWithADollarAndAnotherFinalByteIsKeys) {
+    TerminalAnswerParser parser;
+    parser.feed("\x1b[?2026;2$p\x1b[2$y" + std::string(PLAIN_DA1));
+    parser.finish();
+    EXPECT_FALSE(parser.answers().synchronizedUpdate);
+    EXPECT_EQ(parser.answers().keys, "\x1b[?2026;2$p\x1b[2$y");
+}
+
+// The first device attributes tell the terminal's class and whether it has sixels; those closing a
+// later round only close it.
+TEST(GraphicsProbeTest, TheFirstDeviceAttributesTellTheClassAndEachClosesARound) {
+    const std::vector<std::pair<std::string, int>> classes = {
+        {"\x1b[?6c", 6}, {"\x1b[?1;2c", 1}, {std::string(KITTY_DA1), 62}, {"\x1b[?65;1;9c", 65}, {"\x1b[?c", 0},
+    };
+    for (const auto& [attributes, deviceClass] : classes) {
+        TerminalAnswerParser parser;
+        parser.feed(attributes);
+        EXPECT_TRUE(parser.fenced()) << attributes.substr(1);
+        EXPECT_EQ(parser.answers().deviceClass, deviceClass) << attributes.substr(1);
+        parser.expectAnotherFence();
+        EXPECT_FALSE(parser.fenced()) << "the second round is still out";
+        parser.feed(XTERM_VT340_DA1);
+        EXPECT_TRUE(parser.fenced()) << attributes.substr(1);
+        EXPECT_EQ(parser.answers().fences, 2);
+        EXPECT_EQ(parser.answers().deviceClass, deviceClass) << "the second answer changes nothing";
+        EXPECT_FALSE(parser.answers().sixel) << "nor adds sixels";
+    }
+}
+
 constexpr std::string_view KITTY_QUERY = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 
 TEST(GraphicsProbeTest, TheQuestionsAskedAreAnsweredInOrderBeforeTheFenceAndTheirTracesErased) {
@@ -287,22 +339,23 @@ TEST(GraphicsProbeTest, TheQuestionsAskedAreAnsweredInOrderBeforeTheFenceAndThei
     const std::string erase = "\r\x1b[K";
     const std::vector<QuestionCase> cases = {
         {{true, true, true}, TerminalEncoding::Utf8,
-         std::string(KITTY_QUERY) + "\x1b[16t\x1b[?2;1S\r\xe2\x96\x80\x1b[6n\x1b[c" + erase},
+         std::string(KITTY_QUERY) + "\x1b[16t\r\xe2\x96\x80\x1b[6n\x1b[c" + erase},
         {{true, true, true}, TerminalEncoding::Cp932,
-         std::string(KITTY_QUERY) + "\x1b[16t\x1b[?2;1S\r\x81\x63\x1b[6n\x1b[c" + erase},
-        {{false, true, false}, TerminalEncoding::Utf8, "\x1b[16t\x1b[?2;1S\x1b[c"},
+         std::string(KITTY_QUERY) + "\x1b[16t\r\x81\x63\x1b[6n\x1b[c" + erase},
+        {{false, true, false}, TerminalEncoding::Utf8, "\x1b[16t\x1b[c"},
         {{false, false, true}, TerminalEncoding::Utf8, "\r\xe2\x96\x80\x1b[6n\x1b[c" + erase},
         {{true, false, false}, TerminalEncoding::Utf8, std::string(KITTY_QUERY) + "\x1b[c" + erase},
         {{false, false, true, true}, TerminalEncoding::Utf8, "\r\xe2\x96\x80\x1b[6n\x1b[>0q\x1b[c" + erase},
         {{true, true, true, true}, TerminalEncoding::Utf8,
-         std::string(KITTY_QUERY) + "\x1b[16t\x1b[?2;1S\r\xe2\x96\x80\x1b[6n\x1b[>0q\x1b[c" + erase},
+         std::string(KITTY_QUERY) + "\x1b[16t\r\xe2\x96\x80\x1b[6n\x1b[>0q\x1b[c" + erase},
         {{false, false, false, true}, TerminalEncoding::Utf8, "\x1b[>0q\x1b[c"},
+        {{false, false, false, false, true}, TerminalEncoding::Utf8, "\x1b[c"},
         {{false, false, false}, TerminalEncoding::Utf8, ""},
     };
     for (const QuestionCase& c : cases) {
         EXPECT_EQ(questionBytes(c.questions, c.encoding), c.bytes)
             << c.questions.kittyGraphics << c.questions.cellSize << c.questions.ambiguousWidth
-            << c.questions.terminalVersion;
+            << c.questions.terminalVersion << c.questions.synchronizedUpdate;
     }
 }
 

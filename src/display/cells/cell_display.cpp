@@ -13,11 +13,12 @@ CellPattern patternFor(CellPattern wanted, text::TerminalEncoding encoding) {
 
 CellDisplay::CellDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                          terminal::TerminalOutput& output, ColourMode colours, text::TerminalEncoding encoding,
-                         text::AmbiguousWidth ambiguous, CellPattern pattern, GeometrySource window)
+                         text::AmbiguousWidth ambiguous, CellPattern pattern, GeometrySource window,
+                         FrameBracket bracket)
     // However the game ends, the shell gets back its cursor and its own colours.
     : InlineDisplay(raster, terminal, output, std::string(terminal::SHOW_CURSOR) + std::string(terminal::RESET_ATTRIBUTES),
                     std::move(window)),
-      encoder_(colours, encoding, ambiguous, patternFor(pattern, encoding)),
+      encoder_(colours, encoding, ambiguous, patternFor(pattern, encoding), bracket),
       renderer_(CellFitter(patternFor(pattern, encoding), ambiguous)) {}
 
 int CellDisplay::fitToWindow(CellGeometry window) {
@@ -45,7 +46,7 @@ std::optional<InlineDisplay::Frame> CellDisplay::nextFrame(std::string place) {
         changes_.forget();
     }
     if (shown_ && !drawnSinceShown()) {
-        frame.bytes += FrameEncoder::unchangedFrame();
+        frame.bytes += encoder_.unchangedFrame();
         return frame;
     }
     FrameInFlight next{shownColours_, shown_ && shownIsLastRender_};
@@ -53,7 +54,7 @@ std::optional<InlineDisplay::Frame> CellDisplay::nextFrame(std::string place) {
     shownIsLastRender_ = false;
     // Drawn again as it was: no cell to compare, nothing to send but the bracket.
     if (next.followsShown && !renderer_.changedEverywhere() && renderer_.changedCells().empty()) {
-        frame.bytes += FrameEncoder::unchangedFrame();
+        frame.bytes += encoder_.unchangedFrame();
     } else {
         frame.bytes += encoder_.encode(shown_ ? &*shown_ : nullptr, cells, next.colours);
     }

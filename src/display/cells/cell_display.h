@@ -22,9 +22,11 @@ public:
     // whatever the pattern, each cell a coloured space. `ambiguous`: how wide the terminal draws
     // East Asian ambiguous characters, as measured at start-up (in Shift_JIS too): the picture's
     // block characters and the texts' characters keep to it.
+    // `bracket`: what each frame goes inside.
     CellDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                 terminal::TerminalOutput& output, ColourMode colours, text::TerminalEncoding encoding,
-                text::AmbiguousWidth ambiguous, CellPattern pattern, GeometrySource window);
+                text::AmbiguousWidth ambiguous, CellPattern pattern, GeometrySource window,
+                FrameBracket bracket = FrameBracket::Synchronized);
 
 private:
     // A frame whose bytes are on their way (the renderer's picture: nothing renders before it is

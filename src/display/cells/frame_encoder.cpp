@@ -20,8 +20,6 @@ namespace {
 
 using terminal::CursorCommand;
 using terminal::RESET_ATTRIBUTES;
-constexpr std::string_view BEGIN_SYNC = terminal::BEGIN_SYNCHRONIZED_UPDATE;
-constexpr std::string_view END_SYNC = terminal::END_SYNCHRONIZED_UPDATE;
 constexpr std::string_view UPPER_HALF_BLOCK = "\xe2\x96\x80";
 constexpr std::string_view LOWER_HALF_BLOCK = "\xe2\x96\x84";
 
@@ -358,26 +356,26 @@ struct FrameEncoder::Writer {
 };
 
 FrameEncoder::FrameEncoder(ColourMode colours, text::TerminalEncoding encoding, text::AmbiguousWidth ambiguous,
-                           CellPattern pattern)
-    : colours_(colours), encoding_(encoding), ambiguous_(ambiguous), pattern_(pattern) {
+                           CellPattern pattern, FrameBracket bracket)
+    : colours_(colours), encoding_(encoding), ambiguous_(ambiguous), pattern_(pattern), bracket_(bracket) {
     for (SubPixelMask mask = 0; mask <= shapeOf(pattern).all(); ++mask) {
         blocks_.push_back(text::encodeUtf8(blockCharacter(pattern, mask)));
     }
 }
 
-std::string FrameEncoder::unchangedFrame() { return std::string(BEGIN_SYNC) + std::string(END_SYNC); }
+std::string FrameEncoder::unchangedFrame() const { return bracketed(bracket_, ""); }
 
 std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next) {
     TerminalColours colours;
     std::string out = encode(shown, next, colours);
-    if (colours != TerminalColours{}) out.insert(out.size() - END_SYNC.size(), RESET_ATTRIBUTES);
+    if (colours != TerminalColours{}) out.insert(out.size() - bracketEnd(bracket_).size(), RESET_ATTRIBUTES);
     return out;
 }
 
 std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next, TerminalColours& colours) {
     if (shown && !shown->sameSize(next)) shown = nullptr;
     Writer writer(*this, next.rows(), colours, characters_);
-    writer.out += BEGIN_SYNC;
+    writer.out += bracketStart(bracket_);
     std::vector<std::uint8_t> dirty;
     std::vector<int> written;
     for (int r = 0; r < next.rows(); ++r) {
@@ -391,7 +389,7 @@ std::string FrameEncoder::encode(const CellFrame* shown, const CellFrame& next, 
         }
     }
     if (writer.state.wroteCells) writer.moveTo(writer.parkRow, 0);
-    writer.out += END_SYNC;
+    writer.out += bracketEnd(bracket_);
     colours = writer.state.colours;
     return writer.out;
 }

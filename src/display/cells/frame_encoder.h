@@ -8,6 +8,7 @@
 #include "display/cells/cell_form.h"
 #include "display/cells/cell_frame.h"
 #include "display/cells/cell_pattern.h"
+#include "display/core/frame_bracket.h"
 #include "text/terminal_columns.h"
 #include "text/text_codec.h"
 
@@ -22,8 +23,9 @@ ColourMode colourModeFor(const char* colorterm, const char* term);
 int nearestPaletteIndex(draw::Colour colour);
 
 // Turns a cell frame into terminal bytes: only the cells that differ from the frame already
-// shown, inside a synchronized-update bracket. The cursor starts and ends parked at column 0 of
-// the line just below the picture, so console text goes on below it. Picture cells are written
+// shown, inside a synchronized-update bracket where the terminal has one. The cursor starts and
+// ends parked at column 0 of the line just below the picture, so console text goes on below it.
+// Picture cells are written
 // in the frame's pattern: half blocks where the terminal draws them one cell wide, else plain
 // coloured spaces; quadrants or sextants, never an ambiguous one where the terminal draws those
 // two wide (the frame is fitted so). Where the terminal speaks Shift_JIS they are coloured spaces,
@@ -34,7 +36,7 @@ class FrameEncoder {
 public:
     FrameEncoder(ColourMode colours, text::TerminalEncoding encoding,
                  text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow,
-                 CellPattern pattern = CellPattern::Half);
+                 CellPattern pattern = CellPattern::Half, FrameBracket bracket = FrameBracket::Synchronized);
 
     // shown is the frame on the screen, or nullptr when every cell must be drawn on fresh, cleared
     // rows (where blank cells need nothing). The colours go back to the terminal's own at the end.
@@ -43,8 +45,8 @@ public:
     // force, so that the next frame need not set them again: colours becomes what the terminal
     // has after the bytes. Whoever writes text after it resets the colours first.
     std::string encode(const CellFrame* shown, const CellFrame& next, TerminalColours& colours);
-    // What an unchanged frame sends: the bracket alone.
-    static std::string unchangedFrame();
+    // What an unchanged frame sends: the bracket alone (nothing without one).
+    std::string unchangedFrame() const;
 
 private:
     struct Writer;
@@ -53,6 +55,7 @@ private:
     text::TerminalEncoding encoding_;
     text::AmbiguousWidth ambiguous_;
     CellPattern pattern_;
+    FrameBracket bracket_;
     std::vector<std::string> blocks_;  // a mask's block character in UTF-8, by mask
     std::unordered_map<std::uint16_t, std::string> characters_;  // code-page-932 code -> terminal bytes
 };

@@ -6,18 +6,13 @@
 #include "terminal/control_sequences.h"
 
 namespace tsubahaki::display {
-namespace {
-
-using terminal::BEGIN_SYNCHRONIZED_UPDATE;
-using terminal::END_SYNCHRONIZED_UPDATE;
-
-}  // namespace
 
 PixelDisplay::PixelDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
                            terminal::TerminalOutput& output, std::unique_ptr<PixelEncoder> encoder,
-                           GeometrySource window)
+                           GeometrySource window, FrameBracket bracket)
     : InlineDisplay(raster, terminal, output, std::string(terminal::SHOW_CURSOR), std::move(window)),
       encoder_(std::move(encoder)),
+      bracket_(bracket),
       tracker_(PICTURE_REGION) {}
 
 int PixelDisplay::fitToWindow(CellGeometry window) {
@@ -42,9 +37,7 @@ std::optional<InlineDisplay::Frame> PixelDisplay::nextFrame(std::string place) {
     // pixels, not the field between them. The encoder joins those worth joining.
     const std::vector<draw::Box> changed =
         picture_->update(raster().bitmap(), tracker_.update(raster()).rectangles());
-    std::string out = std::string(BEGIN_SYNCHRONIZED_UPDATE) + place;
-    out += encoder_->draw(picture_->image(), changed, layout_, whole);
-    out += END_SYNCHRONIZED_UPDATE;
+    std::string out = bracketed(bracket_, place + encoder_->draw(picture_->image(), changed, layout_, whole));
     inFlight_ = layout_;
     return Frame{std::move(out), true};
 }
@@ -59,7 +52,7 @@ void PixelDisplay::leaveWhole() {
     finishWriting();
     if (!shown_ || !picture_ || !picture_->fits(*shown_)) return;
     const std::string bytes = encoder_->settle(picture_->image(), *shown_);
-    if (!bytes.empty()) sendWhole(std::string(BEGIN_SYNCHRONIZED_UPDATE) + bytes + std::string(END_SYNCHRONIZED_UPDATE));
+    if (!bytes.empty()) sendWhole(bracketed(bracket_, bytes));
 }
 
 void PixelDisplay::frameOut() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/cells/change_map.h"
+#include "display/core/frame_bracket.h"
 #include "display/core/inline_display.h"
 #include "display/pixels/pixel_encoder.h"
 #include "display/pixels/pixel_picture.h"
@@ -18,9 +19,11 @@ namespace tsubahaki::display {
 // glyphs.
 class PixelDisplay final : public InlineDisplay {
 public:
-    // `window`: the terminal's size in cells and the pixels of one cell.
+    // `window`: the terminal's size in cells and the pixels of one cell; `bracket`: what each frame
+    // goes inside.
     PixelDisplay(const draw::RasterSurface& raster, terminal::TerminalChanges& terminal,
-                 terminal::TerminalOutput& output, std::unique_ptr<PixelEncoder> encoder, GeometrySource window);
+                 terminal::TerminalOutput& output, std::unique_ptr<PixelEncoder> encoder, GeometrySource window,
+                 FrameBracket bracket = FrameBracket::Synchronized);
 
     // The last picture is left whole, as one image, in the place it was drawn.
     bool finish(TerminalEvents events) override;
@@ -40,6 +43,7 @@ private:
     void leaveWhole();
 
     std::unique_ptr<PixelEncoder> encoder_;
+    FrameBracket bracket_;
     // The picture's layout at the terminal's size when last fitted.
     PixelLayout layout_;
     ChangeTracker tracker_;
