@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kitty_payload.h"
@@ -83,21 +84,44 @@ TEST(KittyEncoderTest, TheFirstDrawingIsTheWholePictureAtThePicturesTopLeft) {
     EXPECT_EQ(testing::inflated(testing::base64Decoded(commands[0].payload), 36), pixelsOf(picture, picture.bounds()));
 }
 
-TEST(KittyEncoderTest, AChangedBoxIsANewImageAtItsCellWithThePixelOffsetAbove) {
+TEST(KittyEncoderTest, AChangedBoxIsANewImageOfTheWholeCellsItTouches) {
     KittyEncoder encoder;
     const PixelImage picture = numbered(4, 3);
     encoder.draw(picture, {picture.bounds()}, LAYOUT, true);
     const draw::Box box{3, 1, 4, 3};
     const std::string out = encoder.draw(picture, {box}, LAYOUT, false);
-    // Column 1 (pixel 3 in cells 2 wide), one pixel in, one down.
+    // Column 1 (pixel 3 in cells 2 wide) whole, down to the picture's bottom: no pixel offset.
     EXPECT_TRUE(out.starts_with("\x1b" "7\r\x1b[1A\x1b[1C\x1b_G")) << out;
     const std::vector<Command> commands = commandsIn(out);
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].keys, "a=T,f=24,o=z,s=1,v=2,i=" + std::to_string(KittyEncoder::FIRST_ID + 1) +
-                                    ",X=1,Y=1,z=2,C=1,m=0,q=2");
-    EXPECT_EQ(testing::inflated(testing::base64Decoded(commands[0].payload), 6), pixelsOf(picture, box));
+    EXPECT_EQ(commands[0].keys, "a=T,f=24,o=z,s=2,v=3,i=" + std::to_string(KittyEncoder::FIRST_ID + 1) +
+                                    ",X=0,Y=0,z=2,C=1,m=0,q=2");
+    EXPECT_EQ(testing::inflated(testing::base64Decoded(commands[0].payload), 18), pixelsOf(picture, {2, 0, 4, 3}));
     EXPECT_EQ(encoder.liveIds(), (std::vector<std::uint32_t>{KittyEncoder::FIRST_ID, KittyEncoder::FIRST_ID + 1}));
     EXPECT_EQ(encoder.draw(picture, {}, LAYOUT, false), "") << "nothing changed, nothing sent";
+}
+
+// A terminal may keep images by the cells they stand on (Konsole drops an older image once a
+// newer one covers its cells): an image that fills its cells, up to the picture's edge, covers
+// whatever it drops.
+TEST(KittyEncoderTest, AtOneToOneEveryImageBoxIsTheWholeCellsItTouchesCutToThePicture) {
+    const PixelLayout konsole{840, 600, 105, 36, 8, 17};
+    const PixelLayout oddCells{840, 600, 94, 36, 9, 17};  // 840 is no whole number of cells
+    const std::vector<std::tuple<PixelLayout, draw::Box, draw::Box>> cases = {
+        {konsole, {0, 0, 1, 1}, {0, 0, 8, 17}},
+        {konsole, {11, 20, 13, 40}, {8, 17, 16, 51}},
+        {konsole, {16, 34, 24, 51}, {16, 34, 24, 51}},
+        {konsole, {835, 590, 840, 600}, {832, 578, 840, 600}},
+        {oddCells, {835, 590, 840, 600}, {828, 578, 840, 600}},
+        {oddCells, {100, 300, 101, 301}, {99, 289, 108, 306}},
+    };
+    for (const auto& [layout, shown, cells] : cases) {
+        const draw::Box box = kittyImageBox(shown, layout, layout.width, layout.height);
+        EXPECT_EQ(box, cells) << shown.left << "," << shown.top << " in cells of " << layout.cellWidth;
+        const KittyPlacement at = placeOnScreen(box, layout);
+        EXPECT_EQ(at.offsetX, 0);
+        EXPECT_EQ(at.offsetY, 0);
+    }
 }
 
 TEST(KittyEncoderTest, PatchesAreReplacedByAFreshWholePictureAndTheOldImagesDeleted) {
@@ -148,19 +172,20 @@ TEST(KittyEncoderTest, BoxesFarApartAreImagesOfTheirOwnAndBoxesCloseTogetherOne)
     const PixelImage picture = numbered(200, 100);
     const PixelLayout layout{200, 100, 20, 10, 10, 10};
     encoder.draw(picture, {}, layout, true);
-    const std::string out = encoder.draw(picture, {{1, 1, 3, 3}, {150, 80, 155, 84}, {4, 2, 6, 5}}, layout, false);
-    std::vector<Command> commands = commandsIn(out);
+    const std::string out = encoder.draw(picture, {{1, 1, 3, 3}, {150, 80, 155, 84}, {12, 2, 14, 5}}, layout, false);
+    const std::vector<Command> commands = commandsIn(out);
     ASSERT_EQ(commands.size(), 2u);
-    // The box of the two close ones (a pixel into its cell) and the far one (on a cell's corner).
-    std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
-        return a.keys.find(",X=1,Y=1,") != std::string::npos && b.keys.find(",X=1,Y=1,") == std::string::npos;
-    });
-    EXPECT_TRUE(commands[0].keys.starts_with("a=T,f=24,o=z,s=5,v=4,")) << commands[0].keys;
-    EXPECT_NE(commands[0].keys.find(",X=1,Y=1,"), std::string::npos) << commands[0].keys;
-    EXPECT_EQ(testing::inflated(testing::base64Decoded(commands[0].payload), 60), pixelsOf(picture, {1, 1, 6, 5}));
-    EXPECT_TRUE(commands[1].keys.starts_with("a=T,f=24,o=z,s=5,v=4,")) << commands[1].keys;
-    EXPECT_NE(commands[1].keys.find(",X=0,Y=0,"), std::string::npos) << commands[1].keys;
-    EXPECT_EQ(testing::inflated(testing::base64Decoded(commands[1].payload), 60), pixelsOf(picture, {150, 80, 155, 84}));
+    // The two close ones in the two cells they touch, and the far one in its cell.
+    const auto sent = [&commands](const draw::Box& box, const PixelImage& image) {
+        return std::count_if(commands.begin(), commands.end(), [&](const Command& c) {
+            const std::string size = "s=" + std::to_string(box.width()) + ",v=" + std::to_string(box.height()) + ",";
+            const std::size_t bytes = static_cast<std::size_t>(box.width() * box.height() * 3);
+            return c.keys.find(size) != std::string::npos && c.keys.find(",X=0,Y=0,") != std::string::npos &&
+                   testing::inflated(testing::base64Decoded(c.payload), bytes) == pixelsOf(image, box);
+        });
+    };
+    EXPECT_EQ(sent({0, 0, 20, 10}, picture), 1) << out;
+    EXPECT_EQ(sent({150, 80, 160, 90}, picture), 1) << out;
     // Each image between a save and a restore: at row 8 and column 15 of the picture's 10 rows, and
     // at its top-left cell.
     EXPECT_NE(out.find("\x1b" "7\r\x1b[2A\x1b[15C\x1b_G"), std::string::npos) << out;
@@ -211,8 +236,8 @@ TEST(KittyEncoderTest, AnEnlargedPictureAndEveryChangedBoxAreStretchedByExactlyT
                         box.bottom * s >= change.bottom && box.right <= width && box.bottom <= height)
                 << "the image box holds the change: " << change.left << "," << change.top;
             const KittyPlacement at = placeOnScreen(box, layout);
-            EXPECT_LT(at.offsetX, layout.cellWidth);
-            EXPECT_LT(at.offsetY, layout.cellHeight);
+            EXPECT_EQ(at.offsetX, box.left == 0 ? whole.left : 0) << "the whole picture's offset or none";
+            EXPECT_EQ(at.offsetY, box.top == 0 ? whole.top : 0);
             const draw::Box shown = stretchedOver(at, layout);
             EXPECT_EQ(shown, (draw::Box{whole.left + box.left * s, whole.top + box.top * s, whole.left + box.right * s,
                                         whole.top + box.bottom * s}))

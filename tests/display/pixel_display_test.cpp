@@ -93,6 +93,25 @@ TEST(PixelLayoutTest, PixelForPixelWhenTheWindowHoldsTheRegionElseScaledWithItsA
     }
 }
 
+// Sixel draws in bands of six rows: a picture scaled down is whole bands high; one shown at its
+// size or enlarged keeps the region's exact multiple.
+TEST(PixelLayoutTest, AScaledDownPictureIsAWholeNumberOfHeightStepsHigh) {
+    const draw::Box region{0, 0, 840, 600};
+    const std::vector<std::pair<CellGeometry, PixelLayout>> cases = {
+        {{80, 24, 10, 20}, {644, 456, 65, 23, 10, 20}},       // 460 rows with steps of 1
+        {{80, 24, 8, 17}, {547, 390, 69, 23, 8, 17}},         // 391
+        {{42, 60, 10, 20}, {420, 300, 42, 15, 10, 20}},       // already whole steps
+        {{110, 40, 8, 17}, {840, 600, 105, 36, 8, 17}},       // 1:1
+        {{212, 72, 8, 17}, {1680, 1200, 210, 71, 8, 17, 2}},  // twice
+    };
+    for (const auto& [window, layout] : cases) {
+        EXPECT_EQ(pixelLayoutFor(window, region, {}, SixelEncoder::BAND_HEIGHT), layout)
+            << window.columns << "x" << window.rows << " cells of " << window.cellWidth << "x" << window.cellHeight;
+    }
+    EXPECT_EQ(SixelEncoder().heightStep(), SixelEncoder::BAND_HEIGHT);
+    EXPECT_EQ(KittyEncoder().heightStep(), 1) << "kitty scales any height";
+}
+
 // One cell per pixel of the region is all a window can use; a cell of no terminal's size is not
 // believed.
 TEST(PixelLayoutTest, AWindowLargerThanOneCellPerPixelIsTakenForOneThatSize) {

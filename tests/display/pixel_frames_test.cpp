@@ -1,5 +1,6 @@
-// Frames sent as the rectangles that changed, shown on emulated kitty and sixel screens: after any
-// run of frames the screen shows what one whole frame of the same raster shows.
+// Frames sent as the rectangles that changed, shown on emulated kitty and sixel screens, as kitty
+// and xterm keep images and as Konsole does: after any run of frames the screen shows what one
+// whole frame of the same raster shows.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 namespace tsubahaki::display {
 namespace {
 
+using testing::ImageWays;
+using testing::KONSOLE_WAYS;
 using testing::PixelScreen;
 using testing::ShiftScene;
 
@@ -26,8 +29,9 @@ using EncoderMaker = std::function<std::unique_ptr<PixelEncoder>()>;
 
 // A display on an emulated screen of the window's size, its bytes fed to the screen as they go.
 struct ScreenDisplay {
-    ScreenDisplay(const draw::RasterSurface& raster, const EncoderMaker& encoder, CellGeometry window)
-        : screen(window.columns, window.rows, window.cellWidth, window.cellHeight),
+    ScreenDisplay(const draw::RasterSurface& raster, const EncoderMaker& encoder, CellGeometry window,
+                  ImageWays ways = {})
+        : screen(window.columns, window.rows, window.cellWidth, window.cellHeight, ways),
           display(raster, changes, output, encoder(), [window] { return window; }) {}
 
     // The frame's bytes, fed to the screen.
@@ -46,8 +50,9 @@ struct ScreenDisplay {
 };
 
 // What a whole first frame of the raster shows on a screen of the window's size.
-draw::Bitmap wholeFrameOf(const draw::RasterSurface& raster, const EncoderMaker& encoder, CellGeometry window) {
-    ScreenDisplay fresh(raster, encoder, window);
+draw::Bitmap wholeFrameOf(const draw::RasterSurface& raster, const EncoderMaker& encoder, CellGeometry window,
+                          ImageWays ways = {}) {
+    ScreenDisplay fresh(raster, encoder, window, ways);
     fresh.present();
     return fresh.screen.shown();
 }
@@ -70,6 +75,7 @@ struct Case {
     const char* name;
     EncoderMaker encoder;
     CellGeometry window;
+    ImageWays ways{};
 };
 
 std::vector<Case> cases() {
@@ -77,10 +83,22 @@ std::vector<Case> cases() {
     const EncoderMaker sixel = [] { return std::make_unique<SixelEncoder>(); };
     const CellGeometry oneToOne{100, 40, 10, 20}, twice{170, 62, 10, 20}, smaller{80, 24, 10, 20};
     const CellGeometry oddCells{100, 40, 9, 17};  // cells that do not divide the picture
-    return {{"kitty 1:1", kitty, oneToOne},        {"sixel 1:1", sixel, oneToOne},
-            {"kitty 2:1", kitty, twice},           {"sixel 2:1", sixel, twice},
-            {"kitty scaled down", kitty, smaller}, {"sixel scaled down", sixel, smaller},
-            {"kitty in odd cells", kitty, oddCells}, {"sixel in odd cells", sixel, oddCells}};
+    // Konsole's default font: cells of 8 x 17, which a band of six rows does not divide either.
+    const CellGeometry konsole{110, 40, 8, 17}, konsoleTwice{212, 72, 8, 17}, konsoleSmaller{80, 24, 8, 17};
+    return {{"kitty 1:1", kitty, oneToOne},
+            {"sixel 1:1", sixel, oneToOne},
+            {"kitty 2:1", kitty, twice},
+            {"sixel 2:1", sixel, twice},
+            {"kitty scaled down", kitty, smaller},
+            {"sixel scaled down", sixel, smaller},
+            {"kitty in odd cells", kitty, oddCells},
+            {"sixel in odd cells", sixel, oddCells},
+            {"kitty in Konsole 1:1", kitty, konsole, KONSOLE_WAYS},
+            {"sixel in Konsole 1:1", sixel, konsole, KONSOLE_WAYS},
+            {"kitty in Konsole 2:1", kitty, konsoleTwice, KONSOLE_WAYS},
+            {"sixel in Konsole 2:1", sixel, konsoleTwice, KONSOLE_WAYS},
+            {"kitty in Konsole scaled down", kitty, konsoleSmaller, KONSOLE_WAYS},
+            {"sixel in Konsole scaled down", sixel, konsoleSmaller, KONSOLE_WAYS}};
 }
 
 // The worker near the top-left corner walks right while the manager near the bottom-right corner
@@ -112,14 +130,15 @@ struct TwoFigures {
 TEST(PixelFramesTest, TwoFiguresFarApartShowAsAWholeFrameWouldAndCostTheirOwnPixels) {
     for (const Case& c : cases()) {
         TwoFigures scene;
-        ScreenDisplay display(scene.raster, c.encoder, c.window);
+        ScreenDisplay display(scene.raster, c.encoder, c.window, c.ways);
         display.present();
         for (int frame = 1; frame <= 6; ++frame) {
             scene.draw(frame);
             const int images = display.screen.imagesReceived();
             const std::int64_t pixels = display.screen.pixelsReceived();
             display.present();
-            ASSERT_EQ(firstDifference(display.screen.shown(), wholeFrameOf(scene.raster, c.encoder, c.window)), "")
+            const draw::Bitmap whole = wholeFrameOf(scene.raster, c.encoder, c.window, c.ways);
+            ASSERT_EQ(firstDifference(display.screen.shown(), whole), "")
                 << c.name << ", frame " << frame;
             if (c.window.columns != 100 || c.window.cellWidth != 10) continue;
             // At 1:1 the figures go as two images of about their own size, not one box around both.
@@ -135,13 +154,14 @@ TEST(PixelFramesTest, AShiftOfFramesShowsAsAWholeFrameWould) {
     for (const Case& c : cases()) {
         ShiftScene scene;
         scene.draw(0);
-        ScreenDisplay display(scene.raster, c.encoder, c.window);
+        ScreenDisplay display(scene.raster, c.encoder, c.window, c.ways);
         display.present();
         for (int tick = 1; tick <= 30; ++tick) {
             scene.draw(tick);
             display.present();
             if (tick % 10 != 0) continue;
-            ASSERT_EQ(firstDifference(display.screen.shown(), wholeFrameOf(scene.raster, c.encoder, c.window)), "")
+            const draw::Bitmap whole = wholeFrameOf(scene.raster, c.encoder, c.window, c.ways);
+            ASSERT_EQ(firstDifference(display.screen.shown(), whole), "")
                 << c.name << ", tick " << tick;
         }
     }

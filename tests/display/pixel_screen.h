@@ -21,13 +21,28 @@ namespace tsubahaki::display::testing {
 // bands; pixels not set stay as they were) and kitty images (a=T with f=24,o=z in chunks, at the
 // cursor's cell with a pixel offset, stretched over c x r cells, stacked by z; a=d,d=I). Anything
 // else fails the test. Sixel paints the screen; kitty images lie over it.
+//
+// Terminals differ in how they keep images; `ImageWays` names the differences seen, with kitty
+// and xterm as the default.
+struct ImageWays {
+    // A new kitty image drops every older one whose cells it covers: the cells it is stretched
+    // over, or those its pixels take from its cell on, its pixel offset not counted.
+    bool dropsImagesUnderItsCells = false;
+    // A sixel image is painted in whole bands of six rows, whatever its height, and colour
+    // register 0 shows where no sixel sets a pixel.
+    bool sixelInWholeBands = false;
+};
+
+// Konsole 22.12 does both.
+inline constexpr ImageWays KONSOLE_WAYS{true, true};
+
 class PixelScreen {
 public:
     // What a pixel no image covered shows.
     static constexpr draw::Colour NOTHING = draw::rgb(1, 254, 3);
 
-    PixelScreen(int columns, int rows, int cellWidth, int cellHeight)
-        : columns_(columns), rows_(rows), cellWidth_(cellWidth), cellHeight_(cellHeight),
+    PixelScreen(int columns, int rows, int cellWidth, int cellHeight, ImageWays ways = {})
+        : columns_(columns), rows_(rows), cellWidth_(cellWidth), cellHeight_(cellHeight), ways_(ways),
           painted_(columns * cellWidth, rows * cellHeight, NOTHING) {}
 
     void feed(std::string_view bytes) {
@@ -55,6 +70,7 @@ private:
         draw::Bitmap pixels{0, 0, NOTHING};
         draw::Box on;  // the screen pixels it is stretched over
         int z = 0;
+        draw::Box cells;  // the cells it stands on, as a terminal that keeps images by cells counts them
     };
 
     static void drawOver(draw::Bitmap& screen, const KittyImage& image) {
@@ -152,6 +168,8 @@ private:
                 numberAt(data, i), ++i, numberAt(data, i), ++i;
                 width = numberAt(data, i), ++i;
                 height = numberAt(data, i);
+                const int bands = (height + 5) / 6;
+                sixelSet_ = {left, top, width, std::vector<bool>(static_cast<std::size_t>(width * bands * 6))};
             } else if (c == '#') {
                 ++i;
                 const int number = numberAt(data, i);
@@ -177,6 +195,7 @@ private:
             }
         }
         if (x > width) throw std::runtime_error("a sixel row wider than the image");
+        if (ways_.sixelInWholeBands) fillUnset(left, top, width, (height + 5) / 6 * 6, registers.at(0));
         pixelsReceived_ += static_cast<std::int64_t>(width) * height;
         ++imagesReceived_;
         // The cursor is left below the image, as a terminal in sixel scrolling mode leaves it.
@@ -184,8 +203,20 @@ private:
     }
 
     void paintSixel(int x, int y, int bits, draw::Colour colour, int bottom) {
+        if (ways_.sixelInWholeBands) bottom = y + 6;
         for (int i = 0; i < 6; ++i) {
-            if ((bits >> i & 1) && y + i < bottom) painted_.plot(x, y + i, colour);
+            if (!(bits >> i & 1) || y + i >= bottom) continue;
+            painted_.plot(x, y + i, colour);
+            if (sixelSet_.holds(x, y + i)) sixelSet_.set[sixelSet_.at(x, y + i)] = true;
+        }
+    }
+
+    // The pixels of an image's box that no sixel set, in `colour`.
+    void fillUnset(int left, int top, int width, int height, draw::Colour colour) {
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x) {
+                if (!sixelSet_.holds(x, y) || !sixelSet_.set[sixelSet_.at(x, y)]) painted_.plot(x, y, colour);
+            }
         }
     }
 
@@ -230,7 +261,7 @@ private:
     void place(const std::map<std::string, int>& keys, const std::string& rgb) {
         const int width = keys.at("s"), height = keys.at("v");
         if (rgb.size() != static_cast<std::size_t>(width * height * 3)) throw std::runtime_error("a wrong image size");
-        KittyImage image{draw::Bitmap(width, height, NOTHING), {}, keys.at("z")};
+        KittyImage image{draw::Bitmap(width, height, NOTHING), {}, keys.at("z"), {}};
         for (int i = 0; i < width * height; ++i) {
             const auto channel = [&](int c) {
                 return static_cast<unsigned char>(rgb[static_cast<std::size_t>(i * 3 + c)]);
@@ -241,15 +272,27 @@ private:
         const int columns = keys.contains("c") ? keys.at("c") : 0, rows = keys.contains("r") ? keys.at("r") : 0;
         image.on = {left, top, columns > 0 ? (column_ + columns) * cellWidth_ : left + width,
                     rows > 0 ? (row_ + rows) * cellHeight_ : top + height};
+        image.cells = {column_, row_, column_ + (columns > 0 ? columns : (width + cellWidth_ - 1) / cellWidth_),
+                       row_ + (rows > 0 ? rows : (height + cellHeight_ - 1) / cellHeight_)};
+        if (ways_.dropsImagesUnderItsCells) dropImagesUnder(image.cells);
         images_[static_cast<std::uint32_t>(keys.at("i"))] = std::move(image);
         pixelsReceived_ += static_cast<std::int64_t>(width) * height;
         ++imagesReceived_;
+    }
+
+    void dropImagesUnder(const draw::Box& cells) {
+        std::erase_if(images_, [&cells](const auto& entry) {
+            const draw::Box& under = entry.second.cells;
+            return cells.left <= under.left && cells.top <= under.top && cells.right >= under.right &&
+                   cells.bottom >= under.bottom;
+        });
     }
 
     int columns_;
     int rows_;
     int cellWidth_;
     int cellHeight_;
+    ImageWays ways_;
     int row_ = 0;
     int column_ = 0;
     std::pair<int, int> saved_{0, 0};
@@ -257,6 +300,15 @@ private:
     std::map<std::uint32_t, KittyImage> images_;
     std::optional<std::map<std::string, int>> pending_;
     std::string payload_;
+    // The pixels the sixel image being painted has set, over its box in whole bands.
+    struct SixelPixels {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        std::vector<bool> set;
+        bool holds(int x, int y) const { return x >= left && x < left + width && y >= top && at(x, y) < set.size(); }
+        std::size_t at(int x, int y) const { return static_cast<std::size_t>((y - top) * width + x - left); }
+    } sixelSet_;
     std::int64_t pixelsReceived_ = 0;
     int imagesReceived_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tsubahaki::display {
@@ -99,17 +100,17 @@ TEST(SixelEncoderTest, EveryColourUpToTheLastRegisterKeepsTheNumberOfItsFirstPix
 
 // Several boxes in one drawing: each is an image at its own cell, and boxes close together are one.
 TEST(SixelEncoderTest, BoxesFarApartAreImagesOfTheirOwnAndBoxesCloseTogetherOne) {
-    std::vector<std::vector<draw::Colour>> rows(40, std::vector<draw::Colour>(200, GREY));
+    std::vector<std::vector<draw::Colour>> rows(42, std::vector<draw::Colour>(200, GREY));
     rows[1][1] = RED;
     const PixelImage picture = pictureOf(rows);
-    const PixelLayout layout{200, 40, 20, 4, 10, 10};
+    const PixelLayout layout{200, 42, 20, 5, 10, 10};
     SixelEncoder encoder;
     const std::string far = encoder.draw(picture, {{1, 1, 2, 2}, {185, 31, 190, 33}}, layout, false);
-    EXPECT_EQ(far, "\x1b" "7\r\x1b[4A\x1bP0;1;0q" + sixelData(picture, {0, 0, 10, 10}) + "\x1b\\\x1b" "8" +
-                       "\x1b" "7\r\x1b[1A\x1b[18C\x1bP0;1;0q" + sixelData(picture, {180, 30, 190, 40}) +
+    EXPECT_EQ(far, "\x1b" "7\r\x1b[5A\x1bP0;1;0q" + sixelData(picture, {0, 0, 10, 12}) + "\x1b\\\x1b" "8" +
+                       "\x1b" "7\r\x1b[2A\x1b[18C\x1bP0;1;0q" + sixelData(picture, {180, 30, 190, 42}) +
                        "\x1b\\\x1b" "8");
     const std::string near = encoder.draw(picture, {{1, 1, 2, 2}, {12, 1, 13, 2}, {5, 11, 6, 12}}, layout, false);
-    EXPECT_EQ(near, "\x1b" "7\r\x1b[4A\x1bP0;1;0q" + sixelData(picture, {0, 0, 20, 20}) + "\x1b\\\x1b" "8");
+    EXPECT_EQ(near, "\x1b" "7\r\x1b[5A\x1bP0;1;0q" + sixelData(picture, {0, 0, 20, 24}) + "\x1b\\\x1b" "8");
     EXPECT_EQ(encoder.draw(picture, {}, layout, false), "") << "nothing changed, nothing sent";
 }
 
@@ -124,14 +125,39 @@ TEST(SixelEncoderTest, BoxesAreWidenedToWholeCellsWithinThePicture) {
     for (const auto& [box, aligned] : cases) EXPECT_EQ(alignToCells(box, layout), aligned);
 }
 
-TEST(SixelEncoderTest, AChangedBoxIsDrawnAtItsCellAsATransparentSubImage) {
-    const PixelImage picture = pictureOf({{RED, RED, BLUE, BLUE}, {RED, RED, BLUE, BLUE}});
-    const PixelLayout layout{4, 2, 2, 2, 2, 1};  // cells 2x1: two rows of two columns
+// Konsole paints an image's last band whole, its rows past the image's height in register 0: every
+// image is whole bands of the picture's own rows. Cells of 8 x 17 (Konsole's default font) and
+// 10 x 20, neither of them whole bands.
+TEST(SixelEncoderTest, BoxesOfWholeCellsAreMadeWholeBandsOfThePicturesRows) {
+    const PixelLayout konsole{840, 600, 105, 36, 8, 17};
+    const PixelLayout tenByTwenty{840, 600, 84, 30, 10, 20};
+    const std::vector<std::tuple<PixelLayout, draw::Box, draw::Box>> cases = {
+        {konsole, {0, 0, 8, 17}, {0, 0, 8, 18}},
+        {konsole, {8, 17, 16, 51}, {8, 17, 16, 53}},
+        {konsole, {0, 578, 8, 595}, {0, 578, 8, 596}},
+        {konsole, {832, 595, 840, 600}, {832, 510, 840, 600}},  // up to the last cell whose rows below are whole bands
+        {konsole, {0, 0, 840, 600}, {0, 0, 840, 600}},
+        {tenByTwenty, {0, 580, 10, 600}, {0, 540, 10, 600}},
+        {tenByTwenty, {10, 60, 20, 120}, {10, 60, 20, 120}},
+    };
+    for (const auto& [layout, cells, bands] : cases) {
+        EXPECT_EQ(alignToBands(cells, layout), bands) << cells.left << "," << cells.top << " in cells of "
+                                                       << layout.cellWidth << "x" << layout.cellHeight;
+    }
+}
+
+TEST(SixelEncoderTest, AChangedBoxIsDrawnAtItsCellInWholeCellsAndWholeBands) {
+    std::vector<std::vector<draw::Colour>> rows(12, std::vector<draw::Colour>{RED, RED, BLUE, BLUE});
+    rows[9][3] = GREY;
+    const PixelImage picture = pictureOf(rows);
+    const PixelLayout layout{4, 12, 2, 3, 2, 4};  // cells 2x4: three rows of two columns
     SixelEncoder encoder;
-    EXPECT_EQ(encoder.draw(picture, {{3, 1, 4, 2}}, layout, false),
-              "\x1b" "7\r\x1b[1A\x1b[1C\x1bP0;1;0q\"1;1;2;1#0;2;0;0;100#0@@\x1b\\\x1b" "8");
+    // The cell of pixel (3, 5), column 1 of the middle row, down to the band's sixth row, row 9, grey.
+    EXPECT_EQ(encoder.draw(picture, {{3, 5, 4, 6}}, layout, false),
+              "\x1b" "7\r\x1b[2A\x1b[1C\x1bP0;1;0q" + sixelData(picture, {2, 4, 4, 10}) + "\x1b\\\x1b" "8");
+    EXPECT_EQ(sixelData(picture, {2, 4, 4, 10}), "\"1;1;2;6#0;2;0;0;100#1;2;50;50;50#0~~$#1?_");
     const std::string whole = encoder.draw(picture, {}, layout, true);
-    EXPECT_TRUE(whole.starts_with("\x1b[?80l\x1b" "7\r\x1b[2A\x1bP0;1;0q\"1;1;4;2")) << whole;
+    EXPECT_TRUE(whole.starts_with("\x1b[?80l\x1b" "7\r\x1b[3A\x1bP0;1;0q\"1;1;4;12")) << whole;
 }
 
 // The picture with each pixel copied into a scale x scale block by hand.

@@ -26,8 +26,15 @@ int leadY(const PixelLayout& layout) { return layout.scale > 1 ? layout.rows * l
 
 // The first image edge at or after `edge` whose shown edge falls on a cell edge (the image's end
 // always does).
-int edgeOnCell(int edge, int lead, const PixelLayout& layout, int cell, int imageEnd) {
+int cellEdgeFrom(int edge, int lead, const PixelLayout& layout, int cell, int imageEnd) {
     while (edge < imageEnd && (lead + edge * layout.scale) % cell != 0) ++edge;
+    return edge;
+}
+
+// The last image edge at or before `edge` whose shown edge falls on a cell edge, or the image's
+// start, which lies where the whole picture's does.
+int cellEdgeUpTo(int edge, int lead, const PixelLayout& layout, int cell) {
+    while (edge > 0 && (lead + edge * layout.scale) % cell != 0) --edge;
     return edge;
 }
 
@@ -41,9 +48,11 @@ std::int64_t pixelsOf(const std::vector<draw::Box>& boxes) {
 
 draw::Box kittyImageBox(const draw::Box& shown, const PixelLayout& layout, int imageWidth, int imageHeight) {
     draw::Box box = imageBoxOf(shown, layout.scale);
-    if (layout.scale == 1 || box.isEmpty()) return box;
-    box.right = edgeOnCell(box.right, leadX(layout), layout, layout.cellWidth, imageWidth);
-    box.bottom = edgeOnCell(box.bottom, leadY(layout), layout, layout.cellHeight, imageHeight);
+    if (box.isEmpty()) return box;
+    box.left = cellEdgeUpTo(box.left, leadX(layout), layout, layout.cellWidth);
+    box.top = cellEdgeUpTo(box.top, leadY(layout), layout, layout.cellHeight);
+    box.right = cellEdgeFrom(box.right, leadX(layout), layout, layout.cellWidth, imageWidth);
+    box.bottom = cellEdgeFrom(box.bottom, leadY(layout), layout, layout.cellHeight, imageHeight);
     return box;
 }
 

@@ -11,9 +11,13 @@
 namespace tsubahaki::display {
 
 // The kitty graphics protocol. The first drawing sends the whole picture as one image; each
-// later one sends each changed box as a small image placed over it, at the box's cell with a
-// pixel offset and a higher z-index (edit frames sent in several chunks are not shown by every
-// kitty). Boxes close together go as one image where that costs less (IMAGE_COST). Once more
+// later one sends each changed box, widened to whole cells, as a small image placed over it at
+// its cell with a higher z-index (edit frames sent in several chunks are not shown by every
+// kitty). Whole cells, because a terminal may take an image for the cells it stands on: Konsole
+// drops an older image once a newer one covers all its cells, whatever their pixel offsets, and
+// what lay under the older one shows again where the newer one has no pixels. An image that fills
+// its cells covers every pixel of an image whose cells it covers. Boxes close together go as one
+// image where that costs less (IMAGE_COST). Once more
 // than PATCH_LIMIT patches, or patches of more pixels than PATCH_PICTURES pictures, would lie on
 // the picture, the drawing sends the whole picture again under a fresh id and deletes the old
 // images, so the terminal's image memory stays bounded. Every image is RGB, zlib-compressed,
@@ -69,10 +73,11 @@ struct KittyPlacement {
     friend bool operator==(KittyPlacement, KittyPlacement) = default;
 };
 
-// kitty stretches an image placed over c columns and r rows from its pixel offset to the far
-// edges of those cells. So that an enlarged picture is exact, it sits with its right and bottom
-// edges on cell edges (its top-left up to a cell in), and the image box of every later drawing
-// is widened right and down until its edges fall on cell edges too. At 1:1 nothing moves.
+// The image box of a drawing: the image pixels that show the screen box `shown`, widened until
+// each edge falls on a cell edge, or on the picture's own edge. kitty stretches an image placed
+// over c columns and r rows from its pixel offset to the far edges of those cells, so an enlarged
+// picture sits with its right and bottom edges on cell edges (its top-left up to a cell in): only
+// a box at the picture's left or top edge then has a pixel offset, the one the whole picture has.
 draw::Box kittyImageBox(const draw::Box& shown, const PixelLayout& layout, int imageWidth, int imageHeight);
 KittyPlacement placeOnScreen(const draw::Box& imageBox, const PixelLayout& layout);
 

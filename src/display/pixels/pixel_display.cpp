@@ -16,7 +16,7 @@ PixelDisplay::PixelDisplay(const draw::RasterSurface& raster, terminal::Terminal
       tracker_(PICTURE_REGION) {}
 
 int PixelDisplay::fitToWindow(CellGeometry window) {
-    layout_ = pixelLayoutFor(window, PICTURE_REGION, encoder_->largestImage());
+    layout_ = pixelLayoutFor(window, PICTURE_REGION, encoder_->largestImage(), encoder_->heightStep());
     return layout_.isEmpty() ? 0 : layout_.rows;
 }
 

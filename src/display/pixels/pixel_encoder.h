@@ -23,6 +23,8 @@ public:
                              bool whole) = 0;
     // The largest image this protocol shows whole in the terminal at hand.
     virtual ImageLimit largestImage() const { return {}; }
+    // The picture's height, where it is scaled down, is a whole number of these pixels.
+    virtual int heightStep() const { return 1; }
     // The picture is about to be erased from the screen to make room for another.
     virtual std::string erase() { return {}; }
     // The picture stays on the screen as it is now, for good (text goes below it, or the game

@@ -24,7 +24,7 @@ std::pair<long, long> fittedSize(long availableWidth, long availableHeight, long
 
 }  // namespace
 
-PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit) {
+PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit, int heightStep) {
     if (window.cellWidth <= 0 || window.cellHeight <= 0 || window.columns <= 0 || window.rows <= 1) return {};
     if (window.cellWidth > LARGEST_CELL_PIXELS || window.cellHeight > LARGEST_CELL_PIXELS) return {};
     // A window larger than one cell per pixel of the region (and the cursor's line) is taken
@@ -42,6 +42,8 @@ PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLi
     if (scale > 1) {
         width = regionWidth * scale;
         height = regionHeight * scale;
+    } else if (height < regionHeight) {
+        height -= height % heightStep;
     }
     if (width < MIN_PICTURE_WIDTH || height <= 0) return {};
     PixelLayout layout{static_cast<int>(width), static_cast<int>(height), 0, 0, window.cellWidth, window.cellHeight,

@@ -44,8 +44,9 @@ struct ImageLimit {
 // drawn scrolls), holds the region; enlarged by the largest whole factor that fits when it holds
 // it twice or more over; otherwise the largest picture with the region's aspect that fits.
 // The picture never grows past `limit`, nor takes more than one cell per pixel of the region.
+// A picture scaled down is a whole number of `heightStep` rows high (sixel's bands).
 // Empty when the cell size is unknown (or past LARGEST_CELL_PIXELS) or nothing useful fits.
-PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit = {});
+PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit = {}, int heightStep = 1);
 
 // The screen pixel (x, y) of a picture shown at `scale`: the image pixel whose block holds it.
 inline draw::Colour shownPixel(const PixelImage& image, int scale, int x, int y) {

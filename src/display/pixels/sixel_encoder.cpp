@@ -9,7 +9,7 @@
 namespace tsubahaki::display {
 namespace {
 
-constexpr int BAND_HEIGHT = 6;
+constexpr int BAND_HEIGHT = SixelEncoder::BAND_HEIGHT;
 constexpr int CUBE_RED = 6, CUBE_GREEN = 7, CUBE_BLUE = 6;
 
 int cubeLevel(int value, int levels) { return value * levels / 256; }
@@ -175,6 +175,15 @@ draw::Box alignToCells(const draw::Box& area, const PixelLayout& layout) {
             std::min(layout.height, (area.bottom + ch - 1) / ch * ch)};
 }
 
+draw::Box alignToBands(const draw::Box& cells, const PixelLayout& layout) {
+    draw::Box box = cells;
+    box.bottom = box.top + (box.height() + BAND_HEIGHT - 1) / BAND_HEIGHT * BAND_HEIGHT;
+    if (box.bottom <= layout.height) return box;
+    box.bottom = layout.height;
+    while (box.top > 0 && box.height() % BAND_HEIGHT != 0) box.top = std::max(0, box.top - layout.cellHeight);
+    return box;
+}
+
 std::string SixelEncoder::image(const PixelImage& picture, const draw::Box& box, const PixelLayout& layout) {
     std::string out = moveToPictureCell(layout, box.left, box.top);
     out += terminal::SIXEL_IMAGE_START;
@@ -187,7 +196,7 @@ std::string SixelEncoder::image(const PixelImage& picture, const draw::Box& box,
 std::string SixelEncoder::draw(const PixelImage& picture, const std::vector<draw::Box>& areas,
                                const PixelLayout& layout, bool whole) {
     if (whole) {
-        const draw::Box box = alignToCells({0, 0, layout.width, layout.height}, layout);
+        const draw::Box box = alignToBands(alignToCells({0, 0, layout.width, layout.height}, layout), layout);
         if (box.isEmpty()) return {};
         boxesOnWhole_ = false;
         return std::string(terminal::SIXEL_AT_CURSOR) + image(picture, box, layout);
@@ -198,7 +207,7 @@ std::string SixelEncoder::draw(const PixelImage& picture, const std::vector<draw
     std::string out;
     for (const draw::Box& box : joinNearBoxes(cells, IMAGE_COST)) {
         boxesOnWhole_ = true;
-        out += image(picture, box, layout);
+        out += image(picture, alignToBands(box, layout), layout);
     }
     return out;
 }

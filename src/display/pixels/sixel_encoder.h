@@ -44,10 +44,12 @@ private:
 
 // Sixel: each changed box of the picture as a sixel image drawn at its cell, boxes close
 // together as one where that costs less (IMAGE_COST). Boxes are widened to whole cells, since a
-// sixel image starts at the top-left of the cursor's cell; colours are
-// registers, each band its commonest colour laid over all of it and the others drawn over that,
-// runs of a repeated sixel are run-length coded, and pixels of a band below the box
-// are left transparent so the cells below keep what they show. Sixel has no scaling of its own:
+// sixel image starts at the top-left of the cursor's cell, and then down to whole bands of six
+// rows of the picture: Konsole draws an image's last band whole, the rows below its height in
+// colour register 0, and takes the pixels a sixel leaves unset for register 0 too, so every pixel
+// of every band is the picture's own. The picture's height is a whole number of bands (see
+// heightStep). Colours are registers, each band its commonest colour laid over all of it and the
+// others drawn over that, runs of a repeated sixel are run-length coded. Sixel has no scaling of its own:
 // a picture shown at a scale is sent pixel-replicated, which the run-length coding keeps cheap
 // along the rows.
 //
@@ -66,6 +68,8 @@ public:
     ImageLimit largestImage() const override {
         return limit_.width > 0 && limit_.height > 0 ? limit_ : UNTOLD_LIMIT;
     }
+    static constexpr int BAND_HEIGHT = 6;
+    int heightStep() const override { return BAND_HEIGHT; }
     // One image's fixed cost in screen pixels: its cursor moves, header and register definitions
     // (about 100 bytes) weigh about what this many pixels of the game's pictures weigh as sixels.
     static constexpr std::int64_t IMAGE_COST = 2048;
@@ -85,6 +89,10 @@ private:
 
 // The box widened to whole cells, cut to the picture.
 draw::Box alignToCells(const draw::Box& area, const PixelLayout& layout);
+// A box of whole cells made whole bands of six rows: its bottom moved down, or, where that would
+// pass the picture's bottom, its top moved up cell by cell until the rows down to the picture's
+// bottom are whole bands (at the picture's top at the latest, the picture being whole bands).
+draw::Box alignToBands(const draw::Box& cells, const PixelLayout& layout);
 
 // The sixel data of a screen box of the picture shown at `scale`: raster attributes, registers,
 // bands; no DCS or ST.
