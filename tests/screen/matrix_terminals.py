@@ -310,11 +310,13 @@ class Alacritty(Terminal):
 class Zutty(Terminal):
     """zutty draws block characters from its font. A TrueType font leaves a gap around every
     cell there, even with half blocks; its own bitmap fonts (9x18, with 18x18ja for wide
-    characters) fill the cells, quadrants too."""
+    characters) fill the cells, quadrants too. Nothing it sets or answers tells that it draws
+    block characters itself, so auto takes half blocks there."""
 
     program = "zutty"
     sizes = (SMALL,)
     patterns = ("half", "quadrant")
+    auto_pattern = "half"
 
     def command(self, run, play):
         return ["env", "LIBGL_ALWAYS_SOFTWARE=1", f"HOME={run.workdir}", "zutty",
