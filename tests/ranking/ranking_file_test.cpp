@@ -17,6 +17,7 @@ namespace {
 
 using testing::readWholeFile;
 using testing::recordBytes;
+using testing::tableBytes;
 using testing::TempDirectory;
 using testing::writeWholeFile;
 using testing::zeros;
@@ -25,15 +26,6 @@ using testing::zeros;
 std::string patternBytes(std::size_t count) {
     std::string bytes(count, '\0');
     for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(i % 250 + 1);
-    return bytes;
-}
-
-std::string tableBytes(const RankingTable& table) {
-    std::string bytes;
-    for (const RankingRecord& made : table) {
-        const RecordBytes encoded = encodeRecord(made);
-        bytes.append(encoded.begin(), encoded.end());
-    }
     return bytes;
 }
 

@@ -15,18 +15,10 @@ namespace {
 using namespace std::chrono_literals;
 using testing::readWholeFile;
 using testing::recordBytes;
+using testing::tableBytes;
 using testing::TempDirectory;
 using testing::writeWholeFile;
 using testing::zeros;
-
-std::string tableBytes(const RankingTable& table) {
-    std::string bytes;
-    for (const RankingRecord& made : table) {
-        const RecordBytes encoded = encodeRecord(made);
-        bytes.append(encoded.begin(), encoded.end());
-    }
-    return bytes;
-}
 
 const std::string FIVE = recordBytes("abc", 900) + recordBytes("\x82\xc2\x82\xce", 800) + recordBytes("x", -5) +
                          recordBytes(std::string("a\0tail", 6), 100) + recordBytes("", 0);

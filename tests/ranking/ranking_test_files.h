@@ -75,6 +75,16 @@ inline std::string recordBytes(std::string_view nameField, std::int32_t pay) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A table's 120 file bytes, place 1 first.
+inline std::string tableBytes(const RankingTable& table) {
+    std::string bytes;
+    for (const RankingRecord& made : table) {
+        const RecordBytes encoded = encodeRecord(made);
+        bytes.append(encoded.begin(), encoded.end());
+    }
+    return bytes;
+}
+
 inline RankingRecord record(std::string_view nameField, std::int32_t pay) {
     RankingRecord made;
     nameField.copy(made.name.data(), NAME_FIELD_SIZE);
