@@ -313,18 +313,26 @@ BENCHMARK(BM_CellDisplayRepaintedFrame)->Args({175, 63})->Unit(benchmark::kMicro
 // Images at 1:1 in cells of 10 x 20 pixels: the picture region and its layout.
 const display::PixelLayout PIXEL_LAYOUT{840, 600, 84, 30, 10, 20};
 
+// The same picture in cells of the benchmark's arguments (width, height; 8 x 17 is Konsole's).
+display::PixelLayout pixelLayoutIn(const benchmark::State& state) {
+    const int cellWidth = static_cast<int>(state.range(0)), cellHeight = static_cast<int>(state.range(1));
+    return {840, 600, (840 + cellWidth - 1) / cellWidth, (600 + cellHeight - 1) / cellHeight, cellWidth, cellHeight};
+}
+
 // The pixel display's work for one frame: the changed rectangles, the picture brought up to date
 // in them, their bytes.
 struct PixelPipeline {
-    explicit PixelPipeline(std::unique_ptr<display::PixelEncoder> e) : encoder(std::move(e)) {}
+    explicit PixelPipeline(std::unique_ptr<display::PixelEncoder> e, display::PixelLayout l = PIXEL_LAYOUT)
+        : encoder(std::move(e)), layout(l) {}
 
     std::string frame(const draw::RasterSurface& raster, bool whole) {
         if (whole) tracker.forget();
         const std::vector<draw::Box> changed = picture.update(raster.bitmap(), tracker.update(raster).rectangles());
-        return encoder->draw(picture.image(), changed, PIXEL_LAYOUT, whole);
+        return encoder->draw(picture.image(), changed, layout, whole);
     }
 
     std::unique_ptr<display::PixelEncoder> encoder;
+    display::PixelLayout layout;
     display::ChangeTracker tracker{display::PICTURE_REGION};
     display::ScaledPicture picture{display::PICTURE_REGION, PIXEL_LAYOUT.width, PIXEL_LAYOUT.height};
 };
@@ -335,7 +343,7 @@ template <typename Encoder>
 void BM_PixelShiftFrame(benchmark::State& state) {
     bench::BenchGame game;
     game.playWithKeys();
-    PixelPipeline pipeline(std::make_unique<Encoder>());
+    PixelPipeline pipeline(std::make_unique<Encoder>(), pixelLayoutIn(state));
     pipeline.frame(game.raster, true);
     std::size_t bytes = 0;
     std::size_t worst = 0;
@@ -356,8 +364,9 @@ void BM_PixelShiftFrame(benchmark::State& state) {
     state.counters["worst_bytes"] = static_cast<double>(worst);
     times.report(state);
 }
-BENCHMARK(BM_PixelShiftFrame<display::KittyEncoder>)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PixelShiftFrame<display::SixelEncoder>)->Unit(benchmark::kMicrosecond);
+// The same 3000 frames every run, so that the bytes a frame compare across runs and encoders.
+BENCHMARK(BM_PixelShiftFrame<display::KittyEncoder>)->Args({10, 20})->Args({8, 17})->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixelShiftFrame<display::SixelEncoder>)->Args({10, 20})->Args({8, 17})->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 template <typename Encoder>
 void BM_PixelFirstFrame(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "display/pixels/pixel_display.h"
 #include "display/pixels/sixel_encoder.h"
 #include "display/shift_scene.h"
+#include "draw/picture_region.h"
 #include "game/figures.h"
 
 namespace tsubahaki::display {
@@ -163,6 +164,47 @@ TEST(PixelFramesTest, AShiftOfFramesShowsAsAWholeFrameWould) {
             const draw::Bitmap whole = wholeFrameOf(scene.raster, c.encoder, c.window, c.ways);
             ASSERT_EQ(firstDifference(display.screen.shown(), whole), "")
                 << c.name << ", tick " << tick;
+        }
+    }
+}
+
+// Rows [top, bottom) of the picture's first 16 columns in a colour of their own.
+void markRows(draw::RasterSurface& raster, int top, int bottom, draw::Colour colour) {
+    const draw::Box& region = draw::PICTURE_REGION;
+    const draw::Tool pen = raster.createPen(colour), brush = raster.createSolidBrush(colour);
+    const draw::Tool oldPen = raster.selectObject(pen), oldBrush = raster.selectObject(brush);
+    raster.rectangle(region.left, region.top + top, region.left + 16, region.top + bottom);
+    raster.selectObject(oldPen);
+    raster.selectObject(oldBrush);
+    raster.deleteObject(pen);
+    raster.deleteObject(brush);
+}
+
+// In Konsole's cells of 8 x 17 a sixel image of whole bands ends inside its last cell row, and
+// Konsole drops an older image once newer ones cover its cells: the older one's pixels in that
+// last row, below the newer image's bands, showed what lay under it again. Three small changes
+// in the first two columns, one frame each: a mark in cell row 2 (its image reaches into row 3),
+// a change in row 1 (its image ends inside row 2, just above the mark's pixels), one in row 3.
+// The last two cover the mark's cells between them, so the mark's own image is dropped.
+TEST(PixelFramesTest, AnImageKonsoleDropsUnderNewerOnesLeavesNoStalePixels) {
+    const EncoderMaker sixel = [] { return std::make_unique<SixelEncoder>(); };
+    const CellGeometry konsole{110, 40, 8, 17};
+    struct Step {
+        int top, bottom;
+        draw::Colour colour;
+    };
+    const Step steps[] = {{36, 46, draw::rgb(200, 0, 0)}, {20, 24, draw::rgb(0, 0, 200)}, {55, 60, draw::rgb(0, 150, 0)}};
+    for (const ImageWays ways : {KONSOLE_WAYS, ImageWays{}}) {
+        draw::RasterSurface raster;
+        markRows(raster, 300, 310, draw::rgb(90, 90, 90));  // something drawn: the first frame is whole
+        ScreenDisplay display(raster, sixel, konsole, ways);
+        display.present();
+        for (const Step& step : steps) {
+            markRows(raster, step.top, step.bottom, step.colour);
+            display.present();
+            const draw::Bitmap whole = wholeFrameOf(raster, sixel, konsole, ways);
+            ASSERT_EQ(firstDifference(display.screen.shown(), whole), "")
+                << (ways.keepsSixelImagesByCells ? "Konsole" : "xterm") << ", rows " << step.top << "-" << step.bottom;
         }
     }
 }

@@ -31,10 +31,15 @@ struct ImageWays {
     // A sixel image is painted in whole bands of six rows, whatever its height, and colour
     // register 0 shows where no sixel sets a pixel.
     bool sixelInWholeBands = false;
+    // A sixel image is kept as an image on the cells its pixels reach, not painted into the
+    // screen, and an older one is dropped once the cells of newer ones, together, cover all of its
+    // cells: where no newer image has pixels (below a newer image's last band, in its last cell
+    // row) what lies under the dropped one shows again.
+    bool keepsSixelImagesByCells = false;
 };
 
-// Konsole 22.12 does both.
-inline constexpr ImageWays KONSOLE_WAYS{true, true};
+// Konsole 22.12 does all three.
+inline constexpr ImageWays KONSOLE_WAYS{true, true, true};
 
 class PixelScreen {
 public:
@@ -49,9 +54,11 @@ public:
         for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
     }
 
-    // The screen as it looks: the sixel paint with the kitty images over it, lowest z first.
+    // The screen as it looks: the sixel paint, the sixel images kept oldest first, and the kitty
+    // images over them, lowest z first.
     draw::Bitmap shown() const {
         draw::Bitmap screen = painted_;
+        for (const SixelImage& image : sixelImages_) image.drawOver(screen);
         std::vector<const KittyImage*> stack;
         for (const auto& entry : images_) stack.push_back(&entry.second);
         std::sort(stack.begin(), stack.end(), [](const KittyImage* a, const KittyImage* b) { return a->z < b->z; });
@@ -62,6 +69,7 @@ public:
     std::int64_t pixelsReceived() const { return pixelsReceived_; }
     int imagesReceived() const { return imagesReceived_; }
     std::size_t kittyImagesKept() const { return images_.size(); }
+    std::size_t sixelImagesKept() const { return sixelImages_.size(); }
     int cursorRow() const { return row_; }
     int cursorColumn() const { return column_; }
 
@@ -71,6 +79,30 @@ private:
         draw::Box on;  // the screen pixels it is stretched over
         int z = 0;
         draw::Box cells;  // the cells it stands on, as a terminal that keeps images by cells counts them
+    };
+
+    // One sixel image as it was painted: the pixels of its box (whole bands of six rows) that its
+    // sixels set, or all of them where register 0 fills the rest.
+    struct SixelImage {
+        int left = 0;
+        int top = 0;
+        draw::Bitmap pixels{0, 0, NOTHING};
+        std::vector<bool> set;
+        draw::Box cells;
+
+        bool isSet(int x, int y) const { return set[static_cast<std::size_t>(y * pixels.width() + x)]; }
+        void paint(int x, int y, draw::Colour colour) {
+            if (x < 0 || x >= pixels.width() || y < 0 || y >= pixels.height()) return;
+            pixels.pixel(x, y) = colour;
+            set[static_cast<std::size_t>(y * pixels.width() + x)] = true;
+        }
+        void drawOver(draw::Bitmap& screen) const {
+            for (int y = 0; y < pixels.height(); ++y) {
+                for (int x = 0; x < pixels.width(); ++x) {
+                    if (isSet(x, y)) screen.plot(left + x, top + y, pixels.pixel(x, y));
+                }
+            }
+        }
     };
 
     static void drawOver(draw::Bitmap& screen, const KittyImage& image) {
@@ -156,8 +188,7 @@ private:
     static int fromPercent(int percent) { return (percent * 255 + 50) / 100; }
 
     void sixel(std::string_view data) {
-        const int left = column_ * cellWidth_;
-        const int top = row_ * cellHeight_;
+        SixelImage image{column_ * cellWidth_, row_ * cellHeight_, draw::Bitmap(0, 0, NOTHING), {}, {}};
         std::map<int, draw::Colour> registers;
         draw::Colour colour = NOTHING;
         int x = 0, band = 0, height = 0, width = 0;
@@ -169,7 +200,8 @@ private:
                 width = numberAt(data, i), ++i;
                 height = numberAt(data, i);
                 const int bands = (height + 5) / 6;
-                sixelSet_ = {left, top, width, std::vector<bool>(static_cast<std::size_t>(width * bands * 6))};
+                image.pixels = draw::Bitmap(width, bands * 6, NOTHING);
+                image.set.assign(static_cast<std::size_t>(width * bands * 6), false);
             } else if (c == '#') {
                 ++i;
                 const int number = numberAt(data, i);
@@ -191,32 +223,61 @@ private:
                 if (c == '!') ++i, repeat = numberAt(data, i);
                 const int bits = data[i++] - '?';
                 if (bits < 0 || bits > 63) throw std::runtime_error("not a sixel");
-                for (int n = 0; n < repeat; ++n, ++x) paintSixel(left + x, top + band, bits, colour, top + height);
+                for (int n = 0; n < repeat; ++n, ++x) paintSixel(image, x, band, bits, colour, height);
             }
         }
         if (x > width) throw std::runtime_error("a sixel row wider than the image");
-        if (ways_.sixelInWholeBands) fillUnset(left, top, width, (height + 5) / 6 * 6, registers.at(0));
+        if (ways_.sixelInWholeBands) fillUnset(image, registers.at(0));
+        keep(std::move(image));
         pixelsReceived_ += static_cast<std::int64_t>(width) * height;
         ++imagesReceived_;
         // The cursor is left below the image, as a terminal in sixel scrolling mode leaves it.
-        moveTo((top + height - 1) / cellHeight_, column_);
+        moveTo((row_ * cellHeight_ + height - 1) / cellHeight_, column_);
     }
 
-    void paintSixel(int x, int y, int bits, draw::Colour colour, int bottom) {
-        if (ways_.sixelInWholeBands) bottom = y + 6;
+    void paintSixel(SixelImage& image, int x, int y, int bits, draw::Colour colour, int height) const {
+        const int bottom = ways_.sixelInWholeBands ? y + 6 : height;
         for (int i = 0; i < 6; ++i) {
-            if (!(bits >> i & 1) || y + i >= bottom) continue;
-            painted_.plot(x, y + i, colour);
-            if (sixelSet_.holds(x, y + i)) sixelSet_.set[sixelSet_.at(x, y + i)] = true;
+            if ((bits >> i & 1) && y + i < bottom) image.paint(x, y + i, colour);
         }
     }
 
     // The pixels of an image's box that no sixel set, in `colour`.
-    void fillUnset(int left, int top, int width, int height, draw::Colour colour) {
-        for (int y = top; y < top + height; ++y) {
-            for (int x = left; x < left + width; ++x) {
-                if (!sixelSet_.holds(x, y) || !sixelSet_.set[sixelSet_.at(x, y)]) painted_.plot(x, y, colour);
+    static void fillUnset(SixelImage& image, draw::Colour colour) {
+        for (int y = 0; y < image.pixels.height(); ++y) {
+            for (int x = 0; x < image.pixels.width(); ++x) {
+                if (!image.isSet(x, y)) image.paint(x, y, colour);
             }
+        }
+    }
+
+    // The image painted into the screen, or kept on its cells.
+    void keep(SixelImage image) {
+        if (!ways_.keepsSixelImagesByCells) {
+            image.drawOver(painted_);
+            return;
+        }
+        image.cells = {column_, row_, column_ + (image.pixels.width() + cellWidth_ - 1) / cellWidth_,
+                       row_ + (image.pixels.height() + cellHeight_ - 1) / cellHeight_};
+        sixelImages_.push_back(std::move(image));
+        dropSixelImagesCovered();
+    }
+
+    // From the newest down, an image whose cells the newer ones already cover is dropped.
+    void dropSixelImagesCovered() {
+        std::vector<draw::Box> newer;
+        const auto covered = [&newer](int column, int row) {
+            return std::any_of(newer.begin(), newer.end(), [&](const draw::Box& b) { return b.contains(column, row); });
+        };
+        for (auto image = sixelImages_.end(); image != sixelImages_.begin();) {
+            --image;
+            const draw::Box& cells = image->cells;
+            bool all = true;
+            for (int row = cells.top; row < cells.bottom && all; ++row) {
+                for (int column = cells.left; column < cells.right && all; ++column) all = covered(column, row);
+            }
+            if (all) image = sixelImages_.erase(image);
+            else newer.push_back(cells);
         }
     }
 
@@ -300,15 +361,7 @@ private:
     std::map<std::uint32_t, KittyImage> images_;
     std::optional<std::map<std::string, int>> pending_;
     std::string payload_;
-    // The pixels the sixel image being painted has set, over its box in whole bands.
-    struct SixelPixels {
-        int left = 0;
-        int top = 0;
-        int width = 0;
-        std::vector<bool> set;
-        bool holds(int x, int y) const { return x >= left && x < left + width && y >= top && at(x, y) < set.size(); }
-        std::size_t at(int x, int y) const { return static_cast<std::size_t>((y - top) * width + x - left); }
-    } sixelSet_;
+    std::vector<SixelImage> sixelImages_;
     std::int64_t pixelsReceived_ = 0;
     int imagesReceived_ = 0;
 };

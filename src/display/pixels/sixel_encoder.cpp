@@ -199,17 +199,42 @@ std::string SixelEncoder::draw(const PixelImage& picture, const std::vector<draw
         const draw::Box box = alignToBands(alignToCells({0, 0, layout.width, layout.height}, layout), layout);
         if (box.isEmpty()) return {};
         boxesOnWhole_ = false;
+        kept_.clear();
+        kept_.add(box, layout);
         return std::string(terminal::SIXEL_AT_CURSOR) + image(picture, box, layout);
     }
     std::vector<draw::Box> cells;
     cells.reserve(areas.size());
     for (const draw::Box& area : areas) cells.push_back(alignToCells(area, layout));
+    std::vector<draw::Box> boxes = joinNearBoxes(cells, IMAGE_COST);
+    // Pixels an image left bare by dropping older ones are drawn again, each time as a new image
+    // that may drop others in turn; past the picture's own pixels, the whole picture ends it.
+    const std::size_t changedBoxes = boxes.size();
+    std::int64_t againPixels = 0;
     std::string out;
-    for (const draw::Box& box : joinNearBoxes(cells, IMAGE_COST)) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const draw::Box box = grownOverBare(alignToBands(boxes[i], layout), layout);
+        if (i >= changedBoxes) againPixels += areaOf(box);
+        if (againPixels > static_cast<std::int64_t>(layout.width) * layout.height) return draw(picture, {}, layout, true);
         boxesOnWhole_ = true;
-        out += image(picture, alignToBands(box, layout), layout);
+        out += image(picture, box, layout);
+        for (const draw::Box& bare : kept_.add(box, layout)) boxes.push_back(alignToCells(bare, layout));
     }
     return out;
+}
+
+draw::Box SixelEncoder::grownOverBare(draw::Box box, const PixelLayout& layout) const {
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const draw::Box& bare : kept_.bareAfter(box, layout)) {
+            const draw::Box again = alignToBands(alignToCells(bare, layout), layout);
+            if (!worthJoining(box, again, IMAGE_COST)) continue;
+            box = alignToBands(alignToCells(draw::unite(box, bare), layout), layout);
+            grown = true;
+            break;
+        }
+    }
+    return box;
 }
 
 std::string SixelEncoder::settle(const PixelImage& picture, const PixelLayout& layout) {

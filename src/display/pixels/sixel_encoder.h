@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display/pixels/cell_kept_images.h"
 #include "display/pixels/colour_table.h"
 #include "display/pixels/pixel_encoder.h"
 
@@ -48,7 +49,9 @@ private:
 // rows of the picture: Konsole draws an image's last band whole, the rows below its height in
 // colour register 0, and takes the pixels a sixel leaves unset for register 0 too, so every pixel
 // of every band is the picture's own. The picture's height is a whole number of bands (see
-// heightStep). Colours are registers, each band its commonest colour laid over all of it and the
+// heightStep). Such an image still ends inside its last cell row, and Konsole drops an older image
+// once newer ones cover its cells: the pixels that leaves painted by no newer image are drawn
+// again (see CellKeptImages). Colours are registers, each band its commonest colour laid over all of it and the
 // others drawn over that, runs of a repeated sixel are run-length coded. Sixel has no scaling of its own:
 // a picture shown at a scale is sent pixel-replicated, which the run-length coding keeps cheap
 // along the rows.
@@ -77,14 +80,21 @@ public:
     std::string draw(const PixelImage& picture, const std::vector<draw::Box>& areas, const PixelLayout& layout,
                      bool whole) override;
     std::string settle(const PixelImage& picture, const PixelLayout& layout) override;
-    void startAfresh() override { boxesOnWhole_ = false; }
+    void startAfresh() override {
+        boxesOnWhole_ = false;
+        kept_.clear();
+    }
 
 private:
     // One sixel image of a box of whole cells, drawn at its cell.
     static std::string image(const PixelImage& picture, const draw::Box& box, const PixelLayout& layout);
+    // The box grown over the pixels it would leave bare where one larger image costs less than
+    // drawing them again on their own: their box unless joining is not worth it.
+    draw::Box grownOverBare(draw::Box box, const PixelLayout& layout) const;
 
     ImageLimit limit_;
     bool boxesOnWhole_ = false;
+    CellKeptImages kept_;
 };
 
 // The box widened to whole cells, cut to the picture.
