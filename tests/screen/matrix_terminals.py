@@ -5,13 +5,17 @@ the terminal has none of them, the text copied with the mouse)."""
 import glob
 import os
 import shlex
+import signal
 import subprocess
+import time
 
+from rgb_image import load_png
 from screen_checks import TOP_LINES
 from x_screen import wait_for
 
 SMALL, LARGE = (80, 24), (175, 63)
 SIZES = (SMALL, LARGE)
+TRIPLE_CLICK_TIME = 0.5  # EFL's: a press this soon after the press before the last is a triple click
 COLOURS = ("#ffffff", "#000000")  # background, foreground: the field's dark border shows against it
 
 
@@ -102,6 +106,10 @@ class Terminal:
     def titles(self, run):
         """Titles the terminal shows besides the window's own (tmux's pane title)."""
         return []
+
+    def draws(self, run, screen, window):
+        """Whether the window shows what the terminal was sent."""
+        return True
 
     def stop(self, run):
         self.process.terminate()
@@ -241,6 +249,24 @@ def copied_text(run, screen, window):
     return screen.selected_text(window)
 
 
+def started_with_home(home):
+    """The processes running with HOME at a run's scratch directory: the terminal's own."""
+    wanted, found = f"HOME={home}".encode(), []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if wanted in environ.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:  # gone meanwhile, or not ours to read
+            pass
+    return found
+
+
+def more_than_one_colour(path):
+    image = load_png(path)
+    return len(image.distinct_colours(0, 0, image.width, image.height)) > 1
+
+
 def write_config(run, relative, lines):
     path = run.path(relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -368,6 +394,52 @@ class Konsole(Terminal):
     screen_text = staticmethod(copied_text)
 
 
+class Terminology(Terminal):
+    """terminology draws block characters from its font (sextants come out broken). With no
+    window manager, its window stays black; as an override-redirect window (-O), which needs
+    none, it draws. Its colours are set by OSC 10 and 11, its settings written under the
+    scratch HOME."""
+
+    program = "terminology"
+    last_click = float("-inf")
+    sizes = (SMALL,)
+    patterns = ("half", "quadrant")
+    auto_pattern = "half"
+    colour_sequences = osc_colours()
+
+    def command(self, run, play):
+        scratch = [f"HOME={run.workdir}", f"XDG_CONFIG_HOME={run.workdir}", f"XDG_CACHE_HOME={run.workdir}",
+                   f"XDG_RUNTIME_DIR={run.workdir}"]
+        return (["env"] + scratch + ["terminology", "-O", "--no-wizard=true", "-T", run.title,
+                 "-g", f"{run.columns}x{run.rows}", "-f", f"DejaVu Sans Mono/{font_size(run, 10, 8)}",
+                 "-e", f"bash -c {shlex.quote(play)}"])
+
+    def draws(self, run, screen, window):
+        """Where its engine cannot draw here, the window stays one colour, the shell's lines
+        never on it."""
+        return wait_for(lambda: more_than_one_colour(screen.screenshot(window, run.path("drawn.png"))), 10, 0.2)
+
+    def stop(self, run):
+        """EFL's icon cache daemon (efreetd), started by the terminal with the run's HOME, would
+        outlive it by some seconds, its cache in a scratch directory already removed."""
+        super().stop(run)
+        for pid in started_with_home(run.workdir):
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        wait_for(lambda: not started_with_home(run.workdir), 5)
+
+    def screen_text(self, run, screen, window):
+        """EFL takes a press within twice its double-click time (0.25 s) of the press before
+        the last for a triple click, which selects a single line: the drag that copies the
+        screen waits that long after the click that ended the copy before."""
+        wait_for(lambda: time.monotonic() - self.last_click >= TRIPLE_CLICK_TIME, TRIPLE_CLICK_TIME, 0.05)
+        text = copied_text(run, screen, window)
+        self.last_click = time.monotonic()
+        return text
+
+
 def bitmap_font(run):
     return []
 
@@ -393,4 +465,5 @@ TERMINALS = [
     Konsole("konsole"),
     Lxterminal("lxterminal"),
     Zutty("zutty"),
+    Terminology("terminology"),
 ]

@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Plays the game in a matrix of real terminals on a virtual X screen (xterm with its bitmap font,
 with DejaVu Sans Mono and with CJK widths, urxvt, tmux inside xterm, mlterm and kitty, each at
-80x24 and 175x63; alacritty, st, Konsole, lxterminal (VTE) and zutty at 80x24) with the picture in
-cells in the pattern --cells=auto picks there, and at 80x24 in each other pattern the terminal
-draws whole, and checks what a player sees: the lines printed before the game still at the top
-at the greeting, the picture drawn in the pattern asked for, no seams in a flat area, no word of
-the start-up probe on the screen or in a title, the field's border one straight rectangle, every
-line of the title's monologue whole with no gap after an ellipsis, and no text over the worker.
+80x24 and 175x63; alacritty, st, Konsole, lxterminal (VTE), zutty and terminology at 80x24) with
+the picture in cells in the pattern --cells=auto picks there, and at 80x24 in each other pattern
+the terminal draws whole, and checks what a player sees: the lines printed before the game still
+at the top at the greeting, the picture drawn in the pattern asked for, no seams in a flat area,
+no word of the start-up probe on the screen or in a title, the field's border one straight
+rectangle, every line of the title's monologue whole with no gap after an ellipsis, and no text
+over the worker.
 A collapse, replayed at 175x63 in xterm and st, must show the worker's cry whole on one row.
 
     terminal_matrix.py GAME [TERMINAL ...]
+
+A terminal that is not installed, shows no window or never draws in its window is skipped with
+a line saying so.
 
 Exit status: 0 when every terminal that ran passed, 1 on a failure (each named with terminal,
 size and check; screenshots kept in the scratch directory printed), 77 when nothing could run."""
@@ -155,13 +159,19 @@ class Player:
         self.note("cry whole", screen_checks.missing_lines(settled or "", (screen_checks.CRY,)))
 
 
+class CannotRun(Exception):
+    """The terminal cannot run here: the words say why."""
+
+
 def play(screen, run, game):
-    """The problems of one run, or None when its terminal could not start here."""
+    """The problems of one run; CannotRun when its terminal could not start or draw here."""
     run.terminal.start(run, game, screen.env)
     try:
         window = screen.find_window(run.title, 20)
         if window is None:
-            return None
+            raise CannotRun("no window appeared")
+        if not run.terminal.draws(run, screen, window):
+            raise CannotRun("its window stayed one colour")
         player = Player(screen, run, window)
         if run.replay:
             player.cry()
@@ -195,9 +205,10 @@ def play_terminal(screen, terminal, game, scratch, collapse):
     """Every run of one terminal; None when the terminal cannot run here."""
     failed = False
     for run in runs_of(terminal, scratch, collapse):
-        problems = play(screen, run, game)
-        if problems is None:
-            print(f"SKIP {terminal.name}: no window appeared, so it cannot run here")
+        try:
+            problems = play(screen, run, game)
+        except CannotRun as why:
+            print(f"SKIP {terminal.name}: {why}, so it cannot run here")
             return None
         for check, words in problems:
             print(f"FAIL {run}: {check}: {words}")
