@@ -15,7 +15,6 @@ from x_screen import wait_for
 
 SMALL, LARGE = (80, 24), (175, 63)
 SIZES = (SMALL, LARGE)
-TRIPLE_CLICK_TIME = 0.5  # EFL's: a press this soon after the press before the last is a triple click
 COLOURS = ("#ffffff", "#000000")  # background, foreground: the field's dark border shows against it
 
 
@@ -401,7 +400,6 @@ class Terminology(Terminal):
     scratch HOME."""
 
     program = "terminology"
-    last_click = float("-inf")
     sizes = (SMALL,)
     patterns = ("half", "quadrant")
     auto_pattern = "half"
@@ -430,14 +428,7 @@ class Terminology(Terminal):
                 pass
         wait_for(lambda: not started_with_home(run.workdir), 5)
 
-    def screen_text(self, run, screen, window):
-        """EFL takes a press within twice its double-click time (0.25 s) of the press before
-        the last for a triple click, which selects a single line: the drag that copies the
-        screen waits that long after the click that ended the copy before."""
-        wait_for(lambda: time.monotonic() - self.last_click >= TRIPLE_CLICK_TIME, TRIPLE_CLICK_TIME, 0.05)
-        text = copied_text(run, screen, window)
-        self.last_click = time.monotonic()
-        return text
+    screen_text = staticmethod(copied_text)
 
 
 def bitmap_font(run):

@@ -19,9 +19,16 @@ def wait_for(condition, timeout, interval=0.1):
         time.sleep(interval)
 
 
+# The longest time between two presses that a terminal takes for one double or triple click:
+# twice EFL's double-click time of 0.25 s.
+MULTI_CLICK_TIME = 0.5
+
+
 class VirtualScreen:
     """One Xvfb shared by every terminal. Xvfb writes its display number on the -displayfd pipe
     once it accepts clients, so no guessed number and no fixed sleep."""
+
+    last_click = float("-inf")
 
     def __init__(self, width=1920, height=1200, timeout=20):
         reader, writer = os.pipe()
@@ -77,6 +84,9 @@ class VirtualScreen:
         nothing), then read from the PRIMARY selection. The selection is
         emptied first, so what is read is this drag's, and the click after it takes the
         highlight off the screen again. Only for a program that asks for no mouse reports."""
+        # A press soon after the clearing click of the copy before would be taken for a double or
+        # triple click (zutty, EFL's terminology), selecting a word or a line or nothing at all.
+        wait_for(lambda: time.monotonic() - self.last_click >= MULTI_CLICK_TIME, MULTI_CLICK_TIME, 0.05)
         width, height = self.window_size(window)
         self.run("xsel", "--primary", "--clear")
         corner = (str(width - 2), str(height - 2))
@@ -85,6 +95,7 @@ class VirtualScreen:
         self.run("xdotool", "mousemove", "--window", window, "--sync", "1", "1", "mouseup", "1")
         text = wait_for(lambda: self._primary(), timeout)
         self.run("xdotool", "click", "1")
+        self.last_click = time.monotonic()
         return text
 
     def _primary(self):
