@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Plays the game in real terminals on a virtual X screen and compares what they show with the
-game's own --snapshot of the same moment: xterm in VT340 mode (sixel), mlterm (sixel) and kitty
-show the title; Konsole, with kitty images and with sixel, plays the shift kept in docs/shift.rep,
-since it keeps images its own way and only frames drawn over frames tell whether it shows what
-was drawn. A terminal program that is missing is skipped, not failed.
+game's own picture of the same moment: xterm in VT340 mode (sixel), mlterm (sixel) and kitty
+show the title; Konsole, with kitty images and with sixel, watches the shift kept in
+docs/shift.rep with --follow while the test writes it, since it keeps images its own way and only
+frames drawn over frames tell whether it shows what was drawn. The watcher stands still at a few
+moments inside the shift, where only boxes that changed were sent (the end of a shift is drawn
+whole, and hides what went wrong before it), and at the shift's end. A terminal program that is
+missing is skipped, not failed.
 
     pixels_in_terminals.py GAME [xterm|mlterm|kitty|konsole-kitty|konsole-sixel ...]
 
@@ -17,9 +20,17 @@ import sys
 import tempfile
 import time
 
+from collapse_replay import END
+from shift_moments import followable, header_length, moments, picture_at
+
 SKIPPED = 77
 REGION_WIDTH, REGION_HEIGHT = 840, 600
 SHIFT_REPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "shift.rep")
+FOLLOWED = "followed.rep"
+# Ticks into the shift, after hundreds of ticks of walking, spitting and cars changing colour:
+# at each of these moments Konsole showed stale strips of earlier pictures while the sixel encoder
+# did not keep count of the images Konsole drops, which the picture at the end (drawn whole) hid.
+MOMENT_TICKS = (470, 800, 1200)
 
 
 def rgb_image(png):
@@ -150,6 +161,16 @@ def terminal_command(name, title, play):
     return command + shown + ["-e", "env", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "bash", "-c", play]
 
 
+def read_bytes(path):
+    with open(path, "rb") as source:
+        return source.read()
+
+
+def append_bytes(path, data):
+    with open(path, "ab") as out:
+        out.write(data)
+
+
 def wait_for_file(path, tries, pause=0.2):
     for _ in range(tries):
         if os.path.exists(path):
@@ -158,54 +179,105 @@ def wait_for_file(path, tries, pause=0.2):
     return False
 
 
-def try_terminal(screen, game, name):
-    _, tolerance, _, shift_display = TERMINALS[name]
-    workdir = tempfile.mkdtemp(prefix=f"tsubahaki-{name}-")
-    snapshot = os.path.join(workdir, "snapshot.png")
-    title = f"tsubahaki-{name}-{os.getpid()}"
-    ended = os.path.join(workdir, "ended")
-    run = f"--snapshot '{snapshot}'"
-    if shift_display:
-        # Four times the game's pace: the whole shift in a few seconds, every frame drawn.
-        run += f" --display={shift_display} --replay '{SHIFT_REPLAY}' --speed 4"
-    play = f"cd '{workdir}' && '{game}' {run}; touch '{ended}'; sleep 60"
+def shown_in_time(screen, window, name, picture_file, moment, workdir, timeout=15):
+    """Whether the window comes to show the picture within the tolerance: screenshots are taken
+    until one does, for a run that is still on its way there (or a terminal still painting), and
+    the last one is kept when none does. Said either way."""
+    tolerance, picture = TERMINALS[name][1], rgb_image(picture_file)
+    shot_file = os.path.join(workdir, f"screen-{moment.replace(' ', '-')}.png")
+    deadline = time.monotonic() + timeout
+    while True:
+        screen.run("import", "-window", window, shot_file)
+        shot = rgb_image(shot_file)
+        origin = find_picture(shot, picture)
+        worst = None if origin is None else largest_difference(shot, picture, origin)
+        if (worst is not None and worst <= tolerance) or time.monotonic() > deadline:
+            break
+        time.sleep(0.25)
+    if origin is None:
+        print(f"{name}: {moment}, the game's picture is not on the screen (left in {workdir})")
+        return False
+    print(f"{name}: {moment}, the picture at {origin}, largest difference {worst} (allowed {tolerance})")
+    if worst > tolerance:
+        print(f"{name}: the screenshot and the picture are left in {workdir}")
+    return worst <= tolerance
+
+
+def open_window(screen, name, title, play, workdir):
     env = konsole_environment(screen, workdir) if TERMINALS[name][0] is KONSOLE else screen.env
     terminal = subprocess.Popen(terminal_command(name, title, play), env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = ""
+    for _ in range(100):
+        window = screen.run("xdotool", "search", "--name", title).split("\n")[0]
+        if window:
+            break
+        time.sleep(0.2)
+    return terminal, window
+
+
+def title_shown(screen, name, window, workdir, snapshot):
+    """The title: the greeting's key typed, the title's key wait left standing."""
+    time.sleep(2)  # the terminal up and the game at its greeting before the key comes
+    screen.run("xdotool", "windowfocus", window)
+    screen.run("xdotool", "type", "x")
+    wait_for_file(snapshot, 50)
+    return shown_in_time(screen, window, name, snapshot, "the title", workdir)
+
+
+def moments_shown(screen, game, name, window, workdir, replay):
+    """Each moment inside the shift: the followed replay grown up to it, the screen compared once
+    it stands still there with the picture the game shows at that tick."""
+    followed, written = os.path.join(workdir, FOLLOWED), header_length(replay)
+    for cut, ticks in moments(replay, MOMENT_TICKS):
+        picture = os.path.join(workdir, f"tick-{ticks}.png")
+        if not picture_at(game, replay, cut, os.path.join(workdir, f"tick-{ticks}.rep"), picture):
+            print(f"{name}: the game kept no picture of tick {ticks} (left in {workdir})")
+            return False
+        append_bytes(followed, replay[written:cut])
+        written = cut
+        if not shown_in_time(screen, window, name, picture, f"tick {ticks}", workdir):
+            return False
+    append_bytes(followed, replay[written:] + bytes([END]))
+    return True
+
+
+def shift_shown(screen, game, name, window, workdir, snapshot):
+    """The shift, watched at moments inside it, then the picture it ends on."""
+    if not moments_shown(screen, game, name, window, workdir, followable(read_bytes(SHIFT_REPLAY))):
+        return False
+    if not wait_for_file(os.path.join(workdir, "ended"), 300):
+        print(f"{name}: the shift did not end within a minute (left in {workdir})")
+        return False
+    return shown_in_time(screen, window, name, snapshot, "the shift's end", workdir)
+
+
+def try_terminal(screen, game, name):
+    shift_display = TERMINALS[name][3]
+    workdir = tempfile.mkdtemp(prefix=f"tsubahaki-{name}-")
+    snapshot = os.path.join(workdir, "snapshot.png")
+    title = f"tsubahaki-{name}-{os.getpid()}"
+    run = f"--snapshot '{snapshot}'"
+    if shift_display:
+        # The replay followed as it grows, four times the game's pace, every frame drawn: the
+        # watcher waits at the end of the file, which holds the header alone until the test
+        # writes the keys up to each moment.
+        replay = followable(read_bytes(SHIFT_REPLAY))
+        append_bytes(os.path.join(workdir, FOLLOWED), replay[: header_length(replay)])
+        run += f" --display={shift_display} --replay {FOLLOWED} --follow --speed 4"
+    play = f"cd '{workdir}' && '{game}' {run}; touch ended; sleep 60"
+    terminal, window = open_window(screen, name, title, play, workdir)
     try:
-        window = ""
-        for _ in range(100):
-            window = screen.run("xdotool", "search", "--name", title).split("\n")[0]
-            if window:
-                break
-            time.sleep(0.2)
         if not window:
             print(f"{name}: no window appeared, so it cannot run here: skipped")
             return None
-        time.sleep(2)
         if shift_display:
-            # The replay plays the shift to its end and leaves its last picture on the screen.
-            if not wait_for_file(ended, 300):
-                print(f"{name}: the shift did not end within a minute (left in {workdir})")
-                return False
+            shown = shift_shown(screen, game, name, window, workdir, snapshot)
         else:
-            screen.run("xdotool", "windowfocus", window)
-            screen.run("xdotool", "type", "x")  # past the greeting: the title scene and its key wait
-            wait_for_file(snapshot, 50)
-        time.sleep(1.5)
-        shot_file = os.path.join(workdir, "screen.png")
-        screen.run("import", "-window", window, shot_file)
-        shot, picture = rgb_image(shot_file), rgb_image(snapshot)
-        origin = find_picture(shot, picture)
-        if origin is None:
-            print(f"{name}: the snapshot's picture is not on the screen (left in {workdir})")
-            return False
-        worst = largest_difference(shot, picture, origin)
-        print(f"{name}: the picture at {origin}, largest difference {worst} (allowed {tolerance})")
-        if worst > tolerance:
-            return False
-        shutil.rmtree(workdir, ignore_errors=True)
-        return True
+            shown = title_shown(screen, name, window, workdir, snapshot)
+        if shown:
+            shutil.rmtree(workdir, ignore_errors=True)
+        return shown
     finally:
         terminal.terminate()
 
