@@ -18,7 +18,7 @@ PACKAGES=(
   # real terminals on a virtual screen, for the pictures they show
   xvfb xterm xfonts-base mlterm kitty xdotool imagemagick
   rxvt-unicode fonts-dejavu-core fonts-vlgothic
-  alacritty stterm konsole lxterminal zutty terminology dbus xsel
+  alacritty stterm konsole lxterminal terminology dbus xsel
   # the Debian package, built and then checked as installed
   "${PACKAGE_TOOLS[@]}" shellcheck desktop-file-utils
 )

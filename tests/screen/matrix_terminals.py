@@ -332,26 +332,6 @@ class Alacritty(Terminal):
     screen_text = staticmethod(copied_text)
 
 
-class Zutty(Terminal):
-    """zutty draws block characters from its font. A TrueType font leaves a gap around every
-    cell there, even with half blocks; its own bitmap fonts (9x18, with 18x18ja for wide
-    characters) fill the cells, quadrants too. Nothing it sets or answers tells that it draws
-    block characters itself, so auto takes half blocks there."""
-
-    program = "zutty"
-    sizes = (SMALL,)
-    patterns = ("half", "quadrant")
-    auto_pattern = "half"
-
-    def command(self, run, play):
-        return ["env", "LIBGL_ALWAYS_SOFTWARE=1", f"HOME={run.workdir}", "zutty",
-                "-geometry", f"{run.columns}x{run.rows}",
-                "-border", "0", "-bg", COLOURS[0], "-fg", COLOURS[1], "-title", run.title, "-quiet",
-                "-e", "bash", "-c", play]
-
-    screen_text = staticmethod(copied_text)
-
-
 class Lxterminal(Terminal):
     """lxterminal, a VTE terminal: VTE draws block characters itself."""
 
@@ -455,6 +435,5 @@ TERMINALS = [
     St("st"),
     Konsole("konsole"),
     Lxterminal("lxterminal"),
-    Zutty("zutty"),
     Terminology("terminology"),
 ]

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays the game in a matrix of real terminals on a virtual X screen (xterm with its bitmap font,
 with DejaVu Sans Mono and with CJK widths, urxvt, tmux inside xterm, mlterm and kitty, each at
-80x24 and 175x63; alacritty, st, Konsole, lxterminal (VTE), zutty and terminology at 80x24) with
+80x24 and 175x63; alacritty, st, Konsole, lxterminal (VTE) and terminology at 80x24) with
 the picture in cells in the pattern --cells=auto picks there, and at 80x24 in each other pattern
 the terminal draws whole, and checks what a player sees: the lines printed before the game still
 at the top at the greeting, the picture drawn in the pattern asked for, no seams in a flat area,

@@ -22,6 +22,8 @@ def wait_for(condition, timeout, interval=0.1):
 # The longest time between two presses that a terminal takes for one double or triple click:
 # twice EFL's double-click time of 0.25 s.
 MULTI_CLICK_TIME = 0.5
+# How long the owner of the selection is given to hand its text over.
+SELECTION_TIMEOUT_MS = 1000
 
 
 class VirtualScreen:
@@ -85,7 +87,7 @@ class VirtualScreen:
         emptied first, so what is read is this drag's, and the click after it takes the
         highlight off the screen again. Only for a program that asks for no mouse reports."""
         # A press soon after the clearing click of the copy before would be taken for a double or
-        # triple click (zutty, EFL's terminology), selecting a word or a line or nothing at all.
+        # triple click (EFL's terminology, zutty), selecting a word or a line or nothing at all.
         wait_for(lambda: time.monotonic() - self.last_click >= MULTI_CLICK_TIME, MULTI_CLICK_TIME, 0.05)
         width, height = self.window_size(window)
         self.run("xsel", "--primary", "--clear")
@@ -99,8 +101,14 @@ class VirtualScreen:
         return text
 
     def _primary(self):
-        done = subprocess.run(["xsel", "--primary", "--output"], env=self.env, capture_output=True)
-        return done.stdout.decode("utf-8", "replace") if done.returncode == 0 else None
+        """The selection's text, or None when there is none yet. An owner that never answers the
+        request (zutty, now and then) is given up on, and the caller asks again."""
+        try:
+            done = subprocess.run(["xsel", "--primary", "--output", "--selectionTimeout", str(SELECTION_TIMEOUT_MS)],
+                                  env=self.env, capture_output=True, timeout=2 * SELECTION_TIMEOUT_MS / 1000)
+        except subprocess.TimeoutExpired:
+            return None
+        return done.stdout.decode("utf-8", "replace") if done.returncode == 0 and done.stdout else None
 
     def screenshot(self, window, path):
         subprocess.run(["import", "-window", window, path], env=self.env, check=True, capture_output=True)
