@@ -120,6 +120,28 @@ TEST_F(AnimationDisplayTest, ARunStoppedInAPauseKeepsItsLastTickInBothPictures) 
     EXPECT_EQ(pngPixels(snapshotPath), regionRgb(raster.bitmap(), PICTURE_REGION));
 }
 
+// Stopped inside a tick, with the field and a car drawn over the last picture shown: the film
+// ends on that picture, held, and never shows the half drawn one.
+TEST_F(AnimationDisplayTest, ARunStoppedInsideATickEndsOnThePictureLastShown) {
+    AnimationDisplay animation(raster, open(dir / "run.png"), none);
+    raster.rectangle(100, 100, 800, 600);
+    animation.present(Wait::Key, {});
+    for (int tick = 0; tick < 3; ++tick) {
+        raster.rectangle(100, 100, 800, 600);
+        raster.ellipse(200 + 10 * tick, 200, 260 + 10 * tick, 260);
+        animation.present(Wait::Pause, {});
+    }
+    const std::vector<std::uint8_t> lastShown = regionRgb(raster.bitmap(), PICTURE_REGION);
+    raster.rectangle(100, 100, 800, 600);  // the next tick, half drawn
+    raster.rectangle(500, 150, 560, 230);
+    ASSERT_TRUE(animation.save());
+    const testing::Apng apng = testing::readApng(fileBytes(dir / "run.png"));
+    ASSERT_EQ(apng.error, "");
+    EXPECT_GE(apng.frames.back().delayMs, 2000);
+    EXPECT_EQ(apng.frames.back().canvas, lastShown);
+    for (const auto& frame : apng.frames) EXPECT_NE(frame.canvas, regionRgb(raster.bitmap(), PICTURE_REGION));
+}
+
 TEST_F(AnimationDisplayTest, TheFileAppearsOnlyWhenTheAnimationIsWhole) {
     std::ofstream(dir / "run.png") << "an animation from before";
     {

@@ -5,6 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "display/cells/picture_size.h"
+#include "display/files/png_writer.h"
+#include "display/shift_scene.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -21,6 +27,21 @@ struct CountingDisplay : Display {
         return true;
     }
 };
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first half of a shift's tick, as the game draws it before it asks for the keys: the field,
+// the road and the cars, without the worker, the spit and the manager.
+void drawHalfATick(testing::ShiftScene& scene, int tick) {
+    game::drawField(scene.raster, scene.palette);
+    game::drawRoad(scene.raster, scene.palette);
+    for (int car = 0; car < 4; ++car) {
+        game::drawCar(scene.raster, scene.palette, 125 + (car * 110 + tick * 7) % 440, scene.palette.carBrush(car));
+    }
+}
 
 struct SnapshotDisplayTest : ::testing::Test {
     SnapshotDisplayTest() { fs::create_directories(dir); }
@@ -57,6 +78,51 @@ TEST_F(SnapshotDisplayTest, FinishingWritesTheLastPictureAndFinishesTheDisplayBe
     EXPECT_TRUE(snapshot.finish({}));
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(shown.finishes, 1);
+}
+
+// Stopped in the middle of a tick, the file keeps the picture last shown, not the half drawn one;
+// stopped between ticks, the raster as it stands, which is that picture.
+TEST_F(SnapshotDisplayTest, AStopKeepsThePictureLastShown) {
+    const struct {
+        const char* stoppedAt;
+        int ticksShown;
+        bool halfDrawn;
+    } cases[] = {
+        {"inside the first tick after the title", 0, true},
+        {"inside a tick of the shift", 40, true},
+        {"at the pause after a tick", 40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stoppedAt);
+        testing::ShiftScene played, expected;
+        SnapshotDisplay stopped(played.raster, file.string(), shown);
+        played.raster.rectangle(100, 100, 800, 600);  // the title
+        expected.raster.rectangle(100, 100, 800, 600);
+        stopped.present(Wait::Key, {});
+        for (int tick = 0; tick < c.ticksShown; ++tick) {
+            played.draw(tick);
+            stopped.present(Wait::Pause, {});
+            expected.draw(tick);
+        }
+        if (c.halfDrawn) drawHalfATick(played, c.ticksShown);
+        ASSERT_TRUE(stopped.save());
+        EXPECT_EQ(fileBytes(file), encodePng(expected.raster.bitmap(), PICTURE_REGION));
+        if (c.halfDrawn) {
+            EXPECT_NE(fileBytes(file), encodePng(played.raster.bitmap(), PICTURE_REGION)) << "never the half drawn one";
+        }
+    }
+}
+
+// The end of a run is a whole picture, never shown when a replay ran out inside a tick and the
+// game finished it without a key: that one is kept.
+TEST_F(SnapshotDisplayTest, FinishingKeepsThePictureAsItStandsThoughNotShownYet) {
+    testing::ShiftScene scene;
+    SnapshotDisplay finished(scene.raster, file.string(), shown);
+    scene.draw(0);
+    finished.present(Wait::Pause, {});
+    scene.draw(1);
+    ASSERT_TRUE(finished.finish({}));
+    EXPECT_EQ(fileBytes(file), encodePng(scene.raster.bitmap(), PICTURE_REGION));
 }
 
 TEST(SnapshotDisplayFailureTest, AnUnwritablePathReportsFailureAtTheEnd) {

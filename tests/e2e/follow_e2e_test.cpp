@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "pty_process.h"
 
@@ -36,6 +39,51 @@ RunOptions run(std::vector<std::string> arguments) {
     RunOptions options;
     options.arguments = std::move(arguments);
     return options;
+}
+
+// What the kernel tells of a process: whether it sleeps, and how many reads it made so far.
+struct ProcessLook {
+    char state = '?';
+    long long reads = 0;
+};
+
+std::optional<ProcessLook> lookAt(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::ifstream stat(proc + "/stat"), io(proc + "/io");
+    std::string statLine, field;
+    if (!std::getline(stat, statLine) || statLine.rfind(')') == std::string::npos) return std::nullopt;
+    ProcessLook look;
+    look.state = statLine[statLine.rfind(')') + 2];
+    while (io >> field) {
+        if (field == "syscr:" && io >> look.reads) return look;
+    }
+    return std::nullopt;
+}
+
+// A watcher played at --speed 0 sleeps nowhere but where it looks at the file again and again for
+// answers still to come, reading it each time: asleep at three looks in a row, with reads between
+// each, it waits there.
+bool waitsForTheFile(const PtyProcess& watcher) {
+    std::optional<ProcessLook> before;
+    int inARow = 0;
+    for (auto end = std::chrono::steady_clock::now() + SHORTLY; std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(milliseconds(50));
+        const std::optional<ProcessLook> now = lookAt(watcher.pid());
+        if (!now) return false;
+        inARow = now->state == 'S' && before && now->reads > before->reads ? inARow + 1 : 0;
+        if (inARow == 3) return true;
+        before = now;
+    }
+    return false;
+}
+
+// A replay of the greeting's key, the title's and `ticks` ticks of the shift without a key.
+std::string replayOfIdleTicks(int ticks, bool followable) {
+    std::string replay = std::string("TSUBAREP") + (followable ? '\x02' : '\x01') + '\x05' + "0.1.0" +
+                         std::string("\x2a\0\0\0", 4) + "\x81q\x81z";
+    for (; ticks > 128; ticks -= 128) replay += '\x7f';
+    if (ticks > 0) replay += static_cast<char>(ticks - 1);
+    return replay;
 }
 
 struct FollowE2eTest : ::testing::Test {
@@ -125,6 +173,29 @@ TEST_F(FollowE2eTest, AWatcherWaitingForAKeyRedrawsOnlyWhenItsWindowChanges) {
     EXPECT_TRUE(watcher.waitForAfter(before, lastLine, SHORTLY)) << "drawn again at the new size";
     player.signal(SIGTERM);
     EXPECT_TRUE(watcher.wait(SHORTLY));
+}
+
+// The watcher waits for the next tick's keys inside that tick, its road and cars drawn again but
+// not its worker, spit and manager: stopped there, it keeps the last whole picture it showed,
+// which is the one a replay of those ticks that simply ran out ends on.
+TEST_F(FollowE2eTest, AWatcherStoppedInsideATickKeepsTheLastPictureItShowed) {
+    const int ticks = 160;
+    std::ofstream(replay, std::ios::binary) << replayOfIdleTicks(ticks, true);
+    const std::string shorter = scratch + "/shorter.rep";
+    std::ofstream(shorter, std::ios::binary) << replayOfIdleTicks(ticks - 1, false);
+    const PlainRun ranOut =
+        runWithoutTerminal({"--replay", shorter, "--speed", "0", "--display=none", "--snapshot", scratch + "/ran-out.png"});
+    ASSERT_TRUE(exitedWith(ranOut.status, 0)) << ranOut.output;
+
+    PtyProcess watcher(run({"--replay", replay, "--follow", "--speed", "0", "--display=none", "--snapshot",
+                            scratch + "/watcher.png"}));
+    ASSERT_TRUE(waitsForTheFile(watcher)) << watcher.output();
+    watcher.signal(SIGTERM);
+    const auto status = watcher.wait(SHORTLY);
+    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << watcher.output();
+    const std::string picture = fileBytes(scratch + "/ran-out.png");
+    ASSERT_FALSE(picture.empty());
+    EXPECT_TRUE(fileBytes(scratch + "/watcher.png") == picture) << "the picture of tick " << ticks;
 }
 
 TEST_F(FollowE2eTest, FollowWithoutAReplayIsAWrongOption) {

@@ -19,16 +19,25 @@ void AnimationDisplay::present(timing::Wait wait, TerminalEvents events) {
     lastPictureHeld_ = wait == timing::Wait::Key;
 }
 
+// The game has ended where its last picture is whole: a replay that ran out finished its tick.
 bool AnimationDisplay::finish(TerminalEvents events) {
     const bool shown = ForwardingDisplay::finish(events);
-    return save() && shown;
-}
-
-bool AnimationDisplay::save() {
     // The last picture closes the animation, held as at a key wait; one already held there is
-    // not held a second time. One filmed for a tick only (a run stopped in a pause) might
+    // not held a second time. One filmed for a tick only (a run that ran out in a pause) might
     // fall between two frames.
     if (raster_.paintCount() != filmedPaintCount_ || !lastPictureHeld_) film(pace_.keyWaitMs);
+    return writeFile() && shown;
+}
+
+// A stop may come in the middle of a tick, with the raster half drawn: the film closes on the
+// picture last shown, which every present keeps. Before any was shown the raster is all there is.
+bool AnimationDisplay::save() {
+    if (picture_.empty()) film(pace_.keyWaitMs);
+    else if (!lastPictureHeld_) encoder_.show(picture_, pace_.keyWaitMs);
+    return writeFile();
+}
+
+bool AnimationDisplay::writeFile() {
     const std::vector<std::uint8_t> png = encoder_.png();
     return !png.empty() && file_.writeAt(png, 0) && file_.commit();
 }

@@ -29,11 +29,12 @@ public:
     // Every other call goes on to the display in front untouched. The picture already stands for
     // a wait woken up again (presentAgain): that redraws the terminal, not the film.
     void present(timing::Wait wait, TerminalEvents events) override;
-    // False when the animation could not be written.
+    // Closes the animation with the picture as it stands and puts the file in place. False when
+    // the animation could not be written.
     bool finish(TerminalEvents events) override;
-    // Closes the animation with the picture as it stands and puts the file in place, without a
-    // word to the display in front: a run stopped from outside keeps what it showed. False when
-    // the file could not be written. Nothing is filmed after.
+    // Closes the animation with the picture last shown and puts the file in place, without a
+    // word to the display in front: a run stopped from outside keeps what it showed, never a
+    // picture half drawn. False when the file could not be written. Nothing is filmed after.
     bool save();
 
     std::size_t frameCount() const { return encoder_.frameCount(); }
@@ -41,6 +42,7 @@ public:
 private:
     // The picture as it stands, shown for durationMs.
     void film(int durationMs);
+    bool writeFile();
 
     const draw::RasterSurface& raster_;
     io::OutputFile file_;
