@@ -92,6 +92,12 @@ std::string fileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 std::string makeScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tsubahaki-e2e-XXXXXX").string();
     return ::mkdtemp(pattern.data()) ? pattern : std::string("/nonexistent");

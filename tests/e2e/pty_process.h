@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -142,6 +143,9 @@ std::string fileBytes(const std::string& path);
 
 // A fresh temporary directory.
 std::string makeScratchDirectory();
+
+// How often part stands in text, no two overlapping.
+std::size_t occurrences(const std::string& text, const std::string& part);
 
 // The terminal settings that must come back exactly as they were.
 bool sameMode(const termios& a, const termios& b);

@@ -165,12 +165,6 @@ TEST(RankingE2eTest, ARankingFileThatCannotBeOpenedEndsTheGameAtOnceWithStatusOn
 const std::string NOT_KEPT = "ランキングを保存できないぞ．";
 const std::string CANNOT_OPEN = "ファイルを開けないぞ．";
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
 // Waits until one of the texts shows, then presses the last key, which a game that goes on as
 // if all were well waits for after the table; a game that has ended by then never reads it.
 bool pressTheLastKeyAfterAnyOf(PtyProcess& game, const std::vector<std::string>& texts) {

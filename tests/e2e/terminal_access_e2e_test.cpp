@@ -29,12 +29,6 @@ constexpr mode_t LOGIN_TERMINAL_MODE = 0620;  // the owner writes, the tty group
 // Keys that walk the worker to x 680 and spit three times: the collapse, about a second in.
 std::string collapseKeys() { return std::string(96, 'd') + "ttt"; }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
 // Whether the player could open the device by its name for writing: the way the game tries first.
 bool playerCanOpen(const std::string& device) {
     const int status = testing::childStatus([&] {

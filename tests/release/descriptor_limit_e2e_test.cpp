@@ -20,12 +20,6 @@ const std::string GREETING = "なにかキーを押してね";
 const std::string HALF_BLOCK = "\xe2\x96\x80";
 const std::string OUT_OF_RANK = "しかしランク外だ";
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
 struct Case {
     rlim_t limit;
     std::string device;  // the terminal that could not be opened; empty: standard output's own

@@ -34,14 +34,13 @@ std::vector<draw::Box> CellKeptImages::add(const draw::Box& pixels, const PixelL
     images_.push_back({pixels, cellsOf(pixels, layout)});
     const std::vector<bool> dropped = coveredByNewer(layout);
     std::vector<draw::Box> bare;
-    std::size_t i = 0;
-    for (; i < images_.size(); ++i) {
+    for (std::size_t i = 0; i < images_.size(); ++i) {
         if (!dropped[i]) continue;
         const draw::Box box = barePixels(i, dropped);
         if (!box.isEmpty()) bare.push_back(box);
     }
-    i = 0;
-    std::erase_if(images_, [&](const Kept&) { return dropped[i++]; });
+    std::size_t next = 0;
+    std::erase_if(images_, [&](const Kept&) { return dropped[next++]; });
     return bare;
 }
 

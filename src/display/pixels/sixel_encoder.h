@@ -51,10 +51,10 @@ private:
 // of every band is the picture's own. The picture's height is a whole number of bands (see
 // heightStep). Such an image still ends inside its last cell row, and Konsole drops an older image
 // once newer ones cover its cells: the pixels that leaves painted by no newer image are drawn
-// again (see CellKeptImages). Colours are registers, each band its commonest colour laid over all of it and the
-// others drawn over that, runs of a repeated sixel are run-length coded. Sixel has no scaling of its own:
-// a picture shown at a scale is sent pixel-replicated, which the run-length coding keeps cheap
-// along the rows.
+// again (see CellKeptImages). Colours are registers, each band its commonest colour laid over all
+// of it and the others drawn over that, runs of a repeated sixel are run-length coded. Sixel has
+// no scaling of its own: a picture shown at a scale is sent pixel-replicated, which the
+// run-length coding keeps cheap along the rows.
 //
 // A terminal keeps every sixel image as its own graphic, and may keep only so many (xterm recycles
 // its oldest): once the whole picture under a stack of changed boxes is gone, a redraw of the
