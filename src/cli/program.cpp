@@ -1,8 +1,11 @@
 #include "cli/program.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 
@@ -17,6 +20,18 @@
 
 namespace tsubahaki::cli {
 namespace {
+
+// A file-size limit (ulimit -f) then fails the write that would pass it with EFBIG, which every
+// writer says and handles as it does a full disk, instead of killing the game outright with the
+// terminal in the game's mode and a half-written file left beside its target.
+bool failWritesPastTheSizeLimit(std::string& error) {
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (sigaction(SIGXFSZ, &ignore, nullptr) == 0) return true;
+    error = std::string("cannot ignore SIGXFSZ (") + std::strerror(errno) + ")";
+    return false;
+}
 
 std::uint32_t calendarSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
@@ -45,7 +60,7 @@ int playRun(const Options& options, RankingStart& ranking) {
     int status = platform.play();
     if (files->recorder && files->recorder->failed()) {
         std::cerr << "tsubahaki: the replay in " << *options.recordPath
-                  << " stops early: it could not all be written\n";
+                  << " stops early: it could not all be written (" << files->recorder->failure() << ")\n";
         if (status == 0) status = 2;
     }
     return status;
@@ -58,6 +73,10 @@ int playRun(const Options& options, RankingStart& ranking) {
 // player names (a replay, a picture, the terminal, the locale's files) is ever opened with it.
 int runProgram(std::span<const std::string_view> arguments) {
     std::string error;
+    if (!failWritesPastTheSizeLimit(error)) {
+        std::cerr << "tsubahaki: " << error << "\n";
+        return 2;
+    }
     const std::optional<Options> options = parseOptions(arguments, error);
     RankingStart ranking = openWhileGroupHeld(
         options ? rankingChoiceFor(*options, buildRankingPath(), holdsGroupRight()) : std::nullopt);

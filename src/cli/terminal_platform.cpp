@@ -126,11 +126,27 @@ std::optional<display::SnapshotDisplay> snapshotFor(const RunFiles& files, const
     return std::optional<display::SnapshotDisplay>(std::in_place, raster, *files.snapshotTarget, shown);
 }
 
-// The picture files asked for, as the message that they could not be written names them.
-std::string picturePaths(const Options& options) {
-    std::string paths = options.snapshotPath.value_or("");
-    if (options.animationPath) paths += (paths.empty() ? "" : " or ") + *options.animationPath;
-    return paths;
+// The picture files asked for, as the player named them, for the message that they could not be written.
+PicturePaths picturePaths(const Options& options) {
+    return {options.snapshotPath.value_or(""), options.animationPath.value_or("")};
+}
+
+// Each picture file that failed, with the system's reason; the names alone when the files gave
+// none (the display in front of them failed).
+void sayUnwrittenPictures(const PicturePaths& paths, const std::optional<display::SnapshotDisplay>& snapshot,
+                          const std::optional<display::AnimationDisplay>& animation, std::ostream& err) {
+    bool said = false;
+    if (animation && !animation->failure().empty()) {
+        err << "tsubahaki: cannot write " << paths.animation << ": " << animation->failure() << "\n";
+        said = true;
+    }
+    if (snapshot && !snapshot->failure().empty()) {
+        err << "tsubahaki: cannot write " << paths.snapshot << ": " << snapshot->failure() << "\n";
+        said = true;
+    }
+    if (said) return;
+    const std::string separator = paths.snapshot.empty() || paths.animation.empty() ? "" : " or ";
+    err << "tsubahaki: cannot write " << paths.snapshot << separator << paths.animation << "\n";
 }
 
 std::optional<display::AnimationDisplay> animationFor(RunFiles& files, const draw::RasterSurface& raster,
@@ -233,8 +249,8 @@ int TerminalPlatform::playToTheEnd() {
         status = replayEndStatus(ended, std::cerr);
     }
     runKeys_.finishRecording();
-    if (!display_.finish(takeTerminalEvents()) && !picturePaths_.empty()) {
-        std::cerr << "tsubahaki: cannot write " << picturePaths_ << "\n";
+    if (!display_.finish(takeTerminalEvents()) && picturePaths_.any()) {
+        sayUnwrittenPictures(picturePaths_, snapshot_, animation_, std::cerr);
         if (status == 0) status = 2;
     }
     return status;
@@ -243,8 +259,9 @@ int TerminalPlatform::playToTheEnd() {
 // Stopped from outside: the files get the run up to now, the terminal is not waited for.
 void TerminalPlatform::keepFilesAsTheyStand() {
     runKeys_.finishRecording();
-    if (animation_) animation_->save();
-    if (snapshot_) snapshot_->save();
+    const bool filmed = !animation_ || animation_->save();
+    const bool pictured = !snapshot_ || snapshot_->save();
+    if (!filmed || !pictured) sayUnwrittenPictures(picturePaths_, snapshot_, animation_, std::cerr);
 }
 
 }  // namespace tsubahaki::cli

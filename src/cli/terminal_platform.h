@@ -39,6 +39,13 @@ struct EarlyInput {
     int cursorReportsDue = 0;  // cursor position reports asked for that may still come
 };
 
+// The picture files a run was asked for, as the player named them; empty when not asked for.
+struct PicturePaths {
+    std::string snapshot;
+    std::string animation;
+    bool any() const { return !snapshot.empty() || !animation.empty(); }
+};
+
 // The real platform of one run: this process's terminal, its standard streams, the system
 // clock, the raster and the display that shows it. Members are made in the order they need
 // each other and go in reverse, so the terminal is put back last of all.
@@ -51,9 +58,9 @@ public:
     TerminalPlatform(const TerminalPlatform&) = delete;
     TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
-    // Plays one run and shows its last picture; the exit status. Stopped by SIGINT, SIGTERM or
-    // SIGHUP, it keeps the pictures and the replay as they stand, restores the terminal and dies
-    // of the signal.
+    // Plays one run and shows its last picture; the exit status. Stopped by a stop signal (SIGINT,
+    // SIGTERM, SIGHUP, SIGALRM, SIGUSR1...), it keeps the pictures and the replay as they stand,
+    // restores the terminal and dies of the signal.
     int play();
 
 private:
@@ -82,7 +89,7 @@ private:
     // What the game draws on: the raster, unless nothing will ever look at it.
     draw::UnseenSurface unseen_;
     draw::Surface& surface_;
-    std::string picturePaths_;
+    PicturePaths picturePaths_;
     // After the display, so that the streams' last flush still finds it.
     terminal::ConsoleStreamBuffer outBuffer_;
     terminal::ConsoleStreamBuffer errBuffer_;

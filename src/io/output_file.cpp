@@ -60,6 +60,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         partial_ = std::move(other.partial_);
         fd_ = std::move(other.fd_);
         committed_ = other.committed_;
+        failure_ = std::move(other.failure_);
     }
     return *this;
 }
@@ -72,8 +73,17 @@ void OutputFile::abandon() noexcept {
     if (!committed_) ::unlink(partial_.c_str());
 }
 
+void OutputFile::noteFailure() {
+    // A write that took nothing sets no errno; the file is still short.
+    failure_ = errno != 0 ? std::strerror(errno) : std::strerror(EIO);
+}
+
 bool OutputFile::writeAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return fd_ && writeAllAt(fd_.get(), bytes, static_cast<off_t>(offset));
+    if (!fd_) return false;
+    errno = 0;
+    if (writeAllAt(fd_.get(), bytes, static_cast<off_t>(offset))) return true;
+    noteFailure();
+    return false;
 }
 
 bool OutputFile::commit() {
@@ -81,14 +91,24 @@ bool OutputFile::commit() {
     if (committed_) return true;
     // On the disk before the rename, so a crash leaves the old file or the whole new one.
     committed_ = ::fdatasync(fd_.get()) == 0 && std::rename(partial_.c_str(), target_.c_str()) == 0;
-    if (!committed_) abandon();
+    if (!committed_) {
+        noteFailure();
+        abandon();
+    }
     return committed_;
+}
+
+bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& error) {
+    std::optional<OutputFile> file = OutputFile::create(target, error);
+    if (!file) return false;
+    if (file->writeAt(bytes, 0) && file->commit()) return true;
+    error = file->failure();
+    return false;
 }
 
 bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes) {
     std::string ignored;
-    std::optional<OutputFile> file = OutputFile::create(target, ignored);
-    return file && file->writeAt(bytes, 0) && file->commit();
+    return replaceFile(target, bytes, ignored);
 }
 
 }  // namespace tsubahaki::io

@@ -25,28 +25,40 @@ public:
     // A file never committed is removed: the target keeps what it held.
     ~OutputFile();
 
-    // Writes all of bytes at offset, past interruptions and short writes. False when that fails.
+    // Writes all of bytes at offset, past interruptions and short writes. False when that fails
+    // (a full disk, a file-size limit); failure() then says why.
     bool writeAt(std::span<const std::uint8_t> bytes, std::size_t offset);
     // Puts what was written on the disk and in the target's place. False when that fails; the
     // target then keeps what it held and the new file is gone. Writes after a commit go on in
     // the target: a file that grows (a replay) is moved in once it is valid, then kept growing.
     bool commit();
 
+    // Gives the file up now, as the destructor would: a run that dies of a signal right after
+    // never gets there.
+    void discard() noexcept { abandon(); }
+
     const std::string& target() const { return target_; }
+    // The system's reason for the last write or commit that failed, for the player; empty when none did.
+    const std::string& failure() const { return failure_; }
 
 private:
     OutputFile(std::string target, std::string partial, FileDescriptor fd)
         : target_(std::move(target)), partial_(std::move(partial)), fd_(std::move(fd)) {}
     // Closes the file, and removes it unless it is in the target's place.
     void abandon() noexcept;
+    // Keeps the reason errno gives for a call that just failed.
+    void noteFailure();
 
     std::string target_;
     std::string partial_;
     FileDescriptor fd_;
     bool committed_ = false;
+    std::string failure_;
 };
 
-// The whole of bytes as the new contents of target, the same way. False when it cannot be done.
+// The whole of bytes as the new contents of target, the same way. False when it cannot be done,
+// with the system's reason in error.
+bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& error);
 bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes);
 
 }  // namespace tsubahaki::io

@@ -1,8 +1,5 @@
 #include "replay/replay_recorder.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace tsubahaki::replay {
 
 std::unique_ptr<ReplayRecorder> ReplayRecorder::create(const std::string& target, const ReplayHeader& header,
@@ -10,11 +7,10 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::create(const std::string& target
     std::optional<io::OutputFile> file = io::OutputFile::create(target, error);
     if (!file) return nullptr;
     const std::vector<std::uint8_t> bytes = encodeReplayHeader(header);
-    errno = 0;
     // A header alone is a whole replay of a run stopped at once: the file takes the target's
     // place now and grows an answer at a time, so a run killed outright keeps its replay.
     if (!file->writeAt(bytes, 0) || !file->commit()) {
-        error = errno != 0 ? std::strerror(errno) : "cannot write";
+        error = file->failure();
         return nullptr;
     }
     return std::unique_ptr<ReplayRecorder>(new ReplayRecorder(std::move(*file), bytes.size()));

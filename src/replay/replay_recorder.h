@@ -26,6 +26,8 @@ public:
 
     // True once a write has failed: the file holds the answers up to there only.
     bool failed() const { return failed_; }
+    // The system's reason for that failure (a full disk, a file-size limit), for the player.
+    const std::string& failure() const { return file_.failure(); }
 
 private:
     // Writes what changed since the last write, in one write.

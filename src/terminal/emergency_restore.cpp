@@ -11,6 +11,7 @@
 
 #include "io/bounded_write.h"
 #include "terminal/control_sequences.h"
+#include "terminal/fatal_signals.h"
 
 namespace tsubahaki::terminal::emergency {
 namespace {
@@ -41,10 +42,6 @@ SignalFlag resumed{0};
 SignalFlag resized{0};
 std::atomic<unsigned> resumes{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
-
-constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-// The ones another process or the terminal sends; the others come from the game's own faults.
-constexpr int OUTSIDE_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGTSTP};
 
 // Cancels a cut escape sequence (CAN, then ST for terminals that keep a cut image command
 // open until its string terminator), closes the synchronized-update bracket, resets the colours.
@@ -197,7 +194,7 @@ Handlers::Handlers() {
         std::atexit(restoreAtExit);
         atExitRegistered = true;
     }
-    for (int sig : FATAL_SIGNALS) actions_.install(sig, restartingAction(onFatalSignal));
+    for (int sig : fatalSignals()) actions_.install(sig, restartingAction(onFatalSignal));
     actions_.install(SIGTSTP, restartingAction(onSuspend));
     actions_.install(SIGWINCH, restartingAction(onResize));
     // Output to a closed pipe fails quietly instead of killing the game mid-frame.
@@ -213,7 +210,8 @@ unsigned resumeCount() noexcept { return resumes.load(); }
 HeldSignals::HeldSignals() noexcept {
     sigset_t held;
     sigemptyset(&held);
-    for (int sig : OUTSIDE_SIGNALS) sigaddset(&held, sig);
+    for (int sig : outsideSignals()) sigaddset(&held, sig);
+    sigaddset(&held, SIGTSTP);
     sigprocmask(SIG_BLOCK, &held, &saved_);
 }
 

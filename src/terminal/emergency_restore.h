@@ -42,9 +42,10 @@ void disarm() noexcept;
 // still wakes, since those are never restarted.
 struct sigaction restartingAction(void (*handler)(int)) noexcept;
 
-// While it lives: restores on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE
-// (then dies of the signal), handles SIGTSTP (restore, stop, reapply on resume), notes SIGWINCH
-// and ignores SIGPIPE; also restores at exit. When it ends, the actions it found are put back.
+// While it lives: restores on every signal whose default action ends the process (see
+// fatalSignals), then dies of the signal; handles SIGTSTP (restore, stop, reapply on resume),
+// notes SIGWINCH and ignores SIGPIPE; also restores at exit. When it ends, the actions it found
+// are put back.
 class Handlers {
 public:
     Handlers();
@@ -64,7 +65,8 @@ bool terminalEventsPending() noexcept;
 unsigned resumeCount() noexcept;
 
 // Holds back the signals whose handlers write to the terminal or stop the game (the fatal ones
-// that can come from outside, and SIGTSTP) while it lives. They are delivered when it ends.
+// that can come from outside, see outsideSignals, and SIGTSTP) while it lives. They are
+// delivered when it ends.
 class HeldSignals {
 public:
     HeldSignals() noexcept;

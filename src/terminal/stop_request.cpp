@@ -6,11 +6,10 @@
 #include <atomic>
 
 #include "terminal/emergency_restore.h"
+#include "terminal/fatal_signals.h"
 
 namespace tsubahaki::terminal::stop {
 namespace {
-
-constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Process-wide by nature: signals belong to the whole process. Lock-free, so the handlers may
 // touch it.
@@ -18,20 +17,22 @@ std::atomic<int> stopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 // One exchange decides which stop came first: another stop signal landing inside this handler
-// cannot make both look like the first.
+// cannot make both look like the first. SIGALRM after a stop is the grace running out (or a
+// timer as impatient as it), and the process dies of the stop it waited on; any other is a
+// second stop: the player will not wait.
 void onStopSignal(int sig) {
-    int none = 0;
-    if (!stopSignal.compare_exchange_strong(none, sig)) dieOf(sig);  // asked twice: the player will not wait
-    alarm(GRACE_SECONDS);
+    int first = 0;
+    if (stopSignal.compare_exchange_strong(first, sig)) {
+        alarm(GRACE_SECONDS);
+        return;
+    }
+    dieOf(sig == SIGALRM ? first : sig);
 }
-
-void onGraceOver(int) { dieOf(stopSignal.load()); }
 
 }  // namespace
 
 Handlers::Handlers() {
-    for (int sig : STOP_SIGNALS) actions_.install(sig, emergency::restartingAction(onStopSignal));
-    actions_.install(SIGALRM, emergency::restartingAction(onGraceOver));
+    for (int sig : stopSignals()) actions_.install(sig, emergency::restartingAction(onStopSignal));
 }
 
 // A stop that came after the last look is not lost with its handlers: it ends the process now,

@@ -130,9 +130,43 @@ TEST_P(FatalSignalTest, RestoresTheTerminalAndDiesOfTheSignal) {
     }
 }
 
+// Every signal whose default action ends a process: those sent to ask it to end, those that
+// mean at once, and the faults, however they come.
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
-                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT),
+                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT,
+                                                              SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,
+                                                              SIGPWR, SIGXCPU, SIGSYS, SIGTRAP, SIGILL, SIGBUS,
+                                                              SIGFPE, SIGSTKFLT),
                                             ::testing::Values(Moment::KeyWait, Moment::Shift)));
+
+// A timer the program inherits (a supervisor's, a shell's `timeout`) may go off at any moment of
+// the start-up: while the terminal is asked what it shows, before the greeting, at it. Each time
+// the game dies of it with the terminal as it was found.
+TEST(ConsoleE2eTest, AnAlarmDuringStartUpLeavesTheTerminalAsFound) {
+    for (const int ms : {1, 20, 50, 100, 200, 400}) {
+        RunOptions options;
+        options.alarmAfter = std::chrono::milliseconds(ms);
+        PtyProcess game(options);
+        const auto status = game.wait();
+        ASSERT_TRUE(status.has_value()) << ms << " ms: " << game.output();
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGALRM) << ms << " ms: " << *status;
+        EXPECT_TRUE(sameMode(game.mode(), game.initialMode())) << ms << " ms";
+    }
+}
+
+// A real-time signal, whose number the C library gives at run time, ends the game as SIGTERM does.
+TEST(ConsoleE2eTest, ARealTimeSignalRestoresTheTerminalAndEndsTheGame) {
+    for (const int sig : {SIGRTMIN, SIGRTMAX}) {
+        PtyProcess game({});
+        ASSERT_TRUE(game.waitFor(GREETING));
+        ASSERT_TRUE(game.waitForMode(echoAndLinesOff));
+        game.signal(sig);
+        const auto status = game.wait();
+        ASSERT_TRUE(status.has_value()) << sig;
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << sig << ": " << *status;
+        EXPECT_TRUE(sameMode(game.mode(), game.initialMode())) << sig;
+    }
+}
 
 TEST(ConsoleE2eTest, WithoutATerminalEveryKeyWaitEndsAtOnce) {
     const PlainRun run = runWithoutTerminal({});

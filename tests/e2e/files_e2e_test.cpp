@@ -135,7 +135,10 @@ TEST_F(FilesE2eTest, AStopMidShiftKeepsBothPicturesUpToThatMoment) {
         const char* how;
         int signal;
         bool typed;  // Ctrl+C typed at the terminal, or the signal sent
-    } stops[] = {{"Ctrl+C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
+    } stops[] = {{"Ctrl+C", SIGINT, true},       {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
+                 {"SIGALRM", SIGALRM, false},   {"SIGUSR1", SIGUSR1, false}, {"SIGUSR2", SIGUSR2, false},
+                 {"SIGVTALRM", SIGVTALRM, false}, {"SIGPROF", SIGPROF, false}, {"SIGIO", SIGIO, false},
+                 {"SIGPWR", SIGPWR, false}};
     for (const auto& stop : stops) {
         const std::string animation = put("run.png", "an animation from before");
         const std::string snapshot = put("last.png", "a picture from before");
@@ -159,6 +162,61 @@ TEST_F(FilesE2eTest, AStopMidShiftKeepsBothPicturesUpToThatMoment) {
         EXPECT_NE(apng.frames.back().canvas, apng.frames.front().canvas) << stop.how << ": the shift, not the title";
         EXPECT_EQ(pngPixels(snapshot), apng.frames.back().canvas) << stop.how << ": the last picture in both";
         EXPECT_EQ(std::distance(fs::directory_iterator(scratch), fs::directory_iterator()), 2) << stop.how;
+    }
+}
+
+// Whether a directory holds a file whose name starts with a dot: the temporary name an output
+// is written under before it takes its path's place.
+bool holdsHiddenFile(const std::string& directory) {
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        if (entry.path().filename().string().starts_with(".")) return true;
+    }
+    return false;
+}
+
+// Past a file-size limit (`ulimit -f`) each output fails as on a full disk: the reason said, the
+// run failed, the terminal put back, and no half-written file left. A replay whose header does
+// not fit is refused before the game starts; one that fills up later keeps what fitted.
+TEST_F(FilesE2eTest, AFileSizeLimitFailsTheRunWithItsReasonAndLeavesNoTemporaryFile) {
+    const struct {
+        const char* option;
+        const char* name;
+        rlim_t limit;
+        std::string message;  // after "tsubahaki: ", the path put in at %
+        bool played;          // the game starts, and the file fails on the way
+    } cases[] = {
+        {"--snapshot", "last.png", 4096, "cannot write %: File too large", true},
+        {"--animation", "run.png", 4096, "cannot write %: File too large", true},
+        {"--record", "run.rep", 64, "the replay in % stops early: it could not all be written (File too large)", true},
+        {"--record", "run.rep", 16, "cannot record to %: File too large", false},
+    };
+    for (const auto& c : cases) {
+        const std::string directory = makeScratchDirectory();
+        const std::string output = directory + "/" + c.name;
+        std::ofstream(output, std::ios::binary) << "kept from before";
+        std::ofstream(directory + "/quelp.dat", std::ios::binary) << std::string(120, '\0');  // the empty table
+        RunOptions options;
+        options.workingDirectory = directory;
+        options.arguments = {c.option, output};
+        options.fileSizeLimit = c.limit;
+        PtyProcess game(options);
+        if (c.played) playToACollapse(game);
+        const auto status = game.wait();
+        ASSERT_TRUE(status.has_value()) << c.option << " " << c.limit;
+        EXPECT_TRUE(exitedWith(*status, 2)) << c.option << " " << c.limit << ": " << *status << game.output();
+        std::string message = "tsubahaki: " + c.message;
+        message.replace(message.find('%'), 1, output);
+        EXPECT_NE(game.output().find(message), std::string::npos) << c.option << " " << c.limit << ": " << game.output();
+        EXPECT_TRUE(sameMode(game.mode(), game.initialMode())) << c.option << " " << c.limit;
+        EXPECT_FALSE(holdsHiddenFile(directory)) << c.option << " " << c.limit;
+        const std::string kept = fileBytes(output);
+        if (c.played && std::string_view(c.option) == "--record") {
+            EXPECT_EQ(kept.rfind("TSUBAREP", 0), 0u) << "the replay up to the limit";
+            EXPECT_EQ(kept.size(), c.limit);
+        } else {
+            EXPECT_EQ(kept, "kept from before") << c.option << " " << c.limit;
+        }
+        fs::remove_all(directory);
     }
 }
 

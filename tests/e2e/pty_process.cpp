@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,24 @@ bool limitDescriptors(const RunOptions& options) {
     return close_range(3, ~0U, 0) == 0 && setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+// In the child: the file-size limit asked for, if any. The hard limit stays, as `ulimit -S -f`.
+bool limitFileSize(const RunOptions& options) {
+    if (!options.fileSizeLimit) return true;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    limit.rlim_cur = *options.fileSizeLimit;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// In the child, the very last thing before the program starts: the timer asked for, if any.
+bool startAlarm(const RunOptions& options) {
+    if (!options.alarmAfter) return true;
+    itimerval timer{};
+    timer.it_value.tv_sec = static_cast<time_t>(options.alarmAfter->count() / 1000000);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(options.alarmAfter->count() % 1000000);
+    return setitimer(ITIMER_REAL, &timer, nullptr) == 0;
+}
+
 std::string programOf(const RunOptions& options) { return options.program.empty() ? gameBinary() : options.program; }
 
 // In the child: fd written to path instead, when one is given. False when it cannot be opened.
@@ -132,6 +151,8 @@ PtyProcess::PtyProcess(const RunOptions& options)
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
         std::vector<std::string> env = options.environment;
         if (!limitDescriptors(options)) _exit(122);
+        if (!limitFileSize(options)) _exit(121);
+        if (!startAlarm(options)) _exit(120);
         execve(args[0].c_str(), pointers(args).data(), pointers(env).data());
         _exit(127);
     }

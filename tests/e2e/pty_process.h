@@ -33,6 +33,11 @@ struct RunOptions {
     // The program starts with only its standard descriptors open and at most this many in all, as
     // after `ulimit -n` in a shell.
     std::optional<rlim_t> descriptorLimit;
+    // Files the program writes cannot grow past this many bytes, as after `ulimit -f` in a shell.
+    std::optional<rlim_t> fileSizeLimit;
+    // A real-time timer set last before the program starts, which it inherits: SIGALRM comes this
+    // long after, while it is still starting up however fast the machine is.
+    std::optional<std::chrono::microseconds> alarmAfter;
     std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
     std::string workingDirectory;  // empty: a fresh directory of the process's own
     std::optional<std::string> stdinText;  // standard input from a pipe holding this, not the terminal

@@ -37,9 +37,15 @@ bool AnimationDisplay::save() {
     return writeFile();
 }
 
+// A file that could not be written whole is given up at once: a run stopped from outside dies
+// right after, and must leave no half-written file behind.
 bool AnimationDisplay::writeFile() {
     const std::vector<std::uint8_t> png = encoder_.png();
-    return !png.empty() && file_.writeAt(png, 0) && file_.commit();
+    if (png.empty()) failure_ = "nothing was filmed";
+    else if (file_.writeAt(png, 0) && file_.commit()) return true;
+    else failure_ = file_.failure();
+    file_.discard();
+    return false;
 }
 
 void AnimationDisplay::film(int durationMs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "display/core/forwarding_display.h"
@@ -30,7 +31,7 @@ public:
     // a wait woken up again (presentAgain): that redraws the terminal, not the film.
     void present(timing::Wait wait, TerminalEvents events) override;
     // Closes the animation with the picture as it stands and puts the file in place. False when
-    // the animation could not be written.
+    // the animation could not be written; the new file is then gone, and the path keeps what it held.
     bool finish(TerminalEvents events) override;
     // Closes the animation with the picture last shown and puts the file in place, without a
     // word to the display in front: a run stopped from outside keeps what it showed, never a
@@ -38,6 +39,8 @@ public:
     bool save();
 
     std::size_t frameCount() const { return encoder_.frameCount(); }
+    // Why the file could not be written, for the player; empty while it has not failed.
+    const std::string& failure() const { return failure_; }
 
 private:
     // The picture as it stands, shown for durationMs.
@@ -51,6 +54,7 @@ private:
     std::vector<std::uint8_t> picture_;
     std::uint64_t filmedPaintCount_ = 0;
     bool lastPictureHeld_ = false;  // the last present was a key wait
+    std::string failure_;
 };
 
 }  // namespace tsubahaki::display

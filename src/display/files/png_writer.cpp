@@ -52,9 +52,18 @@ std::vector<std::uint8_t> encodePng(const draw::Bitmap& bitmap, draw::Box region
     return out;
 }
 
-bool writePng(const std::string& path, const draw::Bitmap& bitmap, draw::Box region) {
+bool writePng(const std::string& path, const draw::Bitmap& bitmap, draw::Box region, std::string& error) {
     const std::vector<std::uint8_t> png = encodePng(bitmap, region);
-    return !png.empty() && io::replaceFile(path, png);
+    if (png.empty()) {
+        error = "the picture could not be encoded";
+        return false;
+    }
+    return io::replaceFile(path, png, error);
+}
+
+bool writePng(const std::string& path, const draw::Bitmap& bitmap, draw::Box region) {
+    std::string ignored;
+    return writePng(path, bitmap, region, ignored);
 }
 
 }  // namespace tsubahaki::display

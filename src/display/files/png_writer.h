@@ -16,5 +16,7 @@ std::vector<std::uint8_t> encodePng(const draw::Bitmap& bitmap, draw::Box region
 // Writes that PNG to path (links already followed) through a new file moved into place when
 // complete, so a failure leaves what the path held. False when the region is empty or anything fails.
 bool writePng(const std::string& path, const draw::Bitmap& bitmap, draw::Box region);
+// The same, with the reason for the player in error when it fails.
+bool writePng(const std::string& path, const draw::Bitmap& bitmap, draw::Box region, std::string& error);
 
 }  // namespace tsubahaki::display

@@ -31,9 +31,10 @@ bool SnapshotDisplay::save() {
 
 bool SnapshotDisplay::write(const draw::Bitmap& picture, std::uint64_t paintCount) {
     if (written_ && paintCount == writtenPaintCount_) return true;
-    if (!writePng(path_, picture, PICTURE_REGION)) return false;
+    if (!writePng(path_, picture, PICTURE_REGION, failure_)) return false;
     written_ = true;
     writtenPaintCount_ = paintCount;
+    failure_.clear();
     return true;
 }
 

@@ -28,6 +28,8 @@ public:
     bool save();
 
     const std::string& path() const { return path_; }
+    // Why the last write failed, for the player; empty while none has.
+    const std::string& failure() const { return failure_; }
 
 private:
     // The picture the raster held at paintCount, unless the file holds it already.
@@ -38,6 +40,7 @@ private:
     ShownPicture shown_;
     std::uint64_t writtenPaintCount_ = 0;
     bool written_ = false;
+    std::string failure_;
 };
 
 }  // namespace tsubahaki::display
