@@ -4,6 +4,8 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "display/cells/picture_size.h"
 #include "display/files/snapshot_display.h"
 #include "display/pixels/region_rgb.h"
+#include "support/file_size_cap.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -194,6 +197,21 @@ TEST_F(AnimationDisplayTest, AKeyWaitThatWakesManyTimesIsHeldOnce) {
     ASSERT_EQ(apng.frames.size(), 2u);
     EXPECT_EQ(apng.frames[0].delayMs, 2000);
     EXPECT_EQ(apng.frames[1].delayMs, 2000);
+}
+
+// An animation that cannot be written (a file-size limit, a full disk) says why and is gone at
+// once, not when the display goes: a run stopped from outside dies before that.
+TEST_F(AnimationDisplayTest, AnAnimationThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
+    std::ofstream(dir / "run.png") << "an animation from before";
+    AnimationDisplay animation(raster, open(dir / "run.png"), none);
+    raster.rectangle(100, 100, 800, 600);
+    animation.present(Wait::Key, {});
+    const testing::FileSizeCap cap(100);
+    ASSERT_TRUE(cap.capped());
+    EXPECT_FALSE(animation.save());
+    EXPECT_EQ(animation.failure(), std::strerror(EFBIG));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(fileBytes(dir / "run.png").size(), 24u) << "the path keeps what it held";
 }
 
 TEST_F(AnimationDisplayTest, ARunThatDrewNothingHasNoAnimationToWrite) {

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "display/cells/picture_size.h"
 #include "display/files/png_writer.h"
 #include "display/shift_scene.h"
+#include "support/file_size_cap.h"
 
 namespace tsubahaki::display {
 namespace {
@@ -133,6 +136,29 @@ TEST(SnapshotDisplayFailureTest, AnUnwritablePathReportsFailureAtTheEnd) {
     snapshot.present(Wait::Key, {});
     EXPECT_FALSE(snapshot.finish({}));
     EXPECT_EQ(shown.finishes, 1) << "the picture is still shown";
+}
+
+// A picture past a file-size limit fails as on a full disk, with the reason for the player, and
+// leaves no half-written file; once there is room again the next picture goes in.
+TEST(SnapshotDisplayFailureTest, APicturePastTheSizeLimitSaysWhyAndLeavesNoFile) {
+    const fs::path dir = fs::temp_directory_path() / ("snapshot-limit-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    draw::RasterSurface raster;
+    raster.rectangle(100, 100, 800, 600);
+    CountingDisplay shown;
+    SnapshotDisplay snapshot(raster, (dir / "last.png").string(), shown);
+    {
+        const tsubahaki::testing::FileSizeCap cap(100);
+        ASSERT_TRUE(cap.capped());
+        snapshot.present(Wait::Key, {});
+        EXPECT_FALSE(snapshot.finish({}));
+        EXPECT_EQ(snapshot.failure(), std::strerror(EFBIG));
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
+    EXPECT_TRUE(snapshot.save());
+    EXPECT_EQ(snapshot.failure(), "");
+    EXPECT_TRUE(fs::exists(dir / "last.png"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "io/output_target.h"
+#include "support/file_size_cap.h"
 #include "support/scratch_directory.h"
 
 namespace tsubahaki::io {
@@ -162,6 +165,32 @@ TEST_F(OutputTargetTest, TheSameFileIsKnownByAnyOfItsNames) {
         {"real.png", "new.png", false},  {"quelp.dat", "quelp.dat", true},
     };
     for (const Case& c : cases) EXPECT_EQ(sameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+// A write past a file-size limit fails as on a full disk and says so; the file given up at once
+// leaves the directory as it was, while the writer still holds it.
+TEST_F(OutputFileTest, AWritePastTheSizeLimitSaysWhyAndTheFileGivenUpLeavesNothing) {
+    put(target, "old picture");
+    const testing::FileSizeCap cap(8);
+    ASSERT_TRUE(cap.capped());
+    OutputFile file = started(target);
+    EXPECT_EQ(file.failure(), "");
+    EXPECT_FALSE(file.writeAt(bytesOf("a picture too big"), 0));
+    EXPECT_EQ(file.failure(), std::strerror(EFBIG));
+    file.discard();
+    EXPECT_EQ(entriesIn(scratch.path()), 1u);
+    EXPECT_EQ(contents(target), "old picture");
+    EXPECT_FALSE(file.commit()) << "nothing is left to commit";
+}
+
+TEST_F(OutputFileTest, AReplacementPastTheSizeLimitSaysWhy) {
+    const testing::FileSizeCap cap(8);
+    ASSERT_TRUE(cap.capped());
+    std::string error;
+    EXPECT_FALSE(replaceFile(target.string(), bytesOf("a picture too big"), error));
+    EXPECT_EQ(error, std::strerror(EFBIG));
+    EXPECT_EQ(entriesIn(scratch.path()), 0u);
+    EXPECT_TRUE(replaceFile(target.string(), bytesOf("small"), error)) << error;
 }
 
 }  // namespace

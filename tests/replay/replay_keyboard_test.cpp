@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +18,7 @@
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"
 #include "support/fake_console.h"
+#include "support/file_size_cap.h"
 #include "support/parsed_replay.h"
 #include "support/scratch_directory.h"
 #include "timing/paced_clock.h"
@@ -258,6 +262,30 @@ TEST(ReplayRecorderTest, FinishingEndsTheFileWithTheEndRecordOnce) {
     const testing::ParsedReplay parsed = testing::readReplay("run.rep");
     ASSERT_TRUE(parsed.replay) << parsed.error;
     EXPECT_TRUE(parsed.replay->finished);
+}
+
+// Past a file-size limit the recorder stops as on a full disk, keeping what fitted, and says why;
+// a limit that leaves no room for the header refuses the file at once.
+TEST(ReplayRecorderTest, AFileSizeLimitStopsTheReplayWithItsReason) {
+    testing::ScratchDirectory directory;
+    std::string error;
+    const std::size_t headerSize = encodeReplayHeader({"0.1.0", 1}).size();
+    {
+        const testing::FileSizeCap cap(headerSize + 3);
+        ASSERT_TRUE(cap.capped());
+        auto recorder = ReplayRecorder::create("run.rep", {"0.1.0", 1}, error);
+        ASSERT_TRUE(recorder) << error;
+        for (int key = 'a'; key <= 'e'; ++key) recorder->record({Question::ReadKey, key});
+        EXPECT_TRUE(recorder->failed());
+        EXPECT_EQ(recorder->failure(), std::strerror(EFBIG));
+        EXPECT_EQ(fileBytes("run.rep").size(), headerSize + 3) << "written up to the limit, no further";
+    }
+    const testing::FileSizeCap cap(headerSize - 1);
+    EXPECT_FALSE(ReplayRecorder::create("small.rep", {"0.1.0", 1}, error));
+    EXPECT_EQ(error, std::strerror(EFBIG));
+    EXPECT_FALSE(std::filesystem::exists("small.rep"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+        << "no temporary file left beside it";
 }
 
 TEST(ReplayRecorderTest, APathThatCannotBeWrittenIsRefusedWithTheReason) {

@@ -44,8 +44,9 @@ struct sigaction currentAction(int sig) {
     return action;
 }
 
-const std::vector<int> HANDLED = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,  SIGABRT,
-                                  SIGBUS, SIGFPE,  SIGTSTP, SIGWINCH, SIGPIPE, SIGALRM};
+const std::vector<int> HANDLED = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT, SIGBUS,    SIGFPE,
+                                  SIGTSTP, SIGWINCH, SIGPIPE, SIGALRM, SIGUSR1,  SIGUSR2, SIGVTALRM, SIGPROF,
+                                  SIGIO,   SIGPWR,  SIGXCPU, SIGSYS,  SIGTRAP,   SIGILL,  SIGSTKFLT, SIGRTMIN};
 
 // The child's exit code: 0 when every action is as set before, else 20 + the first signal that differs.
 int firstDiffering(bool ignore) {

@@ -15,7 +15,7 @@ using testing::diedOf;
 using testing::exitedWith;
 
 TEST(StopRequestTest, EachStopSignalIsTakenAtTheNextLookAndThenDiedOf) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGRTMIN}) {
         const int status = childStatus([sig] {
             const stop::Handlers handlers;
             raise(sig);
@@ -64,6 +64,27 @@ TEST(StopRequestTest, AStopThatIsNeverTakenEndsTheProcessAfterTheGraceOrASecondS
         close(told[0]);
         EXPECT_TRUE(diedOf(status, SIGTERM)) << signals << ": " << status;
         EXPECT_EQ(blocked, signals == 1) << signals;
+    }
+}
+
+// The grace is an alarm: one that comes after a stop ends the process of that stop, a timer's
+// alarm as much as the grace's own; another stop signal ends it of the second.
+TEST(StopRequestTest, AfterAStopAnAlarmDiesOfThatStopAndAnotherStopOfItself) {
+    const struct {
+        int first;
+        int second;
+        int diedOf;
+    } cases[] = {{SIGTERM, SIGALRM, SIGTERM}, {SIGUSR1, SIGALRM, SIGUSR1}, {SIGALRM, SIGALRM, SIGALRM},
+                 {SIGALRM, SIGINT, SIGINT},   {SIGHUP, SIGUSR2, SIGUSR2}};
+    for (const auto& c : cases) {
+        const int status = childStatus([&c] {
+            const stop::Handlers handlers;
+            raise(c.first);
+            if (stop::requested() != c.first) _exit(10);
+            raise(c.second);
+            _exit(11);
+        });
+        EXPECT_TRUE(diedOf(status, c.diedOf)) << c.first << " then " << c.second << ": " << status;
     }
 }
 
