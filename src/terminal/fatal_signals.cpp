@@ -5,8 +5,8 @@
 namespace tsubahaki::terminal {
 namespace {
 
-constexpr int NAMED_STOP_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP, SIGALRM, SIGUSR1,  SIGUSR2,
-                                      SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSTKFLT};
+constexpr int NAMED_STOP_SIGNALS[] = {SIGINT,    SIGTERM, SIGHUP, SIGALRM, SIGUSR1,  SIGUSR2,
+                                      SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT};
 constexpr int AT_ONCE_SIGNALS[] = {SIGQUIT, SIGABRT, SIGXCPU};
 constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 

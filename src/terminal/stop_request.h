@@ -20,8 +20,9 @@ inline constexpr unsigned GRACE_SECONDS = 2;
 
 // While it lives, takes the stop signals as requests to stop. A second one, or the grace running
 // out (an alarm, which is why a SIGALRM after a stop ends the process of that stop), ends the
-// process at once as an unhandled fatal signal would, after the emergency restore. When it ends, the actions it found are put back; a stop asked for and not
-// yet taken then ends the process.
+// process at once as an unhandled fatal signal would, after the emergency restore. When it
+// ends, the actions it found are put back; a stop asked for and not yet taken then ends the
+// process.
 class Handlers {
 public:
     Handlers();

@@ -206,7 +206,8 @@ TEST_F(FilesE2eTest, AFileSizeLimitFailsTheRunWithItsReasonAndLeavesNoTemporaryF
         EXPECT_TRUE(exitedWith(*status, 2)) << c.option << " " << c.limit << ": " << *status << game.output();
         std::string message = "tsubahaki: " + c.message;
         message.replace(message.find('%'), 1, output);
-        EXPECT_NE(game.output().find(message), std::string::npos) << c.option << " " << c.limit << ": " << game.output();
+        EXPECT_NE(game.output().find(message), std::string::npos)
+            << c.option << " " << c.limit << ": " << game.output();
         EXPECT_TRUE(sameMode(game.mode(), game.initialMode())) << c.option << " " << c.limit;
         EXPECT_FALSE(holdsHiddenFile(directory)) << c.option << " " << c.limit;
         const std::string kept = fileBytes(output);
