@@ -1,6 +1,7 @@
 #include "io/output_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "io/full_write.h"
+#include "io/interrupted.h"
 
 namespace tsubahaki::io {
 namespace {
@@ -70,6 +72,10 @@ void OutputFile::abandon() noexcept {
     if (!fd_) return;
     fd_.reset();
     if (!committed_) ::unlink(partial_.c_str());
+}
+
+bool OutputFile::holdWriterLock() {
+    return fd_ && retryOnInterrupt([&] { return ::flock(fd_.get(), LOCK_EX | LOCK_NB); }) == 0;
 }
 
 bool OutputFile::writeAt(std::span<const std::uint8_t> bytes, std::size_t offset) {

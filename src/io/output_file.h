@@ -32,6 +32,11 @@ public:
     // the target: a file that grows (a replay) is moved in once it is valid, then kept growing.
     bool commit();
 
+    // Takes the file's exclusive flock, which it holds while it stays open: until it is closed or
+    // the program ends, however it ends (a stopped program keeps it). Whoever reads the file can
+    // tell from it that its writer is still there. False when the file system keeps no locks.
+    bool holdWriterLock();
+
     const std::string& target() const { return target_; }
 
 private:
