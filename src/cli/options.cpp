@@ -306,9 +306,9 @@ std::string usageText() {
            "\n" +
            rankingPlace() +
            "Exit status: 0 after a run, 1 when the ranking file cannot be opened or\n"
-           "cannot keep the table (or a setgid install cannot give up its group), 2 for\n"
-           "a wrong option, a replay that cannot be played or followed, or a file (or\n"
-           "this help) that cannot be written.\n";
+           "cannot keep the table (or a setgid install cannot give up its group, or the\n"
+           "system gives no random seed), 2 for a wrong option, a replay that cannot be\n"
+           "played or followed, or a file (or this help) that cannot be written.\n";
 }
 
 std::string versionText() { return std::string("tsubahaki ") + TSUBAHAKI_VERSION + "\n"; }
