@@ -157,7 +157,8 @@ std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::stri
     if (!header) return std::nullopt;
     Replay replay{std::move(*header), {}, false};
     const auto answers = bytes.subspan(headerLength);
-    if (std::string damage = checkAnswers(answers, headerLength, replay.header.format, replay.finished); !damage.empty()) {
+    std::string damage = checkAnswers(answers, headerLength, replay.header.format, replay.finished);
+    if (!damage.empty()) {
         error = std::move(damage);
         return std::nullopt;
     }

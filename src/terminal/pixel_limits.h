@@ -10,7 +10,9 @@ inline constexpr int LARGEST_CELL_PIXELS = 1024;
 inline constexpr int SMALLEST_CELL_PIXELS = 4;
 
 // A side of a cell, in pixels, that some terminal's cells may have.
-constexpr bool believableCellSide(int pixels) { return pixels >= SMALLEST_CELL_PIXELS && pixels <= LARGEST_CELL_PIXELS; }
+constexpr bool believableCellSide(int pixels) {
+    return pixels >= SMALLEST_CELL_PIXELS && pixels <= LARGEST_CELL_PIXELS;
+}
 
 // The largest side of an image sent pixel by pixel: about a 5K screen's, four times the picture.
 // Sent larger, a picture would cost more output than any screen shows for it, and a terminal

@@ -17,7 +17,7 @@ struct CellGeometry {
 using GeometrySource = std::function<CellGeometry()>;
 
 // The geometry of the terminal on a descriptor: 80 x 24 when it cannot be asked; the cell size
-// from the terminal's own pixel count where it gives a believable one (see believableCellSide), else `knownCell`'s (as the
+// from the terminal's own pixel count where it gives a believable one, else `knownCell`'s (as the
 // terminal answered when asked, or 0 when it did not).
 GeometrySource terminalGeometryOf(int fd, CellGeometry knownCell = {});
 
