@@ -45,9 +45,22 @@ bool readCellsChoice(std::string_view value, std::optional<display::CellPattern>
     return false;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits with at most one point, and a digit on each side of it: "2", "0.5", "1000". What
+// from_chars would take besides (a sign, so "-0"; ".5", "5.") or stop short at ("1e2", "0x10")
+// is refused, so a pace is read one way only.
+bool plainDecimal(std::string_view text) {
+    if (text.empty() || !isDigit(text.front()) || !isDigit(text.back())) return false;
+    const auto notDigit = [](char c) { return !isDigit(c); };
+    const auto point = std::find_if(text.begin(), text.end(), notDigit);
+    return point == text.end() || (*point == '.' && std::find_if(point + 1, text.end(), notDigit) == text.end());
+}
+
 // A pace: a plain decimal number, 0 (as fast as possible) or from SLOWEST_SPEED up to
 // FASTEST_SPEED.
 std::optional<double> speedValue(std::string_view text) {
+    if (!plainDecimal(text)) return std::nullopt;
     double speed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), speed, std::chars_format::fixed);
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(speed)) return std::nullopt;
@@ -84,9 +97,23 @@ std::string nameOf(int code) {
     return std::string("-") + static_cast<char>(code);
 }
 
-// Stores the option's value; an error text when it does not fit.
-std::string take(Options& options, int code, std::string_view value) {
+bool given(const std::vector<int>& codes, int code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// An option that names a file, given a second time, would leave one of the two files silently
+// unread or unwritten: it is refused. A choice (--display, --cells, --speed) given again is
+// simply made again, the last one standing.
+bool namesAFile(int code) {
+    return code == SNAPSHOT || code == RECORD || code == REPLAY || code == ANIMATION || code == RANKING;
+}
+
+// Stores the option's value; an error text when it does not fit. codes: the options given before.
+std::string take(Options& options, int code, std::string_view value, const std::vector<int>& codes) {
     if (value.empty()) return nameOf(code) + " needs a value";
+    if (namesAFile(code) && given(codes, code)) {
+        return nameOf(code) + " is given twice: it names one file";
+    }
     switch (code) {
         case DISPLAY: {
             const auto choice = displayChoice(value);
@@ -153,10 +180,6 @@ std::string refusal(int found, int code, std::string_view given) {
     return "unknown option: -" + std::string(1, static_cast<char>(code));
 }
 
-bool given(const std::vector<int>& codes, int code) {
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
 // --scores shows the table and plays nothing: of a run's options only --ranking, which names the
 // table, goes with it. The first other one given is named.
 std::string checkScores(const std::vector<int>& codes) {
@@ -220,7 +243,7 @@ std::optional<Options> parseOptions(std::span<const std::string_view> arguments,
         else if (found == VERSION) options.version = true;
         else if (found == FOLLOW) options.follow = true;
         else if (found == SCORES) options.scores = true;
-        else error = take(options, found, optarg);
+        else error = take(options, found, optarg, codes);
         if (!error.empty()) return std::nullopt;
         codes.push_back(found);
     }
@@ -263,7 +286,8 @@ std::string usageText() {
            "  --replay FILE                 play the run kept in FILE again; the keyboard\n"
            "                                is not read and the ranking is left alone\n"
            "  --speed N                     play a replay at N times the game's pace,\n"
-           "                                from 0.01 to 1000 (0: as fast as possible)\n"
+           "                                from 0.01 to 1000 (0: as fast as possible),\n"
+           "                                written as digits and one point at most\n"
            "  --follow                      with --replay: watch a run while it is\n"
            "                                recorded, waiting for its keys as they are\n"
            "                                written\n"
@@ -282,9 +306,9 @@ std::string usageText() {
            "\n" +
            rankingPlace() +
            "Exit status: 0 after a run, 1 when the ranking file cannot be opened or\n"
-           "cannot keep the table (or a setgid install cannot give up its group), 2 for\n"
-           "a wrong option, a replay that cannot be played or followed, or a file (or\n"
-           "this help) that cannot be written.\n";
+           "cannot keep the table (or a setgid install cannot give up its group, or the\n"
+           "system gives no random seed), 2 for a wrong option, a replay that cannot be\n"
+           "played or followed, or a file (or this help) that cannot be written.\n";
 }
 
 std::string versionText() { return std::string("tsubahaki ") + TSUBAHAKI_VERSION + "\n"; }

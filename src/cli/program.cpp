@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 
 #include "cli/cannot_open.h"
@@ -17,6 +16,7 @@
 #include "cli/scores.h"
 #include "cli/terminal_platform.h"
 #include "io/full_write.h"
+#include "io/random_seed.h"
 
 namespace tsubahaki::cli {
 namespace {
@@ -33,7 +33,15 @@ bool failWritesPastTheSizeLimit(std::string& error) {
     return false;
 }
 
-std::uint32_t calendarSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+// A run's seed from the system's random source, drawn for every run that is not a replay (a
+// replay plays the seed it kept). Without one the run is refused, never seeded from the clock.
+std::optional<std::uint32_t> runSeed(const Options& options) {
+    if (options.replayPath) return 0;
+    std::string error;
+    std::optional<std::uint32_t> seed = io::randomSeed(error);
+    if (!seed) std::cerr << "tsubahaki: cannot draw the run's seed from the system's random source: " << error << "\n";
+    return seed;
+}
 
 // The help or the version on standard output; a failed write (a full disk, a broken device) is said
 // and fails the program, or a script would take the silence for the text.
@@ -43,18 +51,21 @@ int answer(std::string_view text, std::string_view what) {
     return 2;
 }
 
-// One run, its ranking file opened or left alone as the run needs.
+// One run, its ranking file opened or left alone as the run needs: after the run's own files are
+// checked and opened, so a run refused for one of them leaves no ranking file made for nothing.
 int playRun(const Options& options, RankingStart& ranking) {
-    if (!openWithOwnRights(ranking)) {
-        sayCannotOpen(ranking.choice->path);
-        return 1;
-    }
+    const std::optional<std::uint32_t> seed = runSeed(options);
+    if (!seed) return 1;
     std::string error;
     const std::string rankingPath = rankingPathFor(options, buildRankingPath());
-    std::optional<RunFiles> files = openRunFiles(options, calendarSeconds(), rankingPath, error);
+    std::optional<RunFiles> files = openRunFiles(options, *seed, rankingPath, error);
     if (!files) {
         std::cerr << "tsubahaki: " << error << "\n";
         return 2;
+    }
+    if (!openWithOwnRights(ranking)) {
+        sayCannotOpen(ranking.choice->path);
+        return 1;
     }
     TerminalPlatform platform(options, *files, ranking);
     int status = platform.play();

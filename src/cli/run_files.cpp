@@ -107,10 +107,10 @@ bool openOutputs(const Options& options, RunFiles& files, std::string& error) {
 
 }  // namespace
 
-std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t calendarSeconds,
+std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t freshSeed,
                                      const std::string& rankingPath, std::string& error) {
     RunFiles files;
-    files.seed = calendarSeconds;
+    files.seed = freshSeed;
     if (!checkOutputs(options, rankingPath, error)) return std::nullopt;
     if (options.replayPath && !readReplay(*options.replayPath, options.follow, files, error)) return std::nullopt;
     if (!openOutputs(options, files, error)) return std::nullopt;

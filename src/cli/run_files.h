@@ -17,7 +17,7 @@ namespace tsubahaki::cli {
 // is drawn, so a replay that cannot be played or a path that cannot be written ends the program
 // at once, and no file is written over another the run uses.
 struct RunFiles {
-    std::uint32_t seed = 0;                                // the run's seed: the replay's, or the clock's
+    std::uint32_t seed = 0;                                // the run's seed: the replay's, or a fresh random one
     std::optional<replay::Replay> replay;                 // the run to play again
     std::optional<replay::FollowedFile> followed;         // or the one to follow as it is recorded
     std::unique_ptr<replay::ReplayRecorder> recorder;     // where this run is recorded
@@ -28,10 +28,10 @@ struct RunFiles {
     bool replaying() const { return replay || followed; }
 };
 
-// Opens what the options name. calendarSeconds is the seed of a run that is not a replay;
+// Opens what the options name. freshSeed is the seed of a run that is not a replay;
 // rankingPath is the ranking file, which no output may name. Nothing, with a one-line reason
 // in error, when a file cannot be used.
-std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t calendarSeconds,
+std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t freshSeed,
                                      const std::string& rankingPath, std::string& error);
 
 }  // namespace tsubahaki::cli

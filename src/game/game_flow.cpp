@@ -21,7 +21,7 @@ std::int32_t playEnding(Platform& platform, game::Palette& palette, const ShiftS
 }  // namespace
 
 int runGame(Platform& platform, std::optional<RankingTarget> ranking) {
-    platform.random.seedRandom(platform.calendarSeconds());
+    platform.random.seedRandom(platform.seed());
     platform.surface.acquire();
     ShiftState state;
     game::Palette palette(platform.surface);

@@ -22,7 +22,7 @@ struct Platform {
     std::ostream& out;  // code-page-932 text
     std::ostream& err;
     ranking::NameInput& names;  // the name typed for the ranking
-    std::function<std::uint32_t()> calendarSeconds;  // seconds since 1970-01-01 00:00:00 UTC
+    std::function<std::uint32_t()> seed;  // the run's seed: a replay's, or one nobody can guess ahead
 };
 
 }  // namespace tsubahaki::game

@@ -1,6 +1,7 @@
 #include "io/output_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "io/full_write.h"
+#include "io/interrupted.h"
 
 namespace tsubahaki::io {
 namespace {
@@ -76,6 +78,10 @@ void OutputFile::abandon() noexcept {
 void OutputFile::noteFailure() {
     // A write that took nothing sets no errno; the file is still short.
     failure_ = errno != 0 ? std::strerror(errno) : std::strerror(EIO);
+}
+
+bool OutputFile::holdWriterLock() {
+    return fd_ && retryOnInterrupt([&] { return ::flock(fd_.get(), LOCK_EX | LOCK_NB); }) == 0;
 }
 
 bool OutputFile::writeAt(std::span<const std::uint8_t> bytes, std::size_t offset) {

@@ -37,6 +37,11 @@ public:
     // never gets there.
     void discard() noexcept { abandon(); }
 
+    // Takes the file's exclusive flock, which it holds while it stays open: until it is closed or
+    // the program ends, however it ends (a stopped program keeps it). Whoever reads the file can
+    // tell from it that its writer is still there. False when the file system keeps no locks.
+    bool holdWriterLock();
+
     const std::string& target() const { return target_; }
     // The system's reason for the last write or commit that failed, for the player; empty when none did.
     const std::string& failure() const { return failure_; }

@@ -1,6 +1,7 @@
 #include "replay/followed_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,17 @@ bool FollowedFile::readAnswers(std::size_t from, std::vector<std::uint8_t>& byte
         return false;
     }
     return true;
+}
+
+// A shared lock is granted at once unless a recorder holds the exclusive one; one granted is given
+// back at once, so a recorder that starts over never meets it. A file system without locks
+// (ENOLCK) tells nothing, and the follower's stall limit decides.
+bool FollowedFile::recorderHolds() const {
+    if (io::retryOnInterrupt([&] { return ::flock(fd_.get(), LOCK_SH | LOCK_NB); }) == 0) {
+        static_cast<void>(::flock(fd_.get(), LOCK_UN));
+        return false;
+    }
+    return errno == EWOULDBLOCK;
 }
 
 FollowedFile::Place FollowedFile::place() const {

@@ -32,6 +32,10 @@ public:
     // replay, or no longer starts with the header read first.
     bool readAnswers(std::size_t from, std::vector<std::uint8_t>& bytes, std::string& error) const;
 
+    // Its recorder still holds the file's lock: it is there, maybe at a key wait or suspended
+    // (Ctrl+Z), and may write more. False when nobody holds it, or the lock tells nothing.
+    bool recorderHolds() const;
+
     // What the path names now: still this file, another one, or nothing.
     enum class Place { Same, Replaced, Removed };
     Place place() const;

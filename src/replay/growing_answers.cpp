@@ -57,7 +57,8 @@ bool GrowingAnswers::stepOver(const Record& record) {
         case Record::Kind::CutShort: return false;  // the rest of it is on its way
         case Record::Kind::Unknown: damagedAt_ = position_; return false;
         case Record::Kind::End:
-            if (position_ + 1 < bytes_.size()) damagedAt_ = position_ + 1;
+            if (!endRecord_) damagedAt_ = position_;
+            else if (position_ + 1 < bytes_.size()) damagedAt_ = position_ + 1;
             else finished_ = true;
             return false;
         case Record::Kind::Answers:

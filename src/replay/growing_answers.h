@@ -17,6 +17,10 @@ namespace tsubahaki::replay {
 // still grow, so the file is read again from that byte on.
 class GrowingAnswers {
 public:
+    // endRecord: the replay's format closes its answers with the end record; without, that byte
+    // is damage, as it is to a reader of the whole file.
+    explicit GrowingAnswers(bool endRecord = true) : endRecord_(endRecord) {}
+
     enum class Taken {
         Nothing,    // the bytes are the ones taken before
         More,       // the file grew, or its last run counted on
@@ -46,6 +50,7 @@ private:
     // Moves lastRecordStart_ on to the record that holds the last byte.
     void findLastRecord();
 
+    bool endRecord_;
     std::vector<std::uint8_t> bytes_;
     std::size_t lastRecordStart_ = 0;  // where the record holding the last byte starts
     std::size_t position_ = 0;         // where the record being handed out starts

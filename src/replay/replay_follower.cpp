@@ -41,6 +41,8 @@ std::optional<AnswersEnd> ReplayFollower::stillGoing(std::uint32_t now) const {
         case FollowedFile::Place::Same: break;
     }
     if (static_cast<std::int32_t>(now - lastGrowth_) < FOLLOW_STALL_MS) return std::nullopt;
+    // Asked only once the file has been still that long: a recorder still there is waited for.
+    if (file_.recorderHolds()) return std::nullopt;
     const std::string seconds = std::to_string(FOLLOW_STALL_MS / 1000);
     return AnswersEnd{false, "the replay in " + file_.path() + " has not grown for " + seconds +
                                  " seconds: its recording has stopped"};

@@ -11,10 +11,11 @@
 
 namespace tsubahaki::replay {
 
-// How long a followed replay may go without growing before the recording is taken for stopped:
-// longer than a whole shift (15 s), in which the file grows every tick, so only a recorder that
-// died without its end record (killed outright, a machine gone), or a player who leaves a key
-// wait or the name prompt that long, ends a watcher this way.
+// How long a followed replay may go without growing before the recording is taken for stopped,
+// once no recorder holds its lock: longer than a whole shift (15 s), in which the file grows
+// every tick. A recorder that is there holds the lock however long it waits (a player at a key
+// wait or the name prompt, or suspended with Ctrl+Z), so only one that died without its end
+// record (killed outright), or a file system that keeps no locks, ends a watcher this way.
 inline constexpr std::int32_t FOLLOW_STALL_MS = 20000;
 // How often a follower that has caught up with the recording looks at the file again: two
 // ticks, so a watcher stays a fraction of a second behind the player (a poll rather than
@@ -24,13 +25,17 @@ inline constexpr std::int32_t FOLLOW_POLL_MS = 20;
 
 // The answers of a replay that is still being written, as they come. It waits for an answer
 // that is not there yet, sleeping between looks at the file, and says there will be none when
-// the recorder ended the file, when it stopped growing for FOLLOW_STALL_MS, or when the file
+// the recorder ended the file, when it stopped growing for FOLLOW_STALL_MS with no recorder
+// holding it, or when the file
 // can no longer be followed (cut short, written over, replaced, removed, damaged).
 class ReplayFollower final : public AnswerSource {
 public:
     // clock: real time, for the sleeps between looks and the stall.
     ReplayFollower(FollowedFile file, timing::Clock& clock)
-        : file_(std::move(file)), clock_(clock), lastGrowth_(clock.tickCount()) {}
+        : file_(std::move(file)),
+          answers_(hasEndRecord(file_.header().format)),
+          clock_(clock),
+          lastGrowth_(clock.tickCount()) {}
 
     std::optional<Answer> next() override { return answers_.next(); }
     bool waitForMore() override;

@@ -37,14 +37,16 @@ private:
 
 std::string damagedAt(std::size_t byte) { return "the replay is damaged at byte " + std::to_string(byte); }
 
-// Empty when every record is whole and nothing follows an end record; finished tells whether
-// one ends them.
-std::string checkAnswers(std::span<const std::uint8_t> answers, std::size_t offset, bool& finished) {
+// Empty when every record is whole and nothing follows an end record, in a format that has one;
+// finished tells whether one ends them.
+std::string checkAnswers(std::span<const std::uint8_t> answers, std::size_t offset, std::uint8_t format,
+                         bool& finished) {
     finished = false;
     for (std::size_t position = 0; position < answers.size();) {
         const Record record = decodeRecord(answers, position);
         if (record.kind == Record::Kind::CutShort) return "the replay is cut short";
         if (record.kind == Record::Kind::Unknown) return damagedAt(offset + position);
+        if (record.kind == Record::Kind::End && !hasEndRecord(format)) return damagedAt(offset + position);
         position += record.size;
         if (record.kind == Record::Kind::End) {
             if (position < answers.size()) return damagedAt(offset + position);
@@ -142,6 +144,7 @@ std::optional<ReplayHeader> parseReplayHeader(std::span<const std::uint8_t> byte
     }
     ReplayHeader header;
     header.gameVersion.assign(version.begin(), version.end());
+    header.format = format;
     const auto seed = reader.take(SEED_BYTES);
     for (std::size_t i = 0; i < SEED_BYTES; ++i) header.seed |= static_cast<std::uint32_t>(seed[i]) << (8 * i);
     length = reader.position();
@@ -154,7 +157,8 @@ std::optional<Replay> parseReplay(std::span<const std::uint8_t> bytes, std::stri
     if (!header) return std::nullopt;
     Replay replay{std::move(*header), {}, false};
     const auto answers = bytes.subspan(headerLength);
-    if (std::string damage = checkAnswers(answers, headerLength, replay.finished); !damage.empty()) {
+    std::string damage = checkAnswers(answers, headerLength, replay.header.format, replay.finished);
+    if (!damage.empty()) {
         error = std::move(damage);
         return std::nullopt;
     }

@@ -51,8 +51,14 @@ Answer recordable(Answer answer);
 struct ReplayHeader {
     std::string gameVersion;
     std::uint32_t seed = 0;
+    // The format the file was written in; a recorder writes REPLAY_FORMAT_VERSION whatever this says.
+    std::uint8_t format = REPLAY_FORMAT_VERSION;
     friend bool operator==(const ReplayHeader&, const ReplayHeader&) = default;
 };
+
+// Whether a replay of this format may close its answers with the end record: format 1 had none,
+// so in its files that byte is damage.
+inline constexpr bool hasEndRecord(std::uint8_t format) { return format >= 2; }
 
 // The header's bytes; a game version too long or not printable ASCII is cut or replaced by '?'.
 std::vector<std::uint8_t> encodeReplayHeader(const ReplayHeader& header);

@@ -7,6 +7,10 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::create(const std::string& target
     std::optional<io::OutputFile> file = io::OutputFile::create(target, error);
     if (!file) return nullptr;
     const std::vector<std::uint8_t> bytes = encodeReplayHeader(header);
+    // Held before the file takes the target's place, so a follower always finds the lock of a
+    // recorder that is there. Where the file system keeps no locks the recording goes on as well:
+    // its followers then give it up once it has stopped growing for their stall limit.
+    static_cast<void>(file->holdWriterLock());
     // A header alone is a whole replay of a run stopped at once: the file takes the target's
     // place now and grows an answer at a time, so a run killed outright keeps its replay.
     if (!file->writeAt(bytes, 0) || !file->commit()) {

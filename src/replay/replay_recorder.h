@@ -11,7 +11,9 @@ namespace tsubahaki::replay {
 
 // A replay file being written: the header at once, then each answer as soon as it is given, so
 // the file is complete up to the last answer whenever the program is stopped. A replay already
-// at the path is replaced whole by the new one's header, never emptied first.
+// at the path is replaced whole by the new one's header, never emptied first. The file's
+// exclusive flock is held as long as the recorder is there, suspended or not, and dropped by the
+// kernel however the program ends: a follower tells a recorder that is waiting from one gone.
 class ReplayRecorder final : public AnswerSink {
 public:
     // Writes the header to a new file and puts it at target (a path whose links are followed).

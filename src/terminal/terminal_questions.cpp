@@ -39,8 +39,6 @@ std::size_t parameterCount(std::string_view text) {
     return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ';'));
 }
 
-bool inRange(int value, int least, int most) { return value >= least && value <= most; }
-
 // The answers are in the order asked; the device attributes come last and fence the others.
 // XTSMGRAPHICS, read the sixel geometry: answered "ESC [ ? 2 ; 0 ; width ; height S".
 constexpr int SIXEL_GEOMETRY_ITEM = 2;
@@ -260,8 +258,7 @@ void TerminalAnswerParser::takeModeReport(const std::optional<std::vector<int>>&
 }
 
 void TerminalAnswerParser::takeCellSize(const std::optional<std::vector<int>>& values) {
-    const auto believable = [](int pixels) { return inRange(pixels, 1, LARGEST_CELL_PIXELS); };
-    if (!values || !believable((*values)[1]) || !believable((*values)[2])) return;
+    if (!values || !believableCellSide((*values)[1]) || !believableCellSide((*values)[2])) return;
     answers_.cellHeight = (*values)[1];
     answers_.cellWidth = (*values)[2];
 }

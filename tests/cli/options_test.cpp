@@ -58,6 +58,28 @@ TEST(OptionsTest, RecordReplaySpeedAndAnimationTakeTheirValueEitherWay) {
     EXPECT_EQ(parse({"--speed=4", "--replay", "run.rep"}).options.speed, 4.0);
 }
 
+// A pace is digits with one point at most, between digits: every other way a number may be
+// written is refused, even where it would mean a pace that is allowed.
+TEST(OptionsTest, APaceIsReadOnlyAsPlainDigits) {
+    const struct {
+        std::string_view given;
+        bool taken;
+    } cases[] = {
+        {"0", true},      {"00", true},     {"0.0", true},    {"1", true},      {"007", true},   {"1000.0", true},
+        {"-0", false},    {"-0.0", false},  {"+1", false},    {" 1", false},    {"1 ", false},   {"1e2", false},
+        {"1E2", false},   {"0x10", false},  {".5", false},    {"5.", false},    {"1.2.3", false}, {"1,5", false},
+        {"inf", false},   {"infinity", false}, {"nan", false}, {"-nan", false}, {".", false},    {"+0", false},
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions parsed = parse({"--replay", "r", "--speed", c.given});
+        EXPECT_EQ(parsed.error.empty(), c.taken) << "'" << c.given << "': " << parsed.error;
+        if (!c.taken) {
+            EXPECT_EQ(parsed.error, "--speed needs 0 or a number from 0.01 to 1000, not " + std::string(c.given));
+        }
+    }
+    EXPECT_EQ(parse({"--replay", "r", "--speed="}).error, "--speed needs a value");
+}
+
 TEST(OptionsTest, HelpVersionDisplayAndSnapshot) {
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_TRUE(parse({"-h"}).options.help);
@@ -283,6 +305,34 @@ TEST(OptionsTest, ScoresTakesTheRankingFileAndNoOptionOfARun) {
         {{"--scores", "play"}, "unexpected argument: play"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.arguments).error, c.error) << joined(c.arguments);
+}
+
+// Two files named where one is used would leave one silently unwritten or unread; a choice made
+// twice stands as last made.
+TEST(OptionsTest, AnOptionNamingAFileIsGivenOnce) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--record", "a", "--record", "b"}, "--record is given twice: it names one file"},
+        {{"--record=a", "--record=a"}, "--record is given twice: it names one file"},
+        {{"--replay", "a", "--replay=b"}, "--replay is given twice: it names one file"},
+        {{"--snapshot", "a.png", "--display=none", "--snapshot", "b.png"},
+         "--snapshot is given twice: it names one file"},
+        {{"--animation", "a.png", "--animation", "b.png"}, "--animation is given twice: it names one file"},
+        {{"--ranking", "a", "--ranking", "b"}, "--ranking is given twice: it names one file"},
+        {{"--scores", "--ranking", "a", "--ranking", "b"}, "--ranking is given twice: it names one file"},
+        {{"--rec", "a", "--record", "b"}, "--record is given twice: it names one file"},
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.error, c.error) << joined(c.arguments);
+        EXPECT_EQ(refusalText(parsed.error),
+                  "tsubahaki: " + c.error + "\nTry 'tsubahaki --help' for more information.\n");
+    }
+    EXPECT_EQ(parse({"--replay", "r", "--speed", "2", "--speed", "3"}).options.speed, 3.0);
+    EXPECT_EQ(parse({"--display=none", "--display=cells"}).options.display, DisplayChoice::Cells);
+    EXPECT_TRUE(parse({"--replay", "r", "--follow", "--follow"}).options.follow);
 }
 
 }  // namespace

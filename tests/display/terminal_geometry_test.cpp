@@ -43,6 +43,11 @@ TEST(TerminalGeometryTest, TheWindowsCellsAndItsOwnPixelCountWhereBelievable) {
     for (const Case& c : {Case{100, 40, 1000, 800, {100, 40, 10, 20}},
                           Case{100, 40, 0, 0, {100, 40, 9, 18}},  // no pixel count: the cell as answered
                           Case{2, 1, 65535, 65535, {2, 1, 9, 18}},  // cells of no terminal's size
+                          Case{100, 40, 100, 40, {100, 40, 9, 18}},  // a pixel a cell: too small too
+                          Case{100, 40, 300, 800, {100, 40, 9, 18}},  // 3 pixels wide
+                          Case{100, 40, 400, 160, {100, 40, 4, 4}},   // the smallest believed
+                          Case{10, 10, 10240, 10240, {10, 10, 1024, 1024}},  // the largest believed
+                          Case{10, 10, 10250, 10240, {10, 10, 9, 18}},
                           Case{0, 0, 0, 0, {80, 24, 9, 18}}}) {      // no size at all
         window.resize(c.columns, c.rows, c.width, c.height);
         EXPECT_EQ(terminalGeometryOf(window.fd(), KNOWN_CELL)(), c.want) << c.columns << "x" << c.rows;

@@ -248,5 +248,31 @@ TEST_F(FilesE2eTest, WithStandardOutputClosedTheReplayHoldsOnlyTheReplay) {
     EXPECT_NE(replayed.output.find(GREETING), std::string::npos);
 }
 
+// A run refused for one of its own files ends before its ranking file is made: no empty table is
+// left behind for a run that never started.
+TEST_F(FilesE2eTest, ARunRefusedForItsOwnFilesMakesNoRankingFile) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    const std::string ranking = path("table.dat");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--snapshot", "/nonexistent/x.png"}, "cannot write /nonexistent/x.png: "},
+        {{"--animation", path("no/run.png")}, "cannot write " + path("no/run.png") + ": "},
+        {{"--record", path("no/run.rep")}, "cannot record to " + path("no/run.rep") + ": "},
+        {{"--record", path("fifo")}, "cannot write " + path("fifo") + ": it is not a regular file"},
+        {{"--record", ranking}, "cannot write " + ranking + ": " + ranking + " is the ranking file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"--ranking", ranking});
+        const PlainRun run = runWithoutTerminal(arguments);
+        EXPECT_TRUE(exitedWith(run.status, 2)) << run.output;
+        EXPECT_EQ(run.output.rfind("tsubahaki: " + c.message, 0), 0u) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_FALSE(fs::exists(ranking)) << c.message;
+    }
+}
+
 }  // namespace
 }  // namespace tsubahaki::e2e

@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +80,26 @@ bool waitsForTheFile(const PtyProcess& watcher) {
     return false;
 }
 
+// Whether a process holds the file's exclusive lock, as a recorder does while it is there: a
+// shared one is then refused.
+bool heldByARecorder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// Waits until the process is stopped, as a suspend leaves it.
+bool stopped(pid_t pid) {
+    for (auto end = std::chrono::steady_clock::now() + SHORTLY; std::chrono::steady_clock::now() < end;) {
+        const std::optional<ProcessLook> look = lookAt(pid);
+        if (look && look->state == 'T') return true;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+}
+
 // A replay of the greeting's key, the title's and `ticks` ticks of the shift without a key.
 std::string replayOfIdleTicks(int ticks, bool followable) {
     std::string replay = std::string("TSUBAREP") + (followable ? '\x02' : '\x01') + '\x05' + "0.1.0" +
@@ -139,6 +162,46 @@ TEST_F(FollowE2eTest, AWatcherEndsSoonAfterThePlayerIsStopped) {
     EXPECT_TRUE(exitedWith(*watched, 0)) << watcher.output();
     EXPECT_EQ(watcher.output().find("[工場長]"), std::string::npos) << "it ends inside the shift";
     EXPECT_TRUE(sameMode(watcher.mode(), watcher.initialMode()));
+}
+
+// A player suspended (Ctrl+Z, SIGSTOP) writes nothing while stopped, yet still holds his recording, as
+// he does at any wait: that is what keeps his watcher waiting past the limit after which a file
+// nobody holds is given up. Brought back, he plays on and his watcher with him, to the same end;
+// once he is gone, however he ends, nobody holds the file.
+TEST_F(FollowE2eTest, ASuspendedPlayerStillHoldsHisRecordingAndIsFollowedOnWhenHeComesBack) {
+    PtyProcess player(run({"--record", replay}));
+    ASSERT_TRUE(player.waitFor(GREETING));
+    PtyProcess watcher(run({"--replay", replay, "--follow"}));
+    ASSERT_TRUE(watcher.waitFor(GREETING));
+    EXPECT_TRUE(heldByARecorder(replay)) << "held while the player waits at the greeting";
+    player.send("qz" + std::string(20, 'd'));
+    // SIGSTOP, as Ctrl+Z ends in: a session leader's own SIGTSTP would be discarded by the kernel.
+    player.signal(SIGSTOP);
+    ASSERT_TRUE(stopped(player.pid())) << player.output();
+    EXPECT_TRUE(heldByARecorder(replay)) << "held while the player is stopped";
+    EXPECT_FALSE(watcher.wait(milliseconds(500))) << "the watcher waits for him";
+    player.signal(SIGCONT);
+    player.send(std::string(76, 'd') + "ttt");
+    player.send("k");
+    ASSERT_TRUE(player.waitFor(COLLAPSE_LINE)) << player.output();
+    ASSERT_TRUE(player.waitFor("   5|"));
+    ASSERT_TRUE(watcher.waitFor(COLLAPSE_LINE)) << watcher.output();
+    player.send("k");
+    const auto played = player.wait();
+    ASSERT_TRUE(played && exitedWith(*played, 0)) << player.output();
+    const auto watched = watcher.wait(SHORTLY);
+    ASSERT_TRUE(watched) << "the watcher ends with the run";
+    EXPECT_TRUE(exitedWith(*watched, 0)) << watcher.output();
+    EXPECT_EQ(lineOf(watcher.output(), COUNT_LINE), lineOf(player.output(), COUNT_LINE));
+    EXPECT_FALSE(heldByARecorder(replay)) << "given up when the program ended";
+
+    const std::string killedReplay = scratch + "/killed.rep";
+    PtyProcess killed(run({"--record", killedReplay}));
+    ASSERT_TRUE(killed.waitFor(GREETING));
+    EXPECT_TRUE(heldByARecorder(killedReplay));
+    killed.signal(SIGKILL);
+    ASSERT_TRUE(killed.wait());
+    EXPECT_FALSE(heldByARecorder(killedReplay)) << "given up by a recorder killed outright";
 }
 
 TEST_F(FollowE2eTest, CtrlCEndsAWatcherWaitingForThePlayerAndLeavesTheTerminalAsFound) {

@@ -3,8 +3,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -198,6 +201,43 @@ TEST_F(ReplayE2eTest, ARecordingThatCannotBeWrittenEndsBeforeTheGameStarts) {
     expectRefused(runWithoutTerminal({"--replay", replay, "--animation", replay}),
                   "tsubahaki: cannot write " + replay + ": " + replay + " is the replay being played");
     EXPECT_EQ(fileBytes(replay), "TSUBAREP") << "the replay is left as it was";
+}
+
+// The seed a recording keeps: the four bytes, little-endian, after the header's game version.
+std::optional<std::uint32_t> recordedSeed(const std::string& path) {
+    const std::string bytes = fileBytes(path);
+    if (bytes.size() < 10) return std::nullopt;
+    const std::size_t start = 10 + static_cast<unsigned char>(bytes[9]);
+    if (bytes.size() < start + 4) return std::nullopt;
+    std::uint32_t seed = 0;
+    for (std::size_t i = 0; i < 4; ++i) seed |= std::uint32_t{static_cast<unsigned char>(bytes[start + i])} << (8 * i);
+    return seed;
+}
+
+// Runs started together are different shifts, and none is seeded by the calendar: no second of
+// the time they started in is any of their seeds, so no shift can be searched ahead of its start.
+TEST_F(ReplayE2eTest, RunsStartedInTheSameSecondRecordDifferentSeedsThatNoClockGives) {
+    const std::time_t before = std::time(nullptr);
+    const std::vector<std::string> replays{scratch + "/first.rep", scratch + "/second.rep", scratch + "/third.rep"};
+    std::vector<std::unique_ptr<PtyProcess>> games;
+    for (const std::string& replay : replays) games.push_back(std::make_unique<PtyProcess>(recording(replay)));
+    for (const auto& game : games) ASSERT_TRUE(game->waitFor(GREETING)) << game->output();
+    const std::time_t after = std::time(nullptr);
+    for (const auto& game : games) {
+        game->signal(SIGTERM);
+        EXPECT_TRUE(game->wait());
+    }
+    std::vector<std::uint32_t> seeds;
+    for (const std::string& replay : replays) {
+        const std::optional<std::uint32_t> seed = recordedSeed(replay);
+        ASSERT_TRUE(seed) << replay;
+        seeds.push_back(*seed);
+        for (std::time_t second = before; second <= after; ++second) {
+            EXPECT_NE(*seed, static_cast<std::uint32_t>(second)) << replay << " is seeded by the clock";
+        }
+    }
+    std::sort(seeds.begin(), seeds.end());
+    EXPECT_EQ(std::adjacent_find(seeds.begin(), seeds.end()), seeds.end()) << "two runs with one seed";
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(GameFlowTest, ARankedShiftAsksForTheNameAndStoresThePay) {
         int entries = 0;
     } names{test.in};
     Platform platform{test.surface, test.keyboard, test.clock,  test.random,
-                      test.out,     test.err,      names,       test.platform.calendarSeconds};
+                      test.out,     test.err,      names,       test.platform.seed};
     // Right to x 485, where a spit starts inside the cars' band, then spit in every tick.
     test.input.push({charKey('g'), charKey('h')});
     for (int i = 0; i < 57; ++i) test.input.push(charKey('d'));

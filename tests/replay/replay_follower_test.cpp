@@ -126,6 +126,28 @@ TEST(GrowingAnswersTest, TheEndRecordFinishesAndARecordNoRecorderWritesIsDamage)
     }
 }
 
+// The first format had no end record: in its files that byte is damage where it stands.
+TEST(GrowingAnswersTest, AnEndRecordInAFormatWithoutOneIsDamage) {
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::size_t answers;
+        std::optional<std::size_t> damagedAt;
+    } cases[] = {
+        {"an end", {0x80, 0x83}, 1, 1},
+        {"an end first", {0x83}, 0, 0},
+        {"an end after a longest run", {0x7F, 0x83}, 128, 1},
+        {"no end", {0x80, 0x00}, 2, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        GrowingAnswers growing(false);
+        growing.take(c.bytes);
+        EXPECT_EQ(drain(growing).size(), c.answers) << c.name;
+        EXPECT_FALSE(growing.finished()) << c.name;
+        EXPECT_EQ(growing.damagedAt(), c.damagedAt) << c.name;
+    }
+}
+
 // A fake clock whose sleeps let the writer do the next thing it was given, as a recorder goes on
 // while its follower sleeps.
 class WriterClock final : public testing::FakeClock {
@@ -206,6 +228,7 @@ TEST_F(ReplayFollowerTest, AFileThatStopsGrowingEndsTheFollowingAfterTheStallLim
         clock.advance(15000);  // a player resting at a key wait, for less than the limit
         grewAt = clock.now();
         recorder->record(pressed(0));
+        recorder.reset();  // then killed outright: no end record, and its lock gone with it
     });
     EXPECT_EQ(nextWaited(*follower), read('q'));
     EXPECT_EQ(nextWaited(*follower), pressed(0));
@@ -214,6 +237,44 @@ TEST_F(ReplayFollowerTest, AFileThatStopsGrowingEndsTheFollowingAfterTheStallLim
     EXPECT_LE(clock.now(), grewAt + FOLLOW_STALL_MS + FOLLOW_POLL_MS);
     EXPECT_FALSE(follower->end().failed);
     EXPECT_EQ(follower->end().note, "the replay in run.rep has not grown for 20 seconds: its recording has stopped");
+}
+
+// A recorder that is there holds its file however long it writes nothing: a player at a key wait,
+// or suspended with Ctrl+Z. Its watcher waits on; once the recorder is gone, the file that has
+// not grown for the stall limit ends the watcher at the next look.
+TEST_F(ReplayFollowerTest, ARecorderStillThereIsWaitedForPastTheStallLimit) {
+    auto follower = follow();
+    ASSERT_TRUE(follower);
+    clock.whileAsleep([&] { recorder->record(read('q')); });
+    EXPECT_EQ(nextWaited(*follower), read('q'));
+    const std::uint32_t grewAt = clock.now();
+    std::uint32_t goneAt = 0;
+    clock.whileAsleep([&] { clock.advance(10 * FOLLOW_STALL_MS); });  // a suspended player
+    for (int look = 0; look < 3; ++look) clock.whileAsleep([] {});
+    clock.whileAsleep([&] {
+        goneAt = clock.now();
+        recorder.reset();
+    });
+    EXPECT_FALSE(nextWaited(*follower));
+    EXPECT_GT(goneAt, grewAt + 10 * FOLLOW_STALL_MS) << "waited for while the recorder was there";
+    EXPECT_LE(clock.now(), goneAt + FOLLOW_POLL_MS) << "and not a stall limit more once it was gone";
+    EXPECT_FALSE(follower->end().failed);
+    EXPECT_EQ(follower->end().note, "the replay in run.rep has not grown for 20 seconds: its recording has stopped");
+}
+
+// A suspended recorder that comes back goes on where it was: its watcher takes the answers it
+// writes then, and ends with the end record.
+TEST_F(ReplayFollowerTest, ARecorderThatComesBackAfterALongPauseIsFollowedToItsEnd) {
+    auto follower = follow();
+    ASSERT_TRUE(follower);
+    clock.whileAsleep([&] {
+        clock.advance(3 * FOLLOW_STALL_MS);
+        recorder->record(read('q'));
+        recorder->finish();
+    });
+    EXPECT_EQ(nextWaited(*follower), read('q'));
+    EXPECT_FALSE(nextWaited(*follower));
+    EXPECT_EQ(follower->end().note, "") << "ended by its recorder";
 }
 
 TEST_F(ReplayFollowerTest, AFileThatCanNoLongerBeFollowedEndsWithTheReason) {

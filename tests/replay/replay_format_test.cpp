@@ -149,6 +149,14 @@ TEST(ReplayFormatTest, MalformedFilesAreRefusedWithAOneLineReason) {
          "the replay is damaged at byte " + std::to_string(header + 2)},
         {"a record after the end", withByte(good, header + 2, 0x83),
          "the replay is damaged at byte " + std::to_string(header + 3)},
+        {"an end record in format 1", withByte(withByte(good, 8, 1), header + 2, 0x83),
+         "the replay is damaged at byte " + std::to_string(header + 2)},
+        {"format 1 ended last", [&] {
+             Bytes ended = withByte(good, 8, 1);
+             ended.push_back(0x83);
+             return ended;
+         }(),
+         "the replay is damaged at byte " + std::to_string(good.size())},
         {"a record of 0xFF", withByte(good, header, 0xFF), "the replay is damaged at byte " + std::to_string(header)},
         {"a key code cut off", Bytes(good.begin(), good.end() - 1), "the replay is cut short"},
         {"too large", [&] {

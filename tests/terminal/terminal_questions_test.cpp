@@ -169,7 +169,14 @@ TEST(GraphicsProbeTest, AnswersWithNumbersOutOfRangeAreTakenAndIgnored) {
         {"\x1b[6;0;10t", 0, 0, 0, 0, false, ""},
         {"\x1b[6;2?0;10t", 0, 0, 0, 0, false, ""},
         {"\x1b[6;20;10t\x1b[6;100;2147483647t", 10, 20, 0, 0, false, ""},  // the sane answer stands
-        {"\x1b[6;1024;1t", 1, 1024, 0, 0, false, ""},
+        {"\x1b[6;1024;4t", 4, 1024, 0, 0, false, ""},
+        // Cells too small for any glyph: an answer that would leave no room for a picture.
+        {"\x1b[6;1024;1t", 0, 0, 0, 0, false, ""},
+        {"\x1b[6;1;1t", 0, 0, 0, 0, false, ""},
+        {"\x1b[6;3;10t", 0, 0, 0, 0, false, ""},
+        {"\x1b[6;20;3t", 0, 0, 0, 0, false, ""},
+        {"\x1b[6;4;4t", 4, 4, 0, 0, false, ""},
+        {"\x1b[6;1;1t\x1b[6;20;10t", 10, 20, 0, 0, false, ""},  // a sane answer after it stands
         {"\x1b[?2;0;4294967296;9S", 0, 0, 0, 0, false, ""},
         {"\x1b[?2;0;2147483647;2147483647S", 0, 0, 0, 0, false, ""},
         {"\x1b[?2;0;50000;900000S", 0, 0, LARGEST, LARGEST, false, ""},

@@ -15,8 +15,7 @@ GeometrySource terminalGeometryOf(int fd, CellGeometry knownCell) {
         CellGeometry geometry{size.ws_col, size.ws_row, knownCell.cellWidth, knownCell.cellHeight};
         const CellGeometry counted{0, 0, size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
         // A pixel count that makes a cell of no terminal's size is not believed.
-        if (counted.cellWidth >= 1 && counted.cellHeight >= 1 && counted.cellWidth <= terminal::LARGEST_CELL_PIXELS &&
-            counted.cellHeight <= terminal::LARGEST_CELL_PIXELS) {
+        if (terminal::believableCellSide(counted.cellWidth) && terminal::believableCellSide(counted.cellHeight)) {
             geometry.cellWidth = counted.cellWidth;
             geometry.cellHeight = counted.cellHeight;
         }

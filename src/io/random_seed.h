@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tsubahaki::io {
+
+// A seed drawn from the kernel's random source, which nobody can predict from the clock or
+// search ahead; nothing, with the reason in error, when the source cannot give one.
+std::optional<std::uint32_t> randomSeed(std::string& error);
+
+}  // namespace tsubahaki::io
