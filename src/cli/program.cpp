@@ -52,7 +52,9 @@ int answer(std::string_view text, std::string_view what) {
 }
 
 // One run, its ranking file opened or left alone as the run needs: after the run's own files are
-// checked and opened, so a run refused for one of them leaves no ranking file made for nothing.
+// checked and opened, so a run refused for one of them leaves no ranking file made for nothing,
+// and before its new files take their places, so a run refused for its ranking file leaves no
+// replay either.
 int playRun(const Options& options, RankingStart& ranking) {
     const std::optional<std::uint32_t> seed = runSeed(options);
     if (!seed) return 1;
@@ -66,6 +68,10 @@ int playRun(const Options& options, RankingStart& ranking) {
     if (!openWithOwnRights(ranking)) {
         sayCannotOpen(ranking.choice->path);
         return 1;
+    }
+    if (!startRunFiles(options, *files, error)) {
+        std::cerr << "tsubahaki: " << error << "\n";
+        return 2;
     }
     TerminalPlatform platform(options, *files, ranking);
     int status = platform.play();

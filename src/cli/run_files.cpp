@@ -81,7 +81,7 @@ bool trySnapshotDirectory(const std::string& target, std::string& reason) {
 bool openOutputs(const Options& options, RunFiles& files, std::string& error) {
     std::string reason;
     if (options.recordPath) {
-        files.recorder = replay::ReplayRecorder::create(targetOf(*options.recordPath), {TSUBAHAKI_VERSION, files.seed},
+        files.recorder = replay::ReplayRecorder::prepare(targetOf(*options.recordPath), {TSUBAHAKI_VERSION, files.seed},
                                                          reason);
         if (!files.recorder) {
             error = "cannot record to " + *options.recordPath + ": " + reason;
@@ -115,6 +115,13 @@ std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t fresh
     if (options.replayPath && !readReplay(*options.replayPath, options.follow, files, error)) return std::nullopt;
     if (!openOutputs(options, files, error)) return std::nullopt;
     return files;
+}
+
+bool startRunFiles(const Options& options, RunFiles& files, std::string& error) {
+    std::string reason;
+    if (!files.recorder || files.recorder->start(reason)) return true;
+    error = "cannot record to " + *options.recordPath + ": " + reason;
+    return false;
 }
 
 }  // namespace tsubahaki::cli

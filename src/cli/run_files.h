@@ -28,10 +28,15 @@ struct RunFiles {
     bool replaying() const { return replay || followed; }
 };
 
-// Opens what the options name. freshSeed is the seed of a run that is not a replay;
+// Opens what the options name, each new file still beside its place (see startRunFiles). freshSeed is the seed of a run that is not a replay;
 // rankingPath is the ranking file, which no output may name. Nothing, with a one-line reason
 // in error, when a file cannot be used.
 std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t freshSeed,
                                      const std::string& rankingPath, std::string& error);
+
+// Puts the run's new files in their places once nothing else can refuse the run (its ranking
+// file is open too): until then a refused run has changed no file at all. Nothing, with a
+// one-line reason in error, when one cannot be put there.
+bool startRunFiles(const Options& options, RunFiles& files, std::string& error);
 
 }  // namespace tsubahaki::cli

@@ -20,6 +20,13 @@ public:
     // Nothing, with the reason in error, when the file cannot be written.
     static std::unique_ptr<ReplayRecorder> create(const std::string& target, const ReplayHeader& header,
                                                   std::string& error);
+    // The same, but the new file takes target's place only at start(): a run refused for another
+    // of its files before it starts leaves whatever target held as it was, and no new file.
+    static std::unique_ptr<ReplayRecorder> prepare(const std::string& target, const ReplayHeader& header,
+                                                   std::string& error);
+    // Puts the prepared file at target (once; again changes nothing). False, with the reason in
+    // error, when it cannot be put there: then nothing was recorded and target is as it was.
+    bool start(std::string& error);
 
     void record(Answer answer) override;
     // Closes the replay with the end record, so that whoever follows it knows the run is over.

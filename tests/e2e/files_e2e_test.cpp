@@ -274,5 +274,21 @@ TEST_F(FilesE2eTest, ARunRefusedForItsOwnFilesMakesNoRankingFile) {
     }
 }
 
+// And the other way round: a run refused for its ranking file has changed none of its own files.
+// A replay already at the record's path keeps its bytes, and nothing new is left in the directory.
+TEST_F(FilesE2eTest, ARunRefusedForItsRankingFileLeavesItsOwnFilesAsTheyWere) {
+    fs::create_directory(path("table.dat"));
+    const std::string oldReplay = put("old.rep", "an earlier run");
+    const PlainRun run = runWithoutTerminal({"--ranking", path("table.dat"), "--record", oldReplay, "--animation",
+                                             path("run.png"), "--snapshot", path("last.png"), "--display=none"});
+    EXPECT_TRUE(exitedWith(run.status, 1)) << run.output;
+    std::ifstream kept(oldReplay, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier run");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"old.rep", "table.dat"}));
+}
+
 }  // namespace
 }  // namespace tsubahaki::e2e
