@@ -13,6 +13,7 @@
 
 #include "io/full_write.h"
 #include "io/interrupted.h"
+#include "io/partial_files.h"
 
 namespace tsubahaki::io {
 namespace {
@@ -55,6 +56,20 @@ std::optional<OutputFile> OutputFile::create(const std::string& target, std::str
     return file;
 }
 
+OutputFile::OutputFile(std::string target, std::string partial, FileDescriptor fd)
+    : target_(std::move(target)),
+      partial_(std::move(partial)),
+      fd_(std::move(fd)),
+      noted_(partial_files::note(partial_)) {}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      partial_(std::move(other.partial_)),
+      fd_(std::move(other.fd_)),
+      committed_(other.committed_),
+      noted_(std::exchange(other.noted_, -1)),
+      failure_(std::move(other.failure_)) {}
+
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
         abandon();
@@ -62,6 +77,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         partial_ = std::move(other.partial_);
         fd_ = std::move(other.fd_);
         committed_ = other.committed_;
+        noted_ = std::exchange(other.noted_, -1);
         failure_ = std::move(other.failure_);
     }
     return *this;
@@ -73,6 +89,7 @@ void OutputFile::abandon() noexcept {
     if (!fd_) return;
     fd_.reset();
     if (!committed_) ::unlink(partial_.c_str());
+    partial_files::forget(std::exchange(noted_, -1));
 }
 
 void OutputFile::noteFailure() {
@@ -97,6 +114,7 @@ bool OutputFile::commit() {
     if (committed_) return true;
     // On the disk before the rename, so a crash leaves the old file or the whole new one.
     committed_ = ::fdatasync(fd_.get()) == 0 && std::rename(partial_.c_str(), target_.c_str()) == 0;
+    if (committed_) partial_files::forget(std::exchange(noted_, -1));
     if (!committed_) {
         noteFailure();
         abandon();

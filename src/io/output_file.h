@@ -20,7 +20,7 @@ public:
     // Nothing, with the system's reason in error, when its directory cannot take a new file.
     static std::optional<OutputFile> create(const std::string& target, std::string& error);
 
-    OutputFile(OutputFile&& other) noexcept = default;
+    OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
     // A file never committed is removed: the target keeps what it held.
     ~OutputFile();
@@ -47,8 +47,7 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
-    OutputFile(std::string target, std::string partial, FileDescriptor fd)
-        : target_(std::move(target)), partial_(std::move(partial)), fd_(std::move(fd)) {}
+    OutputFile(std::string target, std::string partial, FileDescriptor fd);
     // Closes the file, and removes it unless it is in the target's place.
     void abandon() noexcept;
     // Keeps the reason errno gives for a call that just failed.
@@ -58,6 +57,9 @@ private:
     std::string partial_;
     FileDescriptor fd_;
     bool committed_ = false;
+    // Where a fatal signal finds the new file to remove it (see partial_files); -1 once it is in
+    // its place or gone.
+    int noted_ = -1;
     std::string failure_;
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "io/bounded_write.h"
+#include "io/partial_files.h"
 #include "terminal/control_sequences.h"
 #include "terminal/fatal_signals.h"
 
@@ -167,6 +168,7 @@ void restore() noexcept {
 
 void dieOfSignal(int sig) noexcept {
     restore();
+    io::partial_files::removeAll();
     const struct sigaction fallBack = defaultAction();
     sigaction(sig, &fallBack, nullptr);
     unblock(sig);

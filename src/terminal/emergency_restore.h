@@ -31,7 +31,8 @@ void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes
 // Safe to call from a signal handler and more than once.
 void restore() noexcept;
 
-// Restores, then dies of sig as if no handler had been installed.
+// Restores, removes the new files not yet in their places (see io::partial_files), then dies of
+// sig as if no handler had been installed.
 [[noreturn]] void dieOfSignal(int sig) noexcept;
 
 // Forgets the terminal after an orderly restore.

@@ -221,6 +221,26 @@ TEST_F(FilesE2eTest, AFileSizeLimitFailsTheRunWithItsReasonAndLeavesNoTemporaryF
     }
 }
 
+// A timer that goes off at any moment of the start-up, before the run can keep its files or
+// after: the game dies of it with no new file of its own left hidden beside the ones it names.
+TEST_F(FilesE2eTest, AnAlarmDuringStartUpLeavesNoHiddenFileBehind) {
+    for (const int ms : {1, 20, 50, 100, 200, 400}) {
+        const std::string directory = makeScratchDirectory();
+        RunOptions options;
+        options.workingDirectory = directory;
+        options.arguments = {"--animation", directory + "/run.png", "--snapshot", directory + "/last.png", "--record",
+                             directory + "/run.rep"};
+        options.alarmAfter = std::chrono::milliseconds(ms);
+        PtyProcess game(options);
+        const auto status = game.wait();
+        ASSERT_TRUE(status.has_value()) << ms << " ms";
+        EXPECT_TRUE(diedOf(*status, SIGALRM)) << ms << " ms: " << *status;
+        EXPECT_TRUE(sameMode(game.mode(), game.initialMode())) << ms << " ms";
+        EXPECT_FALSE(holdsHiddenFile(directory)) << ms << " ms";
+        fs::remove_all(directory);
+    }
+}
+
 // Standard output closed: the replay must not take its descriptor and get the game's text.
 TEST_F(FilesE2eTest, WithStandardOutputClosedTheReplayHoldsOnlyTheReplay) {
     const std::string replay = path("run.rep");
