@@ -49,7 +49,9 @@ void KeyDecoder::expire(std::int64_t nowMs, std::vector<KeyEvent>& out) {
 std::optional<std::int64_t> KeyDecoder::deadline() const {
     if (dropping_) return dropDeadline_;
     if (pending_.empty()) return std::nullopt;
-    return pendingSince_ + (due_.any() && holdsAnswerStart() ? ANSWER_TIMEOUT_MS : ESC_TIMEOUT_MS);
+    // An answer trickled over a slow line keeps coming: each byte gives the next its time.
+    if (due_.any() && holdsAnswerStart()) return lastHeldAt_ + ANSWER_TIMEOUT_MS;
+    return pendingSince_ + ESC_TIMEOUT_MS;
 }
 
 void KeyDecoder::reset() {
@@ -67,6 +69,7 @@ void KeyDecoder::feedByte(std::uint8_t byte, std::int64_t nowMs, std::vector<Key
     settle(false, out);
     // What stays held is a tail of pending_; a single held byte is the one that just came.
     if (pending_.size() == 1) pendingSince_ = nowMs;
+    lastHeldAt_ = nowMs;
     const bool stringStarted = holdsStringControl(pending_) && (pending_.size() > 2 || due_.any());
     if (stringStarted || pending_.size() >= LONGEST_SEQUENCE) startDrop(nowMs);
 }

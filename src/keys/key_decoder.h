@@ -34,7 +34,7 @@ public:
     // A lone ESC is the Esc key once no further byte has followed for this long.
     static constexpr std::int64_t ESC_TIMEOUT_MS = 30;
     // While answers are due, what starts like one ("ESC [" and parameters that may become a
-    // report) waits this long for its end: over a slow link an answer comes in pieces far more
+    // report) waits this long for each next byte: over a slow link an answer comes in pieces far more
     // than 30 ms apart, and a piece taken for keys would play on by itself. A string control is
     // an answer at any time: once its start is in, it is dropped up to its terminator however
     // late that comes.
@@ -84,6 +84,7 @@ private:
     Utf8ToCp932 toCp932_;
     std::string pending_;          // bytes of an unfinished sequence or character
     std::int64_t pendingSince_ = 0;
+    std::int64_t lastHeldAt_ = 0;  // when the last byte held came
     // Inside a control being dropped up to its end, and how long it may take: a string control
     // has no deadline, the ESC inside one waits for its terminator's backslash.
     std::optional<terminal::ControlRecogniser> dropping_;
