@@ -1,5 +1,6 @@
 // Feeds random bytes to the key decoder in random chunks with random time gaps and checks what
-// must hold whatever a terminal sends.
+// must hold whatever a terminal sends; and feeds it answers cut into pieces at random points,
+// random times apart, while they are due, to check that none of their bytes becomes a key.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -56,7 +57,7 @@ void feedByteByByte(KeyDecoder& decoder, const std::vector<std::uint8_t>& bytes,
                     std::vector<KeyEvent>& out) {
     decoder.expire(nowMs, out);
     for (std::uint8_t byte : bytes) {
-        const bool nothingHeld = !decoder.deadline();
+        const bool nothingHeld = decoder.idle();
         const std::size_t before = out.size();
         decoder.feed(std::span(&byte, 1), nowMs, out);
         if (!nothingHeld || !isPrintable(byte)) continue;
@@ -132,14 +133,76 @@ void fuzzKnownKeys(FuzzedDataProvider& input) {
     require(!decoder.deadline(), "complete keys leave nothing held");
 }
 
+std::string fuzzedNumber(FuzzedDataProvider& input) {
+    return std::to_string(input.ConsumeIntegralInRange<int>(0, 100000));
+}
+
+// Parameters of a private report: numbers and separators as the fuzzer chooses.
+std::string fuzzedParameters(FuzzedDataProvider& input) {
+    std::string parameters;
+    constexpr std::string_view BYTES = "0123456789;";
+    for (const char c : input.ConsumeRandomLengthString(40)) parameters += BYTES[static_cast<std::uint8_t>(c) % 11];
+    return parameters;
+}
+
+// An answer of a shape terminals send, its contents chosen by the fuzzer: a string control ended
+// by ST or BEL, the device attributes, a mode report, a sixel geometry, a cell size, or a cursor
+// report (past row 1, which reads like a key once the one due is in).
+std::string fuzzedAnswer(FuzzedDataProvider& input) {
+    static constexpr std::string_view STRING_STARTS[] = {"\x1b_", "\x1bP", "\x1b]", "\x1b^", "\x1bX"};
+    static constexpr std::string_view PRIVATE_FINALS[] = {"c", "$y", "S"};
+    switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+        case 0: {
+            std::string answer(STRING_STARTS[input.ConsumeIntegralInRange<std::size_t>(0, 4)]);
+            for (const char c : input.ConsumeRandomLengthString(300)) answer += c < 0x20 ? 'x' : c;
+            return answer + (input.ConsumeBool() ? "\x1b\\" : "\x07");
+        }
+        case 1:
+            return "\x1b[?" + fuzzedParameters(input) +
+                   std::string(PRIVATE_FINALS[input.ConsumeIntegralInRange<std::size_t>(0, 2)]);
+        case 2: return "\x1b[6;" + fuzzedNumber(input) + ";" + fuzzedNumber(input) + "t";
+        default:
+            return "\x1b[" + std::to_string(input.ConsumeIntegralInRange<int>(2, 9999)) + ";" +
+                   std::to_string(input.ConsumeIntegralInRange<int>(1, 9999)) + "R";
+    }
+}
+
+// Answers due, each cut into pieces with pauses between them, between keys typed: the typed
+// keys come out and nothing else. A pause right after an answer's ESC stays below the Esc
+// key's timeout, past which no decoder can tell that ESC from the key.
+void fuzzSplitAnswers(FuzzedDataProvider& input) {
+    KeyDecoder decoder(KeyDecoder::InputEncoding::Utf8, fakeCp932);
+    std::vector<KeyEvent> events;
+    std::size_t typed = 0;
+    std::int64_t nowMs = 0;
+    while (input.remaining_bytes() > 0) {
+        const std::string answer = fuzzedAnswer(input);
+        decoder.expectAnswerRounds(1);  // a round of questions whose answers are not all in
+        for (std::size_t start = 0; start < answer.size();) {
+            const auto size = input.ConsumeIntegralInRange<std::size_t>(1, answer.size() - start);
+            decoder.feed(std::string_view(answer).substr(start, size), nowMs, events);
+            start += size;
+            const std::int64_t longest = start == 1 ? KeyDecoder::ESC_TIMEOUT_MS - 1 : 500;
+            nowMs += input.ConsumeIntegralInRange<std::int64_t>(0, longest);
+            if (const auto due = decoder.deadline(); due && *due <= nowMs) decoder.expire(*due, events);
+        }
+        nowMs += 2000;
+        decoder.expire(nowMs, events);
+        decoder.feed("w", nowMs, events);
+        ++typed;
+        require(events.size() == typed, "no answer's byte becomes a key");
+        require(events.back().character == 'w', "the key typed after an answer is that key");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    if (input.ConsumeBool()) {
-        fuzzKnownKeys(input);
-    } else {
-        fuzzArbitraryBytes(input);
+    switch (input.ConsumeIntegralInRange<int>(0, 2)) {
+        case 0: fuzzKnownKeys(input); break;
+        case 1: fuzzArbitraryBytes(input); break;
+        default: fuzzSplitAnswers(input); break;
     }
     return 0;
 }

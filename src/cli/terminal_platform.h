@@ -37,6 +37,7 @@ namespace tsubahaki::cli {
 struct EarlyInput {
     std::string keys;          // bytes that were no answer: keys typed meanwhile
     int cursorReportsDue = 0;  // cursor position reports asked for that may still come
+    int answerRoundsDue = 0;   // rounds of questions whose answers may still come
 };
 
 // The picture files a run was asked for, as the player named them; empty when not asked for.

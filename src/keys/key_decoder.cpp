@@ -8,13 +8,20 @@
 namespace tsubahaki::keys {
 namespace {
 
-// Longer sequences are no key press (at most a long report or string control); they are thrown
-// away unbuffered.
-constexpr std::size_t LONGEST_SEQUENCE = 32;
+// Longer sequences are no key press (at most a long report); the rest of one is thrown away
+// unbuffered. The longest device attributes answer, some forty bytes, is still held whole.
+constexpr std::size_t LONGEST_SEQUENCE = 64;
 constexpr char ESC = '\x1b';
 
 bool holdsStringControl(std::string_view held) {
-    return held.size() >= 2 && held[0] == ESC && isStringControlIntroducer(held[1]);
+    return held.size() >= 2 && held[0] == ESC && terminal::isStringControlIntroducer(held[1]);
+}
+
+// "ESC [" and parameters, as each answer in CSI form begins: a cursor report, the device
+// attributes, a mode report.
+bool isAnswerStart(std::string_view held) {
+    if (held.size() < 2 || held[0] != ESC || held[1] != '[') return false;
+    return held.find_first_not_of("0123456789;?$", 2) == std::string_view::npos;
 }
 
 }  // namespace
@@ -35,66 +42,72 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs, std::vector<Ke
 void KeyDecoder::expire(std::int64_t nowMs, std::vector<KeyEvent>& out) {
     const std::optional<std::int64_t> due = deadline();
     if (!due || nowMs < *due) return;
-    discarding_ = Discard::Nothing;
+    dropping_.reset();
     settle(true, out);
 }
 
 std::optional<std::int64_t> KeyDecoder::deadline() const {
-    if (pending_.empty() && discarding_ == Discard::Nothing) return std::nullopt;
+    if (dropping_) return dropDeadline_;
+    if (pending_.empty()) return std::nullopt;
+    // An answer trickled over a slow line keeps coming: each byte gives the next its time.
+    if (due_.any() && holdsAnswerStart()) return lastHeldAt_ + ANSWER_TIMEOUT_MS;
     return pendingSince_ + ESC_TIMEOUT_MS;
 }
 
 void KeyDecoder::reset() {
     pending_.clear();
-    discarding_ = Discard::Nothing;
+    dropping_.reset();
 }
 
+bool KeyDecoder::holdsAnswerStart() const { return isAnswerStart(pending_); }
+
+// A string control's introducer alone may still be Alt and a key, unless an answer is due;
+// with anything after it, it is a string control.
 void KeyDecoder::feedByte(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyEvent>& out) {
-    if (swallowedByDiscard(byte)) return;
+    if (swallowedByDrop(byte, nowMs)) return;
     pending_.push_back(static_cast<char>(byte));
     settle(false, out);
     // What stays held is a tail of pending_; a single held byte is the one that just came.
     if (pending_.size() == 1) pendingSince_ = nowMs;
-    if (pending_.size() >= LONGEST_SEQUENCE) startDiscard(nowMs);
+    lastHeldAt_ = nowMs;
+    const bool stringStarted = holdsStringControl(pending_) && (pending_.size() > 2 || due_.any());
+    if (stringStarted || pending_.size() >= LONGEST_SEQUENCE) startDrop(nowMs);
 }
 
-void KeyDecoder::startDiscard(std::int64_t nowMs) {
-    if (!holdsStringControl(pending_)) {
-        discarding_ = Discard::Sequence;
-        pending_.clear();
-        return;
-    }
-    // An ESC at the end ends the string either way; held, it takes the terminator's "\" along.
-    if (pending_.back() == ESC) {
-        pending_.assign(1, ESC);
-        pendingSince_ = nowMs;
-        return;
-    }
-    discarding_ = Discard::String;
+// The recogniser follows what is held from its ESC (past an Alt prefix's); a string control waits
+// for its end without a deadline, the rest of an overlong sequence gets the time it had.
+void KeyDecoder::startDrop(std::int64_t nowMs) {
+    const std::optional<std::int64_t> sequenceDeadline = deadline();
+    const std::size_t start = pending_[1] == ESC ? 1 : 0;
+    terminal::ControlRecogniser& recogniser = dropping_.emplace();
+    for (std::size_t i = start + 1; i < pending_.size(); ++i) recogniser.take(static_cast<std::uint8_t>(pending_[i]));
+    dropDeadline_ = sequenceDeadline;
+    if (recogniser.inString()) dropDeadline_.reset();
+    if (recogniser.atStringEscape()) dropDeadline_ = nowMs + ANSWER_TIMEOUT_MS;
     pending_.clear();
 }
 
-bool KeyDecoder::swallowedByDiscard(std::uint8_t byte) {
-    if (discarding_ == Discard::Nothing) return false;
-    if (discarding_ == Discard::String) return swallowedByStringDiscard(byte);
-    if (!isSequenceByte(byte)) {
-        discarding_ = Discard::Nothing;  // a control byte cuts the sequence short and is a key of its own
-        return false;
+// An ESC inside a string control waits for the terminator's backslash; when something else
+// follows, the string ended there and the ESC starts afresh (ESC w is Alt+w).
+bool KeyDecoder::swallowedByDrop(std::uint8_t byte, std::int64_t nowMs) {
+    if (!dropping_) return false;
+    switch (dropping_->take(byte)) {
+        case terminal::ControlRecogniser::Step::Inside:
+            if (dropping_->atStringEscape()) dropDeadline_ = nowMs + ANSWER_TIMEOUT_MS;
+            return true;
+        case terminal::ControlRecogniser::Step::Ended: dropping_.reset(); return true;
+        case terminal::ControlRecogniser::Step::Outside: break;
+        case terminal::ControlRecogniser::Step::OutsideAfterEscape:
+            pending_.assign(1, ESC);
+            pendingSince_ = nowMs;
+            break;
     }
-    if (isFinalByte(byte)) discarding_ = Discard::Nothing;
-    return true;
-}
-
-// A string control goes on up to BEL, or up to ESC, which is decoded afresh: as the string
-// terminator it is then dropped too. Any other control byte was typed and is a key.
-bool KeyDecoder::swallowedByStringDiscard(std::uint8_t byte) {
-    if (byte >= 0x20) return true;
-    discarding_ = Discard::Nothing;
-    return byte == static_cast<std::uint8_t>(BELL);
+    dropping_.reset();  // a control byte cut it short: a key of its own
+    return false;
 }
 
 void KeyDecoder::settle(bool atEnd, std::vector<KeyEvent>& out) {
-    KeyUnits units(encoding_, toCp932_, atEnd, cursorReportsDue_, out);
+    KeyUnits units(encoding_, toCp932_, atEnd, due_, out);
     std::size_t start = 0;
     while (start < pending_.size()) {
         const std::optional<std::size_t> used = units.decode(std::string_view(pending_).substr(start));

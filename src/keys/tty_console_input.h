@@ -36,6 +36,9 @@ public:
     // Cursor position reports asked for before this input existed that have not come yet:
     // they are dropped when they come, never taken for keys.
     void expectCursorReports(int count) { decoder_.expectCursorReports(count); }
+    // Rounds of questions asked before this input existed whose answers are not all in: until
+    // their device attributes come, an answer's pieces wait for each other (see KeyDecoder).
+    void expectAnswerRounds(int count) { decoder_.expectAnswerRounds(count); }
 
     // Drops every key press queued so far, decoded or not yet read.
     void discardQueued();

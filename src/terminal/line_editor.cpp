@@ -29,8 +29,6 @@ std::string erasure(int columns) {
 
 bool isControl(unsigned char byte) { return byte < 0x20 || byte == DELETE; }
 
-bool isFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
-
 }  // namespace
 
 LineEdit LineEditor::feed(std::string_view bytes) {
@@ -55,12 +53,12 @@ void LineEditor::clear() {
     bytes_.clear();
     columns_.clear();
     partial_.clear();
-    escape_ = Escape::None;
+    control_.reset();
     ended_ = false;
 }
 
 void LineEditor::take(unsigned char byte, LineEdit& edit) {
-    if (escape_ != Escape::None && continueEscape(byte)) return;
+    if (control_ && continueControl(byte)) return;
     if (!partial_.empty() || byte >= 0x80) {
         if (encoding_ == text::TerminalEncoding::Utf8) takeUtf8Byte(byte, edit);
         else takeCp932Byte(byte, edit);
@@ -71,25 +69,20 @@ void LineEditor::take(unsigned char byte, LineEdit& edit) {
     }
 }
 
-// True when the byte belongs to the escape sequence under way; a byte that cannot continue it
-// ends the sequence and is taken on its own (so Alt+x types x, and a lone Esc does nothing).
-bool LineEditor::continueEscape(unsigned char byte) {
-    const Escape state = escape_;
-    escape_ = Escape::None;
-    switch (state) {
-        case Escape::Started:
-            if (byte == '[') escape_ = Escape::Csi;
-            if (byte == 'O') escape_ = Escape::Ss3;
-            return escape_ != Escape::None;
-        case Escape::Csi:
-            if (byte >= 0x20 && byte <= 0x3F) escape_ = Escape::Csi;
-            return byte >= 0x20 && byte <= 0x7E;
-        case Escape::Ss3:
-            return isFinalByte(byte);
-        case Escape::None:
-            break;
+// True when the byte belongs to the control under way; a byte that cannot continue it ends the
+// control and is taken on its own (so Alt+x types x, and a lone Esc does nothing). An ESC that
+// ended a string control without being its terminator's starts a control of its own.
+bool LineEditor::continueControl(unsigned char byte) {
+    switch (control_->take(byte)) {
+        case ControlRecogniser::Step::Inside: return true;
+        case ControlRecogniser::Step::Ended: break;
+        case ControlRecogniser::Step::Outside: control_.reset(); return false;
+        case ControlRecogniser::Step::OutsideAfterEscape:
+            control_.emplace();
+            return continueControl(byte);
     }
-    return false;
+    control_.reset();
+    return true;
 }
 
 void LineEditor::takeControl(unsigned char byte, LineEdit& edit) {
@@ -103,7 +96,7 @@ void LineEditor::takeControl(unsigned char byte, LineEdit& edit) {
             while (!bytes_.empty()) eraseLast(edit);
             break;
         case TAB: add(" ", 1, edit); break;
-        case ESCAPE: escape_ = Escape::Started; break;
+        case ESCAPE: control_.emplace(); break;
         case END_OF_INPUT: ended_ = line_.empty(); break;
         default: break;  // a control byte would act on the terminal: never echoed, never kept
     }

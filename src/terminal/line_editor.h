@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "terminal/control_recogniser.h"
 #include "text/text_codec.h"
 
 namespace tsubahaki::terminal {
@@ -25,8 +27,10 @@ struct LineEdit {
 // again with its prompt. Bytes in the terminal's encoding go in; whole characters are kept and
 // echoed, Backspace (DEL or BS) erases one whole character over as many columns as it takes,
 // Ctrl+W the last word, Ctrl+U the line, Enter (CR or LF) finishes it, Ctrl+D on an empty line
-// ends input. A tab is typed as a space. Other control bytes, escape sequences (arrows, function
-// keys) and bytes that form no character are dropped, so nothing typed can act on the terminal.
+// ends input. A tab is typed as a space. Other control bytes, the controls a terminal sends
+// (arrows, function keys, mouse reports, answers to questions in string controls, as the key
+// decoder knows them) and bytes that form no character are dropped, so nothing typed can act on
+// the terminal and no answer becomes part of the line.
 // A line holds at most maxLineBytes bytes: a character that would not fit is dropped and not
 // echoed, so what shows is what is kept, and a line typed or pasted without end costs no memory.
 class LineEditor {
@@ -38,14 +42,12 @@ public:
     // What shows the line again on a terminal that lost it: the current line cleared, then the
     // prompt (in the terminal's encoding) and the text typed so far.
     std::string redraw(std::string_view prompt) const;
-    // Forgets the line and any unfinished character or escape sequence.
+    // Forgets the line and any unfinished character or control.
     void clear();
 
 private:
-    enum class Escape { None, Started, Csi, Ss3 };
-
     void take(unsigned char byte, LineEdit& edit);
-    bool continueEscape(unsigned char byte);
+    bool continueControl(unsigned char byte);
     void takeControl(unsigned char byte, LineEdit& edit);
     void takeUtf8Byte(unsigned char byte, LineEdit& edit);
     void takeCp932Byte(unsigned char byte, LineEdit& edit);
@@ -60,7 +62,7 @@ private:
     std::vector<std::uint8_t> bytes_;   // the byte count of each character in line_
     std::vector<std::uint8_t> columns_; // the columns each takes on the terminal
     std::string partial_;               // the start of a character still coming
-    Escape escape_ = Escape::None;
+    std::optional<ControlRecogniser> control_;  // inside a control since its ESC
     bool ended_ = false;
 };
 

@@ -61,6 +61,9 @@ struct TerminalAnswers {
     int cursorReportsDue(const TerminalQuestions& asked) const {
         return asked.ambiguousWidth && !cursorReported && fences == 0 ? 1 : 0;
     }
+    // Rounds of questions whose answers may still come: the one whose fence did not come in time
+    // (a second round is asked only once the first is fenced).
+    int roundsDue(const TerminalQuestions& asked) const { return asked.any() && !fenced ? 1 : 0; }
 };
 
 // The bytes that ask the first round, in the order they are answered: the kitty graphics query,

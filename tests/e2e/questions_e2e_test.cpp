@@ -49,6 +49,44 @@ TEST(QuestionsE2eTest, AnswersComingLongAfterTheQuestionsAreNoKeys) {
     EXPECT_TRUE(game.waitForMode(shiftRunning)) << "and the shift starts with it";
 }
 
+// The answers come late and in pieces, as over a slow link: each cut in two, the pieces a while
+// apart, and one trickled a byte at a time. The gaps stay well inside the second an answer's
+// start waits for its rest; a string control waits for its end however long it takes.
+TEST(QuestionsE2eTest, LateAnswersInPiecesAreNoKeys) {
+    using std::chrono::milliseconds;
+    const std::vector<std::pair<std::string, std::string>> pieces = {
+        {"\x1b_Gi=31", ";OK\x1b\\"},
+        {"\x1b[1", ";3R"},
+        {"\x1bP>|tmux", " 3.3a\x1b\\"},
+        {"\x1b[?62;", "4c"},
+    };
+    const std::string trickled = ">|XTerm(xyttttdddd)\x1b\\";
+    for (const int gapMs : {40, 250, 500}) {
+        SCOPED_TRACE(std::to_string(gapMs) + " ms between the pieces");
+        PtyProcess game({});
+        ASSERT_TRUE(game.waitFor(KITTY_QUERY));
+        ASSERT_TRUE(game.waitFor(GREETING));
+        ASSERT_TRUE(game.waitForMode(keyWait));
+        for (const auto& [first, rest] : pieces) {
+            game.send(first);
+            std::this_thread::sleep_for(milliseconds(gapMs));
+            game.send(rest);
+        }
+        game.send("\x1bP");
+        for (const char byte : trickled) {
+            std::this_thread::sleep_for(milliseconds(2));
+            game.send(std::string(1, byte));
+        }
+        EXPECT_FALSE(game.waitFor(TITLE, milliseconds(1500))) << "the answers' pieces dismissed the greeting";
+        game.send("x");
+        ASSERT_TRUE(game.waitFor(TITLE)) << "the player's key ends the greeting";
+        ASSERT_TRUE(game.waitForMode(keyWait)) << "the title waits for its key";
+        EXPECT_FALSE(game.waitForMode(shiftRunning, milliseconds(500))) << "the run started by itself";
+        game.send("y");
+        EXPECT_TRUE(game.waitForMode(shiftRunning)) << "and the shift starts with the player's key";
+    }
+}
+
 struct QuestionsCase {
     std::string name;
     std::vector<std::string> arguments;

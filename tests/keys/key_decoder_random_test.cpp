@@ -145,7 +145,7 @@ TEST(KeyDecoderRandom, PrintableByteWithNothingHeldIsItself) {
         const std::string garbage = randomGarbage(random);
         std::int64_t now = 0;
         for (char byte : garbage) {
-            const bool nothingHeld = !decoder.deadline();
+            const bool nothingHeld = decoder.idle();
             std::vector<KeyEvent> out;
             now += std::uniform_int_distribution<int>(0, 40)(random);
             decoder.feed(std::string_view(&byte, 1), now, out);

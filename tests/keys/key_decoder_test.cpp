@@ -443,10 +443,12 @@ TEST(KeyDecoder, HeldBytesSettleWhenTheirTimeIsUp) {
         {"ESC ] alone is Alt+]", Encoding::Utf8, {feedAt(0, "\x1b]", {}), expireAt(30, {key(vk::OEM_6, ']', A)})}},
         {"ESC _ alone is Alt+_", Encoding::Utf8,
          {feedAt(0, "\x1b_", {}), expireAt(30, {key(vk::OEM_MINUS, '_', S | A)})}},
-        {"an unfinished string control is dropped", Encoding::Utf8,
-         {feedAt(0, "\x1b_Gi=31;O", {}), expireAt(30, {}), feedAt(40, "w", {key('W', 'w')})}},
-        {"an overlong string control stops swallowing at the timeout", Encoding::Utf8,
-         {feedAt(0, "\x1b_" + std::string(40, 'A'), {}), expireAt(30, {}), feedAt(40, "w", {key('W', 'w')})}},
+        {"an unfinished string control waits for its end however late", Encoding::Utf8,
+         {feedAt(0, "\x1b_Gi=31;O", {}), expireAt(30, {}), feedAt(40, "w", {}),
+          feedAt(5000, "K\x1b\\w", {key('W', 'w')})}},
+        {"a typed control byte still cuts a long string control short", Encoding::Utf8,
+         {feedAt(0, "\x1b_" + std::string(40, 'A'), {}), expireAt(30, {}), feedAt(40, "w", {}),
+          feedAt(50, "\rw", {key(vk::RETURN, 0x0d), key('W', 'w')})}},
         {"a string control in pieces within the timeout", Encoding::Utf8,
          {feedAt(0, "\x1b_G", {}), feedAt(10, "i=31;OK\x1b", {}), feedAt(20, "\\w", {key('W', 'w')})}},
         {"ESC ESC is Esc twice", Encoding::Utf8, {feedAt(0, "\x1b\x1b", {}), expireAt(30, {ESC_KEY, ESC_KEY})}},
@@ -509,6 +511,137 @@ TEST(KeyDecoder, DeadlineIsThirtyMillisecondsAfterTheFirstHeldByte) {
         std::vector<KeyEvent> out;
         for (const auto& [at, bytes] : c.arrivals) decoder.feed(bytes, at, out);
         EXPECT_EQ(decoder.deadline(), c.expected);
+    }
+}
+
+// Answers a terminal sends late and in pieces, as a slow link brings them.
+struct LateAnswer {
+    std::string name;
+    std::string bytes;
+};
+
+const std::vector<LateAnswer>& lateAnswers() {
+    static const std::vector<LateAnswer> all = {
+        {"kitty graphics (APC)", "\x1b_Gi=31;OK\x1b\\"},
+        {"version (DCS XTVERSION)", "\x1bP>|XTerm(379)\x1b\\"},
+        {"colour (OSC ended by BEL)", "\x1b]11;rgb:0000/0000/0000\x07"},
+        {"mode report (DECRPM)", "\x1b[?2026;2$y"},
+        {"device attributes (DA1)", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
+        {"cursor report in row 1 (CPR)", "\x1b[1;2R"},
+    };
+    return all;
+}
+
+// A decoder owed the answers of one round of questions, the cursor report among them.
+KeyDecoder decoderOwedAnswers() {
+    KeyDecoder decoder(Encoding::Utf8, fakeCp932);
+    decoder.expectAnswerRounds(1);
+    decoder.expectCursorReports(1);
+    return decoder;
+}
+
+// Feeds each piece at its time as the console input does: whatever falls due before a piece
+// comes is settled at its deadline first.
+void deliver(KeyDecoder& decoder, const std::vector<std::pair<std::int64_t, std::string>>& pieces,
+             std::vector<KeyEvent>& out) {
+    for (const auto& [at, bytes] : pieces) {
+        if (const auto due = decoder.deadline(); due && *due <= at) decoder.expire(*due, out);
+        decoder.feed(bytes, at, out);
+    }
+}
+
+// Typed keys before and after the answer, long after, must come out and nothing else.
+void expectOnlyTheTypedKeys(KeyDecoder& decoder, std::vector<std::pair<std::int64_t, std::string>> pieces) {
+    std::vector<KeyEvent> out;
+    pieces.insert(pieces.begin(), {0, "w"});
+    pieces.emplace_back(pieces.back().first + 5000, "s");
+    deliver(decoder, pieces, out);
+    EXPECT_EQ(describe(out), describe({key('W', 'w'), key('S', 's')}));
+    EXPECT_TRUE(decoder.idle());
+}
+
+TEST(KeyDecoder, AnAnswerInTwoPiecesIsNoKeyWhateverTheGapBetweenThem) {
+    const std::int64_t gaps[] = {0, 10, 29, 30, 31, 40, 100, 250, 500};
+    for (const LateAnswer& answer : lateAnswers()) {
+        SCOPED_TRACE(answer.name);
+        // Cut right after its ESC, an answer cannot be told from the Esc key once 30 ms pass.
+        for (std::size_t split = 1; split < answer.bytes.size(); ++split) {
+            for (const std::int64_t gap : gaps) {
+                if (split == 1 && gap >= KeyDecoder::ESC_TIMEOUT_MS) continue;
+                SCOPED_TRACE("split at " + std::to_string(split) + ", " + std::to_string(gap) + " ms apart");
+                KeyDecoder decoder = decoderOwedAnswers();
+                expectOnlyTheTypedKeys(decoder, {{100, answer.bytes.substr(0, split)},
+                                                 {100 + gap, answer.bytes.substr(split)}});
+            }
+        }
+    }
+}
+
+TEST(KeyDecoder, AnAnswerTrickledByteByByteIsNoKey) {
+    // Slower than the Esc key's timeout, the answer's ESC is that key.
+    const std::int64_t everyMs[] = {1, 2, 10, KeyDecoder::ESC_TIMEOUT_MS - 1};
+    for (const LateAnswer& answer : lateAnswers()) {
+        for (const std::int64_t step : everyMs) {
+            SCOPED_TRACE(answer.name + ", a byte every " + std::to_string(step) + " ms");
+            std::vector<std::pair<std::int64_t, std::string>> pieces;
+            for (std::size_t i = 0; i < answer.bytes.size(); ++i) {
+                pieces.emplace_back(100 + static_cast<std::int64_t>(i) * step, answer.bytes.substr(i, 1));
+            }
+            KeyDecoder decoder = decoderOwedAnswers();
+            expectOnlyTheTypedKeys(decoder, pieces);
+        }
+    }
+}
+
+TEST(KeyDecoder, WhileAnswersAreDueAnAnswerStartWaitsASecondAndKeysKeepTheirTiming) {
+    const std::vector<DeadlineCase> cases = {
+        {"lone ESC", {{100, "\x1b"}}, 130},
+        {"unfinished UTF-8", {{100, "\xe3"}}, 130},
+        {"ESC O", {{100, "\x1bO"}}, 130},
+        {"start of a report", {{100, "\x1b[1;"}}, 1100},
+        {"start of the device attributes", {{100, "\x1b[?6"}}, 1100},
+        {"inside a string control", {{100, "\x1bP>|"}}, std::nullopt},
+        {"a string control's ESC", {{100, "\x1b_Gi=31;OK"}, {300, "\x1b"}}, 1300},
+        {"after the device attributes came", {{100, "\x1b[?62;4c\x1b[1;"}}, 130},
+    };
+    for (const DeadlineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder decoder;
+        decoder.expectAnswerRounds(1);
+        std::vector<KeyEvent> out;
+        for (const auto& [at, bytes] : c.arrivals) decoder.feed(bytes, at, out);
+        EXPECT_EQ(decoder.deadline(), c.expected);
+        EXPECT_EQ(describe(out), describe({}));
+    }
+}
+
+TEST(KeyDecoder, KeysAreKeysWhileAnswersAreDue) {
+    const std::vector<TimedCase> cases = {
+        {"Esc once 30 ms pass", Encoding::Utf8, {feedAt(0, "\x1b", {}), expireAt(30, {ESC_KEY})}},
+        {"Esc then w", Encoding::Utf8, {feedAt(0, "\x1b", {}), feedAt(40, "w", {ESC_KEY, key('W', 'w')})}},
+        {"arrows and letters", Encoding::Utf8,
+         {feedAt(0, "\x1b[Aw\x1b[1;5C", {key(vk::UP), key('W', 'w'), key(vk::RIGHT, 0, C)})}},
+        {"a report's start alone is dropped after a second", Encoding::Utf8,
+         {feedAt(0, "\x1b[1", {}), expireAt(999, {}), expireAt(1000, {}), feedAt(1001, "w", {key('W', 'w')})}},
+        {"ESC P is a string's start, never Alt+P", Encoding::Utf8,
+         {feedAt(0, "\x1bP", {}), expireAt(2000, {}), feedAt(3000, ">|x\x1b\\w", {key('W', 'w')})}},
+        {"Enter cuts a string short", Encoding::Utf8,
+         {feedAt(0, "\x1b_Gi", {}), feedAt(2000, "\r", {key(vk::RETURN, 0x0d)})}},
+        {"a string's ESC waits a second for its backslash", Encoding::Utf8,
+         {feedAt(0, "\x1b]0;t\x1b", {}), expireAt(999, {}), expireAt(1000, {}),
+          feedAt(1001, "\\", {key(vk::OEM_5, '\\')})}},
+    };
+    for (const TimedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder decoder(c.encoding, fakeCp932);
+        decoder.expectAnswerRounds(1);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE("at " + std::to_string(step.at) + " ms: " + visible(step.bytes));
+            std::vector<KeyEvent> out;
+            if (step.kind == Step::Kind::Feed) decoder.feed(step.bytes, step.at, out);
+            if (step.kind == Step::Kind::Expire) decoder.expire(step.at, out);
+            EXPECT_EQ(describe(out), describe(step.expected));
+        }
     }
 }
 

@@ -24,6 +24,9 @@ std::string erased(int columns) {
     return std::string(n, '\b') + std::string(n, ' ') + std::string(n, '\b');
 }
 
+// Echo of typing these single-column characters, then Backspace over the last.
+std::string erasedAfter(const std::string& typed) { return typed + erased(1); }
+
 struct EditCase {
     const char* what;
     text::TerminalEncoding encoding;
@@ -83,6 +86,80 @@ TEST(LineEditorTest, EditsEchoesAndFinishesLines) {
         EXPECT_EQ(all.echo, c.echo) << c.what;
         EXPECT_EQ(all.lines, c.lines) << c.what;
         EXPECT_EQ(all.ended, c.ended) << c.what;
+    }
+}
+
+// What a terminal sends on its own while the name is typed: answers to its questions, mouse
+// reports, keys that type nothing.
+struct TerminalControl {
+    const char* what;
+    std::string bytes;
+};
+
+const TerminalControl TERMINAL_CONTROLS[] = {
+    {"kitty graphics answer (APC)", "\x1b_Gi=31;OK\x1b\\"},
+    {"version answer (DCS)", "\x1bP>|XTerm(379)\x1b\\"},
+    {"a long DCS", "\x1bP" + std::string(300, 'x') + "\x1b\\"},
+    {"colour answer (OSC ended by BEL)", "\x1b]11;rgb:0000/0000/0000\x07"},
+    {"title (OSC ended by ST, UTF-8 inside)", "\x1b]2;つば\x1b\\"},
+    {"privacy message (PM)", "\x1b^note\x1b\\"},
+    {"X10 mouse click", "\x1b[M !!"},
+    {"X10 mouse click past column 95", "\x1b[M \xff\xff"},
+    {"SGR mouse press", "\x1b[<0;10;10M"},
+    {"SGR mouse release", "\x1b[<0;10;10m"},
+    {"late cursor report", "\x1b[1;2R"},
+    {"mode report", "\x1b[?2026;2$y"},
+    {"device attributes", "\x1b[?62;4c"},
+    {"a terminator whose string was lost", "\x1b\\"},
+    {"linux console F1", "\x1b[[A"},
+    {"rxvt Shift+Insert", "\x1b[2$"},
+};
+
+// The control before, between and after the letters, in one read, split over two reads at every
+// byte, and a byte a read: the line is the letters alone.
+TEST(LineEditorTest, TerminalControlsNeverBecomePartOfTheLine) {
+    for (const TerminalControl& control : TERMINAL_CONTROLS) {
+        const std::string typed = control.bytes + "b" + control.bytes + "ob" + control.bytes + "\r";
+        std::vector<std::vector<std::string>> deliveries = {{typed}, {}};
+        for (const char byte : typed) deliveries.back().emplace_back(1, byte);
+        for (std::size_t split = 1; split < typed.size(); ++split) {
+            deliveries.push_back({typed.substr(0, split), typed.substr(split)});
+        }
+        for (const std::vector<std::string>& reads : deliveries) {
+            LineEditor editor(UTF8, ROOMY);
+            std::string echo;
+            std::vector<std::string> lines;
+            for (const std::string& read : reads) {
+                LineEdit edit = editor.feed(read);
+                echo += edit.echo;
+                lines.insert(lines.end(), edit.lines.begin(), edit.lines.end());
+            }
+            ASSERT_EQ(lines, std::vector<std::string>{"bob"}) << control.what << " in " << reads.size() << " reads";
+            ASSERT_EQ(echo, "bob" + ENTER_ECHO) << control.what << " in " << reads.size() << " reads";
+        }
+    }
+}
+
+// A control byte typed inside an unfinished control is a key of its own, so the player is never
+// stuck in one.
+TEST(LineEditorTest, ATypedControlByteCutsAnUnfinishedControlShort) {
+    const EditCase cases[] = {
+        {"Enter inside a string control", UTF8, {"\x1b_Gi=31", "\r"}, ENTER_ECHO, {""}},
+        {"Ctrl+U inside a string control", UTF8, {"a\x1bPabc\x15" "b\r"}, erasedAfter("a") + "b" + ENTER_ECHO, {"b"}},
+        {"an arrow after a string's ESC", UTF8, {"a\x1b]0;x\x1b[Db\r"}, "ab" + ENTER_ECHO, {"ab"}},
+        {"Enter inside a mouse report", UTF8, {"a\x1b[M !\r"}, "a" + ENTER_ECHO, {"a"}},
+        {"code page 932: Enter inside a string control", CP932, {"\x1bP" + CP932_A + "\r"}, ENTER_ECHO, {""}},
+    };
+    for (const EditCase& c : cases) {
+        LineEditor editor(c.encoding, ROOMY);
+        LineEdit all;
+        for (const std::string& chunk : c.chunks) {
+            LineEdit edit = editor.feed(chunk);
+            all.echo += edit.echo;
+            all.lines.insert(all.lines.end(), edit.lines.begin(), edit.lines.end());
+        }
+        EXPECT_EQ(all.echo, c.echo) << c.what;
+        EXPECT_EQ(all.lines, c.lines) << c.what;
     }
 }
 

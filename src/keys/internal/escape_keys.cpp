@@ -172,10 +172,6 @@ std::optional<KeyEvent> linuxConsoleKey(char final) {
     return KeyEvent{vk::function(final - 'A' + 1), 0, 0, true};
 }
 
-bool isStringControlIntroducer(char byte) {
-    return byte == 'P' || byte == 'X' || byte == ']' || byte == '^' || byte == '_';
-}
-
 bool isCursorPositionReport(std::string_view body, char final) {
     if (final != 'R') return false;
     const std::optional<Parameters> p = parseParameters(body);

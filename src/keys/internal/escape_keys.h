@@ -20,16 +20,6 @@ std::optional<KeyEvent> ss3Key(std::string_view params, char final);
 // "ESC [ [ final": the linux console's F1-F5.
 std::optional<KeyEvent> linuxConsoleKey(char final);
 
-// The byte after ESC that opens a string control: DCS "P", SOS "X", OSC "]", PM "^" and APC "_".
-// Terminals answer questions with them (the kitty graphics answer is an APC); a key sends these
-// two bytes only as Alt+P, Alt+] and the like, alone.
-bool isStringControlIntroducer(char byte);
-
-// BEL, which ends a string control as well as the string terminator does.
-constexpr char BELL = '\x07';
-// The second byte of the string terminator "ESC \".
-constexpr char STRING_TERMINATOR_FINAL = '\\';
-
 // Whether "ESC [ body final" has the form of a cursor position report, "row ; column R".
 // Row 1 is also how xterm sends F3 with modifiers, so only the caller knows which it is.
 bool isCursorPositionReport(std::string_view body, char final);

@@ -4,6 +4,7 @@
 
 #include "ascii_keys.h"
 #include "escape_keys.h"
+#include "terminal/control_recogniser.h"
 #include "text/cp932.h"
 #include "text/utf8.h"
 
@@ -14,28 +15,16 @@ constexpr std::uint8_t ESC = 0x1B;
 
 std::uint8_t byteAt(std::string_view bytes, std::size_t index) { return static_cast<std::uint8_t>(bytes[index]); }
 
-bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
-
 KeyEvent withAlt(KeyEvent key) {
     key.controlState |= LEFT_ALT_PRESSED;
     return key;
 }
 
-// rxvt ends Shift+editing keys with '$', which CSI syntax takes for an intermediate byte;
-// after nothing but digits it is the final byte.
-bool isRxvtShiftFinal(std::string_view held, std::size_t index) {
-    if (byteAt(held, index) != '$' || index == 2) return false;
-    for (std::size_t i = 2; i < index; ++i) {
-        if (!isDigit(byteAt(held, i))) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 KeyUnits::KeyUnits(KeyDecoder::InputEncoding encoding, const KeyDecoder::Utf8ToCp932& toCp932, bool atEnd,
-                   int& cursorReportsDue, std::vector<KeyEvent>& out)
-    : encoding_(encoding), toCp932_(toCp932), atEnd_(atEnd), cursorReportsDue_(cursorReportsDue), out_(out) {}
+                   AnswersDue& due, std::vector<KeyEvent>& out)
+    : encoding_(encoding), toCp932_(toCp932), atEnd_(atEnd), due_(due), out_(out) {}
 
 std::optional<std::size_t> KeyUnits::decode(std::string_view held) {
     const std::uint8_t first = byteAt(held, 0);
@@ -47,13 +36,8 @@ std::optional<std::size_t> KeyUnits::decode(std::string_view held) {
 KeyUnits::Used KeyUnits::escape(std::string_view held) {
     if (held.size() == 1) return atEnd_ ? emit(1, asciiKey(ESC)) : std::nullopt;
     const std::uint8_t next = byteAt(held, 1);
-    if (next == '[') return csi(held);
-    if (next == 'O') return ss3(held);
     if (next == ESC) return altPrefixed(held);
-    if (isStringControlIntroducer(static_cast<char>(next))) return stringControl(held);
-    // A string terminator whose string was cut off or timed out: the end of an answer, no key
-    // (Alt+backslash, which sends the same two bytes, is lost with it).
-    if (next == STRING_TERMINATOR_FINAL) return 2;
+    if (terminal::opensControl(next)) return control(held);
     if (next >= 0x80) return emit(1, asciiKey(ESC));  // Esc, then the character on its own
     return emit(2, withAlt(asciiKey(next)));         // Alt sent as an ESC prefix
 }
@@ -71,76 +55,43 @@ KeyUnits::Used KeyUnits::altPrefixed(std::string_view held) {
     return *used + 1;
 }
 
-// "ESC P|X|]|^|_ ... ST" (or BEL): an answer from the terminal, dropped whole however it is
-// split. A control byte other than ESC inside it was typed, so it cuts the string short and is
-// a key of its own; so is an ESC that does not start the terminator. Alone at the timeout the
-// two bytes were Alt and a key.
-KeyUnits::Used KeyUnits::stringControl(std::string_view held) {
-    if (held.size() == 2) return atEnd_ ? emit(2, withAlt(asciiKey(byteAt(held, 1)))) : std::nullopt;
-    for (std::size_t i = 2; i < held.size(); ++i) {
-        const std::uint8_t byte = byteAt(held, i);
-        if (byte == BELL) return i + 1;
-        if (byte == ESC) {
-            if (i + 1 == held.size()) return unfinished(held.size());
-            return byteAt(held, i + 1) == STRING_TERMINATOR_FINAL ? i + 2 : i;
-        }
-        if (byte < 0x20) return i;
-    }
+// A control cut short is dropped up to the byte that cut it, which is decoded afresh; alone at
+// the timeout, "ESC [", "ESC O" or a string control's introducer were Alt and a key.
+KeyUnits::Used KeyUnits::control(std::string_view held) {
+    const terminal::ControlExtent extent = terminal::controlExtent(held);
+    if (extent.end == terminal::ControlExtent::End::CutShort) return extent.length;
+    if (extent.end == terminal::ControlExtent::End::Complete) return completeControl(held.substr(0, extent.length));
+    if (held.size() == 2 && atEnd_) return emit(2, withAlt(asciiKey(byteAt(held, 1))));
     return unfinished(held.size());
 }
 
-KeyUnits::Used KeyUnits::csi(std::string_view held) {
-    if (held.size() == 2) return atEnd_ ? emit(2, withAlt(asciiKey('['))) : std::nullopt;
-    if (byteAt(held, 2) == '[') return linuxConsole(held);
-    for (std::size_t i = 2; i < held.size(); ++i) {
-        const std::uint8_t byte = byteAt(held, i);
-        if (!isSequenceByte(byte)) return i;  // cut short: drop it, the byte is decoded afresh
-        if (byte == 'M' && i == 2) return x10Mouse(held);
-        if (isFinalByte(byte) || isRxvtShiftFinal(held, i)) return csiComplete(held, i);
-    }
-    return unfinished(held.size());
+// String controls are answers from the terminal (a lone "ESC \" the end of one whose start was
+// lost: Alt+backslash, which sends the same two bytes, is lost with it); so is an X10 mouse
+// report "ESC [ M" and its three raw bytes.
+KeyUnits::Used KeyUnits::completeControl(std::string_view control) {
+    const std::size_t size = control.size();
+    const std::uint8_t kind = byteAt(control, 1);
+    const char final = static_cast<char>(control.back());
+    if (kind == 'O') return emit(size, ss3Key(control.substr(2, size - 3), final));
+    if (kind != '[') return size;
+    if (byteAt(control, 2) == '[') return emit(size, linuxConsoleKey(final));
+    if (byteAt(control, 2) == 'M') return size;
+    return csiComplete(control);
 }
 
 // A cursor position report in row 1 reads as F3 with modifiers ("ESC [ 1 ; 2 R" is xterm's
 // Shift+F3). Reports in other rows are no key anyway; a row-1 report is dropped only while
-// one is known to be on its way, so that those keys still work the rest of the time.
-KeyUnits::Used KeyUnits::csiComplete(std::string_view held, std::size_t finalIndex) {
-    const std::string_view body = held.substr(2, finalIndex - 2);
-    const char final = static_cast<char>(byteAt(held, finalIndex));
-    if (cursorReportsDue_ > 0 && isCursorPositionReport(body, final)) {
-        --cursorReportsDue_;
-        return finalIndex + 1;
+// one is known to be on its way, so that those keys still work the rest of the time. The
+// device attributes, no key either, tell that a round of answers is in.
+KeyUnits::Used KeyUnits::csiComplete(std::string_view control) {
+    const std::string_view body = control.substr(2, control.size() - 3);
+    const char final = control.back();
+    if (due_.cursorReports > 0 && isCursorPositionReport(body, final)) {
+        --due_.cursorReports;
+        return control.size();
     }
-    return emit(finalIndex + 1, csiKey(body, final));
-}
-
-// The X10 mouse report "ESC [ M" carries three raw bytes (32 + button, column, row) after
-// its final byte; they are part of the report, not typed characters.
-KeyUnits::Used KeyUnits::x10Mouse(std::string_view held) {
-    constexpr std::size_t REPORT_SIZE = 6;
-    for (std::size_t i = 3; i < REPORT_SIZE; ++i) {
-        if (i >= held.size()) return unfinished(held.size());
-        if (byteAt(held, i) < 0x20) return i;
-    }
-    return REPORT_SIZE;
-}
-
-KeyUnits::Used KeyUnits::ss3(std::string_view held) {
-    if (held.size() == 2) return atEnd_ ? emit(2, withAlt(asciiKey('O'))) : std::nullopt;
-    for (std::size_t i = 2; i < held.size(); ++i) {
-        const std::uint8_t byte = byteAt(held, i);
-        if (!isSequenceByte(byte)) return i;
-        if (isDigit(byte) || byte == ';') continue;  // a modifier parameter before the final byte
-        return emit(i + 1, ss3Key(held.substr(2, i - 2), static_cast<char>(byte)));
-    }
-    return unfinished(held.size());
-}
-
-KeyUnits::Used KeyUnits::linuxConsole(std::string_view held) {
-    if (held.size() == 3) return unfinished(3);
-    const std::uint8_t final = byteAt(held, 3);
-    if (!isSequenceByte(final)) return 3;
-    return emit(4, linuxConsoleKey(static_cast<char>(final)));
+    if (due_.fences > 0 && final == 'c' && body.starts_with('?')) --due_.fences;
+    return emit(control.size(), csiKey(body, final));
 }
 
 // One complete, valid UTF-8 character becomes its code-page-932 bytes; anything invalid is

@@ -11,20 +11,15 @@
 
 namespace tsubahaki::keys {
 
-// Bytes that may stand inside a CSI sequence; any other byte cuts the sequence short.
-constexpr bool isSequenceByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
-// Bytes that end a CSI sequence.
-constexpr bool isFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
-
 // Splits held input bytes into units (a plain byte, an escape sequence, a multibyte character)
 // and appends the key presses of each complete unit.
 class KeyUnits {
 public:
     // atEnd: no more bytes will come for what is held, so an unfinished unit is settled now.
-    // cursorReportsDue: cursor position reports asked for and not yet come; one is used up by
-    // each report dropped.
+    // due: the answers asked for and not yet come; a cursor report dropped uses one up, and so
+    // do the device attributes that close a round of questions.
     KeyUnits(KeyDecoder::InputEncoding encoding, const KeyDecoder::Utf8ToCp932& toCp932, bool atEnd,
-             int& cursorReportsDue, std::vector<KeyEvent>& out);
+             AnswersDue& due, std::vector<KeyEvent>& out);
 
     // Decodes the unit at the start of held; returns how many bytes it used (at least one),
     // or empty when the unit is unfinished and more bytes may still come.
@@ -35,12 +30,9 @@ private:
 
     Used escape(std::string_view held);
     Used altPrefixed(std::string_view held);
-    Used stringControl(std::string_view held);
-    Used csi(std::string_view held);
-    Used csiComplete(std::string_view held, std::size_t finalIndex);
-    Used x10Mouse(std::string_view held);
-    Used ss3(std::string_view held);
-    Used linuxConsole(std::string_view held);
+    Used control(std::string_view held);
+    Used completeControl(std::string_view control);
+    Used csiComplete(std::string_view control);
     Used utf8(std::string_view held);
     Used cp932(std::string_view held);
     Used unfinished(std::size_t heldSize) const;
@@ -50,7 +42,7 @@ private:
     KeyDecoder::InputEncoding encoding_;
     const KeyDecoder::Utf8ToCp932& toCp932_;
     bool atEnd_;
-    int& cursorReportsDue_;
+    AnswersDue& due_;
     std::vector<KeyEvent>& out_;
 };
 
