@@ -14,7 +14,7 @@ constexpr std::size_t LONGEST_SEQUENCE = 64;
 constexpr char ESC = '\x1b';
 
 bool holdsStringControl(std::string_view held) {
-    return held.size() >= 2 && held[0] == ESC && terminal::isStringControlIntroducer(held[1]);
+    return held.size() >= 2 && held[0] == ESC && text::isStringControlIntroducer(held[1]);
 }
 
 // "ESC [" and parameters, as each answer in CSI form begins: a cursor report, the device
@@ -79,7 +79,7 @@ void KeyDecoder::feedByte(std::uint8_t byte, std::int64_t nowMs, std::vector<Key
 void KeyDecoder::startDrop(std::int64_t nowMs) {
     const std::optional<std::int64_t> sequenceDeadline = deadline();
     const std::size_t start = pending_[1] == ESC ? 1 : 0;
-    terminal::ControlRecogniser& recogniser = dropping_.emplace();
+    text::ControlRecogniser& recogniser = dropping_.emplace();
     for (std::size_t i = start + 1; i < pending_.size(); ++i) recogniser.take(static_cast<std::uint8_t>(pending_[i]));
     dropDeadline_ = sequenceDeadline;
     if (recogniser.inString()) dropDeadline_.reset();
@@ -92,12 +92,12 @@ void KeyDecoder::startDrop(std::int64_t nowMs) {
 bool KeyDecoder::swallowedByDrop(std::uint8_t byte, std::int64_t nowMs) {
     if (!dropping_) return false;
     switch (dropping_->take(byte)) {
-        case terminal::ControlRecogniser::Step::Inside:
+        case text::ControlRecogniser::Step::Inside:
             if (dropping_->atStringEscape()) dropDeadline_ = nowMs + ANSWER_TIMEOUT_MS;
             return true;
-        case terminal::ControlRecogniser::Step::Ended: dropping_.reset(); return true;
-        case terminal::ControlRecogniser::Step::Outside: break;
-        case terminal::ControlRecogniser::Step::OutsideAfterEscape:
+        case text::ControlRecogniser::Step::Ended: dropping_.reset(); return true;
+        case text::ControlRecogniser::Step::Outside: break;
+        case text::ControlRecogniser::Step::OutsideAfterEscape:
             pending_.assign(1, ESC);
             pendingSince_ = nowMs;
             break;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "keys/key_event.h"
-#include "terminal/control_recogniser.h"
+#include "text/control_recogniser.h"
 
 namespace tsubahaki::keys {
 
@@ -87,7 +87,7 @@ private:
     std::int64_t lastHeldAt_ = 0;  // when the last byte held came
     // Inside a control being dropped up to its end, and how long it may take: a string control
     // has no deadline, the ESC inside one waits for its terminator's backslash.
-    std::optional<terminal::ControlRecogniser> dropping_;
+    std::optional<text::ControlRecogniser> dropping_;
     std::optional<std::int64_t> dropDeadline_;
     AnswersDue due_;
 };

@@ -74,10 +74,10 @@ void LineEditor::take(unsigned char byte, LineEdit& edit) {
 // ended a string control without being its terminator's starts a control of its own.
 bool LineEditor::continueControl(unsigned char byte) {
     switch (control_->take(byte)) {
-        case ControlRecogniser::Step::Inside: return true;
-        case ControlRecogniser::Step::Ended: break;
-        case ControlRecogniser::Step::Outside: control_.reset(); return false;
-        case ControlRecogniser::Step::OutsideAfterEscape:
+        case text::ControlRecogniser::Step::Inside: return true;
+        case text::ControlRecogniser::Step::Ended: break;
+        case text::ControlRecogniser::Step::Outside: control_.reset(); return false;
+        case text::ControlRecogniser::Step::OutsideAfterEscape:
             control_.emplace();
             return continueControl(byte);
     }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/control_recogniser.h"
+#include "text/control_recogniser.h"
 #include "text/text_codec.h"
 
 namespace tsubahaki::terminal {
@@ -62,7 +62,7 @@ private:
     std::vector<std::uint8_t> bytes_;   // the byte count of each character in line_
     std::vector<std::uint8_t> columns_; // the columns each takes on the terminal
     std::string partial_;               // the start of a character still coming
-    std::optional<ControlRecogniser> control_;  // inside a control since its ESC
+    std::optional<text::ControlRecogniser> control_;  // inside a control since its ESC
     bool ended_ = false;
 };
 

@@ -4,7 +4,7 @@
 
 #include "ascii_keys.h"
 #include "escape_keys.h"
-#include "terminal/control_recogniser.h"
+#include "text/control_recogniser.h"
 #include "text/cp932.h"
 #include "text/utf8.h"
 
@@ -37,7 +37,7 @@ KeyUnits::Used KeyUnits::escape(std::string_view held) {
     if (held.size() == 1) return atEnd_ ? emit(1, asciiKey(ESC)) : std::nullopt;
     const std::uint8_t next = byteAt(held, 1);
     if (next == ESC) return altPrefixed(held);
-    if (terminal::opensControl(next)) return control(held);
+    if (text::opensControl(next)) return control(held);
     if (next >= 0x80) return emit(1, asciiKey(ESC));  // Esc, then the character on its own
     return emit(2, withAlt(asciiKey(next)));         // Alt sent as an ESC prefix
 }
@@ -58,9 +58,9 @@ KeyUnits::Used KeyUnits::altPrefixed(std::string_view held) {
 // A control cut short is dropped up to the byte that cut it, which is decoded afresh; alone at
 // the timeout, "ESC [", "ESC O" or a string control's introducer were Alt and a key.
 KeyUnits::Used KeyUnits::control(std::string_view held) {
-    const terminal::ControlExtent extent = terminal::controlExtent(held);
-    if (extent.end == terminal::ControlExtent::End::CutShort) return extent.length;
-    if (extent.end == terminal::ControlExtent::End::Complete) return completeControl(held.substr(0, extent.length));
+    const text::ControlExtent extent = text::controlExtent(held);
+    if (extent.end == text::ControlExtent::End::CutShort) return extent.length;
+    if (extent.end == text::ControlExtent::End::Complete) return completeControl(held.substr(0, extent.length));
     if (held.size() == 2 && atEnd_) return emit(2, withAlt(asciiKey(byteAt(held, 1))));
     return unfinished(held.size());
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tsubahaki::terminal {
+namespace tsubahaki::text {
 
 // Where a control a terminal sends ends: a key's escape sequence, a mouse report, an answer to a
 // question. The key decoder and the line editor both follow controls with it, so the bytes one
@@ -80,4 +80,4 @@ constexpr std::uint8_t BELL = 0x07;
 // The second byte of the string terminator "ESC \".
 constexpr std::uint8_t STRING_TERMINATOR_FINAL = '\\';
 
-}  // namespace tsubahaki::terminal
+}  // namespace tsubahaki::text

@@ -1,6 +1,6 @@
-#include "terminal/control_recogniser.h"
+#include "text/control_recogniser.h"
 
-namespace tsubahaki::terminal {
+namespace tsubahaki::text {
 namespace {
 
 constexpr std::uint8_t ESCAPE = 0x1B;
@@ -93,4 +93,4 @@ ControlExtent controlExtent(std::string_view held) {
     return {ControlExtent::End::Unfinished, held.size()};
 }
 
-}  // namespace tsubahaki::terminal
+}  // namespace tsubahaki::text
