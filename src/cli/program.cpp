@@ -85,9 +85,10 @@ int playRun(const Options& options, RankingStart& ranking) {
 
 }  // namespace
 
-// A setgid install opens its shared table first, with the group right, and gives that up for good
-// before anything else is read or opened: the options are only parsed by then, and nothing the
-// player names (a replay, a picture, the terminal, the locale's files) is ever opened with it.
+// A setgid install opens its shared table first, with the group right, hands it to the writer
+// process that keeps it, and gives the right up for good before anything else is read or opened:
+// the options are only parsed by then, and nothing the player names (a replay, a picture, the
+// terminal, the locale's files) is ever opened with it.
 int runProgram(std::span<const std::string_view> arguments) {
     std::string error;
     if (!failWritesPastTheSizeLimit(error)) {
@@ -97,9 +98,9 @@ int runProgram(std::span<const std::string_view> arguments) {
     const std::optional<Options> options = parseOptions(arguments, error);
     RankingStart ranking = openWhileGroupHeld(
         options ? rankingChoiceFor(*options, buildRankingPath(), holdsGroupRight()) : std::nullopt);
-    std::string dropped;
-    if (!dropGroupRightForGood(dropped)) {
-        std::cerr << "tsubahaki: " << dropped << "\n";
+    std::string failure;
+    if (!handToWriter(ranking, failure) || !dropGroupRightForGood(failure)) {
+        std::cerr << "tsubahaki: " << failure << "\n";
         return 1;
     }
     std::setlocale(LC_CTYPE, "");

@@ -24,8 +24,10 @@ bool printTable(const ranking::RankingTable& table) {
 
 // What the file holds; five empty places when nothing is there, as a run would start from.
 std::optional<ranking::RankingTable> tableOf(RankingStart& ranking) {
-    if (!ranking.file) return ranking::RankingTable{};
-    return ranking::lookAtRanking(*ranking.file);
+    if (!ranking.store) return ranking::RankingTable{};
+    const std::optional<ranking::RankingTable> table = ranking::lookAtRanking(*ranking.store);
+    ranking.store->close();
+    return table;
 }
 
 }  // namespace

@@ -163,8 +163,8 @@ display::Display& frontOf(std::optional<display::AnimationDisplay>& animation,
 }
 
 std::optional<game::RankingTarget> rankingTargetFor(RankingStart& ranking, TerminalEncoding encoding) {
-    if (!ranking.choice || !ranking.file) return std::nullopt;
-    return game::RankingTarget{*ranking.file, ranking::shownFileName(ranking.choice->path, encoding)};
+    if (!ranking.choice || !ranking.store) return std::nullopt;
+    return game::RankingTarget{*ranking.store, ranking::shownFileName(ranking.choice->path, encoding)};
 }
 
 // The raster, or, when no display shows the picture and no file keeps it, the surface that paints

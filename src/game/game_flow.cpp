@@ -41,7 +41,7 @@ int runGame(Platform& platform, std::optional<RankingTarget> ranking) {
     ranking::RankingIo rankingIo{platform.out, platform.err, platform.names, ranking->fileName};
     // A ranking file that could not keep the table ends the run at once: the message is the last
     // word, nothing is released and no key is awaited, the process hands everything back.
-    if (ranking::updateRanking(rankValue, ranking->file, rankingIo) != ranking::RankingOutcome::Kept) return 1;
+    if (ranking::updateRanking(rankValue, ranking->store, rankingIo) != ranking::RankingOutcome::Kept) return 1;
 
     palette.releasePalette();
     platform.keyboard.readKey();

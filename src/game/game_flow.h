@@ -4,15 +4,15 @@
 #include <string>
 
 #include "game/platform.h"
-#include "ranking/ranking_file.h"
+#include "ranking/ranking_store.h"
 
 namespace tsubahaki::game {
 
-// Where a run keeps its result: the ranking file, opened before the run so that one that cannot
-// be opened is said at once, not after a shift, and its name as the opening line shows it (code
-// page 932).
+// Where a run keeps its result: the ranking table's store, opened before the run so that a file
+// that cannot be opened is said at once, not after a shift, and the file's name as the opening
+// line shows it (code page 932).
 struct RankingTarget {
-    ranking::RankingFile& file;
+    ranking::RankingStore& store;
     std::string fileName;
 };
 

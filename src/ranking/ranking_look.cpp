@@ -1,14 +1,19 @@
 #include "ranking/ranking_look.h"
 
-#include "ranking/ranking_storage.h"
+#include "ranking/file_store.h"
 
 namespace tsubahaki::ranking {
 
-std::optional<RankingTable> lookAtRanking(RankingFile& file, std::chrono::milliseconds lockWait) {
-    const RankingLock lock(file.descriptor(), lockWait);
-    const RankingTable table = loadRanking(file);
-    if (file.failed()) return std::nullopt;
+std::optional<RankingTable> lookAtRanking(RankingStore& store, std::chrono::milliseconds lockWait) {
+    const StoreLock lock(store, lockWait);
+    const RankingTable table = store.load();
+    if (store.failed()) return std::nullopt;
     return table;
+}
+
+std::optional<RankingTable> lookAtRanking(RankingFile& file, std::chrono::milliseconds lockWait) {
+    FileRankingStore store(file);
+    return lookAtRanking(store, lockWait);
 }
 
 }  // namespace tsubahaki::ranking

@@ -3,10 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "ranking/file_store.h"
 #include "ranking/name_entry.h"
 #include "ranking/placement.h"
-#include "ranking/ranking_lock.h"
-#include "ranking/ranking_storage.h"
 #include "ranking/ranking_texts.h"
 #include "ranking/table_printer.h"
 
@@ -25,9 +24,9 @@ struct FirstLook {
     std::optional<std::size_t> place;
 };
 
-FirstLook lookAtTable(RankingFile& file, std::int32_t rankValue, const RankingIo& io) {
-    const RankingLock lock(file.descriptor(), io.lockWait);
-    FirstLook look{loadRanking(file), std::nullopt};
+FirstLook lookAtTable(RankingStore& store, std::int32_t rankValue, const RankingIo& io) {
+    const StoreLock lock(store, io.lockWait);
+    FirstLook look{store.load(), std::nullopt};
     RankingTable placed = look.table;
     look.place = placeResult(placed, rankValue);
     return look;
@@ -57,13 +56,13 @@ void enterResult(RankingTable& table, std::int32_t rankValue, const std::string&
 // table as it stood at first takes its place, as before sharing, and nothing is written. The file
 // is the one opened at first, not opened again by its name: a setgid install has given up the
 // group right that opened it.
-RankingTable saveResult(RankingFile& file, const FirstLook& look, std::int32_t rankValue,
+RankingTable saveResult(RankingStore& store, const FirstLook& look, std::int32_t rankValue,
                         const std::optional<std::string>& name, const RankingIo& io) {
-    const RankingLock lock(file.descriptor(), io.lockWait);
-    RankingTable table = loadRanking(file);
-    if (file.failed()) table = look.table;
+    const StoreLock lock(store, io.lockWait);
+    RankingTable table = store.load();
+    if (store.failed()) table = look.table;
     if (name) enterResult(table, rankValue, *name);
-    if (!file.failed() && !rankingHolds(file, table)) saveRanking(file, table);
+    if (!store.failed() && !store.holds(table)) store.save(table);
     return table;
 }
 
@@ -76,22 +75,27 @@ void sayNotKept(const RankingIo& io) {
 
 }  // namespace
 
-RankingOutcome updateRanking(std::int32_t rankValue, RankingFile& file, RankingIo& io) {
+RankingOutcome updateRanking(std::int32_t rankValue, RankingStore& store, RankingIo& io) {
     sayOpening(io.fileName, io.out);
-    const FirstLook look = lookAtTable(file, rankValue, io);
+    const FirstLook look = lookAtTable(store, rankValue, io);
     std::optional<std::string> name;
     if (look.place) {
         name = nameTheResult(*look.place, io);
     } else {
         io.out << rankingText(RankingText::NotRanked) << '\n';
     }
-    const RankingTable written = saveResult(file, look, rankValue, name, io);
+    const RankingTable written = saveResult(store, look, rankValue, name, io);
     printRankingTable(written, io.out);
-    const bool kept = !file.failed();
-    closeRankingFile(file);
+    const bool kept = !store.failed();
+    store.close();
     if (kept) return RankingOutcome::Kept;
     sayNotKept(io);
     return RankingOutcome::CannotKeep;
+}
+
+RankingOutcome updateRanking(std::int32_t rankValue, RankingFile& file, RankingIo& io) {
+    FileRankingStore store(file);
+    return updateRanking(rankValue, store, io);
 }
 
 void tellCannotOpen(std::string_view fileName, std::ostream& out, std::ostream& err) {

@@ -6,6 +6,7 @@
 
 #include "ranking/ranking_file.h"
 #include "ranking/ranking_io.h"
+#include "ranking/ranking_store.h"
 
 namespace tsubahaki::ranking {
 
@@ -15,13 +16,15 @@ enum class RankingOutcome {
     CannotKeep,  // the table was printed, then the message that the file could not keep it
 };
 
-// The whole ranking phase on the ranking file opened before the run: the opening line, load,
+// The whole ranking phase on the table's store, opened before the run: the opening line, load,
 // place the result, ask for a name when it ranks, save, print the table, close. Every read, lock
-// and write goes through the one descriptor of file. Other runs may share the file: the table is
+// and write goes through the store. Other runs may share the file: the table is
 // read and placed under a lock, the lock is let go while the name is typed, and the result is
 // placed again in the table as it stands then, under the lock, before it is written; the table
 // printed is the one written. The file is written only when that changes its table: a result
 // that does not rank leaves it as it was, to the last byte and its time stamps.
+RankingOutcome updateRanking(std::int32_t rankValue, RankingStore& store, RankingIo& io);
+// The same on a ranking file this process holds: every read, lock and write on its one descriptor.
 RankingOutcome updateRanking(std::int32_t rankValue, RankingFile& file, RankingIo& io);
 
 // What the phase would have said of a ranking file that cannot be opened, said before the run

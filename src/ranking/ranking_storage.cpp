@@ -6,8 +6,6 @@
 namespace tsubahaki::ranking {
 namespace {
 
-using TableBytes = std::array<unsigned char, RANKING_FILE_SIZE>;
-
 std::size_t recordOffset(std::size_t place) { return place * RECORD_SIZE; }
 
 }  // namespace
@@ -20,9 +18,7 @@ std::optional<RankingFile> openRankingFile(const std::string& path, RankingAcces
     return RankingFile::open(path, access, missing);
 }
 
-RankingTable loadRanking(RankingFile& file) {
-    TableBytes bytes{};  // what the file lacks stays zero
-    file.readAt(0, bytes);
+RankingTable decodeTable(const TableBytes& bytes) {
     RankingTable table{};
     for (std::size_t place = 0; place < RANK_COUNT; ++place) {
         RecordBytes record{};
@@ -32,9 +28,7 @@ RankingTable loadRanking(RankingFile& file) {
     return table;
 }
 
-namespace {
-
-TableBytes tableBytes(const RankingTable& table) {
+TableBytes encodeTable(const RankingTable& table) {
     TableBytes bytes{};
     for (std::size_t place = 0; place < RANK_COUNT; ++place) {
         const RecordBytes record = encodeRecord(table[place]);
@@ -43,17 +37,21 @@ TableBytes tableBytes(const RankingTable& table) {
     return bytes;
 }
 
-}  // namespace
+RankingTable loadRanking(RankingFile& file) {
+    TableBytes bytes{};  // what the file lacks stays zero
+    file.readAt(0, bytes);
+    return decodeTable(bytes);
+}
 
 bool rankingHolds(RankingFile& file, const RankingTable& table) {
     TableBytes stored{};
-    return file.readAt(0, stored) == stored.size() && stored == tableBytes(table);
+    return file.readAt(0, stored) == stored.size() && stored == encodeTable(table);
 }
 
 void saveRanking(RankingFile& file, const RankingTable& table) {
     // Room first: a full disk then fails here, before any byte of the old table is overwritten.
     file.reserve(RANKING_FILE_SIZE);
-    file.writeAt(0, tableBytes(table));
+    file.writeAt(0, encodeTable(table));
     file.sync();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,11 @@ namespace tsubahaki::ranking {
 std::optional<RankingFile> openRankingFile(const std::string& path, RankingAccess access = RankingAccess::Own);
 // The same, telling a file that is not there (missing) from one that is refused.
 std::optional<RankingFile> openRankingFile(const std::string& path, RankingAccess access, bool& missing);
+
+// The table's 120 bytes as they lie in the file, and the table they hold.
+using TableBytes = std::array<unsigned char, RANKING_FILE_SIZE>;
+TableBytes encodeTable(const RankingTable& table);
+RankingTable decodeTable(const TableBytes& bytes);
 
 // The table as stored: record j is bytes j x 24 to j x 24 + 23, bytes past the end of the file
 // count as zero. Nothing is checked, sorted or repaired.

@@ -1,6 +1,7 @@
 #include "web/page_run.h"
 
 #include "game/game_flow.h"
+#include "ranking/file_store.h"
 #include "ranking/ranking_phase.h"
 #include "ranking/ranking_storage.h"
 #include "ranking/ranking_texts.h"
@@ -100,7 +101,9 @@ RunEnd PageRun::play() {
     }
     try {
         std::optional<game::RankingTarget> target;
-        if (file) target.emplace(game::RankingTarget{*file, std::string(ranking::rankingText(ranking::RankingText::RankingFileName))});
+        std::optional<ranking::FileRankingStore> store;
+        if (file) store.emplace(*file);
+        if (store) target.emplace(game::RankingTarget{*store, std::string(ranking::rankingText(ranking::RankingText::RankingFileName))});
         end.status = game::runGame(platform_, target);
     } catch (const replay::ReplayEnded& ended) {
         end = replayEnd(ended);

@@ -12,6 +12,7 @@
 #include "draw/raster_surface.h"
 #include "game/game_flow.h"
 #include "keys/keyboard.h"
+#include "ranking/file_store.h"
 #include "ranking/ranking_storage.h"
 #include "replay/recording_keyboard.h"
 #include "replay/replay_keyboard.h"
@@ -100,7 +101,8 @@ RunResult recordRun(const std::vector<keys::KeyEvent>& keys, EncodingSink& sink)
     RunResult result;
     std::optional<ranking::RankingFile> rankingFile = ranking::openRankingFile("quelp.dat");
     if (!rankingFile) return result;
-    result.status = runGame(platform, RankingTarget{*rankingFile, "quelp.dat"});
+    ranking::FileRankingStore store(*rankingFile);
+    result.status = runGame(platform, RankingTarget{store, "quelp.dat"});
     result.out = out.str();
     result.pictures = log.hashes;
     return result;

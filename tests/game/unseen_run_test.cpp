@@ -12,6 +12,7 @@
 #include "draw/raster_surface.h"
 #include "draw/unseen_surface.h"
 #include "game/game_flow.h"
+#include "ranking/file_store.h"
 #include "ranking/ranking_storage.h"
 #include "keys/keyboard.h"
 #include "support/fake_console.h"
@@ -54,7 +55,8 @@ RunOutcome playOn(draw::Surface& surface, const draw::ToolRegistry& tools) {
     RunOutcome outcome;
     std::optional<ranking::RankingFile> table = ranking::openRankingFile("quelp.dat");
     if (!table) return outcome;
-    outcome.status = runGame(platform, game::RankingTarget{*table, "quelp.dat"});
+    ranking::FileRankingStore store(*table);
+    outcome.status = runGame(platform, game::RankingTarget{store, "quelp.dat"});
     table.reset();  // closed before it is read back
     outcome.out = out.str() + err.str();
     std::ifstream file("quelp.dat", std::ios::binary);

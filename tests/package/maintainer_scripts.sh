@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # The package's postinst and postrm, run against a scratch /var/games under fakeroot (so the
 # owner they give is seen without being root): the shared ranking table is made on the first
-# install, 664 root:games and empty, left as it is on an upgrade, and removed by a purge only.
+# install, 660 root:games and empty, made 660 root:games with its results kept on an upgrade,
+# and removed by a purge only.
 # Sourced by package_test.sh, whose check() it uses.
 
 # scripts_for CONTROL VAR: the control directory's maintainer scripts, with /var made VAR.
@@ -36,12 +37,21 @@ check_maintainer_scripts() {
   check "postinst and postrm name the shared table's directory" scripts_for "$control" "$var"
 
   fresh_var "$var"
-  check "a first install makes an empty table, 664 root:games" test "$(after_configure "$var")" = "664 root:games 0"
+  check "a first install makes an empty table, 660 root:games" test "$(after_configure "$var")" = "660 root:games 0"
+
+  local mode
+  for mode in 664 600 666; do
+    fresh_var "$var"
+    head -c 120 /dev/urandom >"$table" && cp "$table" "$var/kept" && chmod "$mode" "$table"
+    check "an upgrade makes a $mode table 660 root:games" test "$(after_configure "$var" 0.0.9)" = "660 root:games 120"
+    check "an upgrade leaves a $mode table's results alone" cmp -s "$table" "$var/kept"
+  done
 
   fresh_var "$var"
-  head -c 120 /dev/urandom >"$table" && cp "$table" "$var/kept" && chmod 600 "$table"
-  check "an upgrade leaves a table's mode and owner alone" test "$(after_configure "$var" 0.0.9)" = "$(state_of "$var")"
-  check "an upgrade leaves a table's results alone" cmp -s "$table" "$var/kept"
+  mkdir "$table"
+  local before
+  before=$(state_of "$var")
+  check "a directory at the table's name is left alone" test "$(after_configure "$var" 0.0.9)" = "$before"
 
   fresh_var "$var"
   ln -s "$var/elsewhere" "$table"

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,7 +66,7 @@ bool make(const std::string& path, mode_t mode, uid_t owner, gid_t group, const 
 // The scratch install, laid out afresh for each test and taken down after it:
 //   ROOT                 root:root 0755
 //   ROOT/bin/tsubahaki   root:games 2755, the plain copy with ROOT/var/quelp.dat built in
-//   ROOT/var             root:games 2775, holding quelp.dat root:games 0664, empty, as postinst makes it
+//   ROOT/var             root:games 2775, holding quelp.dat root:games 0660, empty, as postinst makes it
 //   ROOT/other           root:games 2775, holding victim.dat (0664) and private.rep (0660)
 //   ROOT/home            the player's own directory, where every run plays
 class SetgidTest : public ::testing::Test {
@@ -82,7 +85,7 @@ protected:
                     make(HOME, 0755, NOBODY, NOGROUP));
         std::filesystem::copy_file(TSUBAHAKI_SETGID_COPY, GAME);
         const std::string empty;
-        ASSERT_TRUE(own(GAME, 02755, 0, GAME_GROUP) && make(SHARED, 0664, 0, GAME_GROUP, &empty) &&
+        ASSERT_TRUE(own(GAME, 02755, 0, GAME_GROUP) && make(SHARED, 0660, 0, GAME_GROUP, &empty) &&
                     make(VICTIM, 0664, 0, GAME_GROUP, &victim) && make(PRIVATE_REPLAY, 0660, 0, GAME_GROUP, &replay));
         struct statvfs mounted {};
         ASSERT_EQ(::statvfs(ROOT.c_str(), &mounted), 0);
@@ -196,7 +199,7 @@ TEST_F(SetgidTest, APlayerWritesTheSharedTableThroughTheGroupRight) {
     EXPECT_EQ(after.status.st_ino, before.st_ino) << "written in place, never replaced";
     EXPECT_EQ(after.status.st_uid, 0u);
     EXPECT_EQ(after.status.st_gid, GAME_GROUP);
-    EXPECT_EQ(after.status.st_mode & 07777, 0664u);
+    EXPECT_EQ(after.status.st_mode & 07777, 0660u);
     EXPECT_EQ(namesIn(ROOT + "/var"), std::set<std::string>{"quelp.dat"}) << "nothing else made beside it";
 }
 
@@ -257,33 +260,94 @@ std::string groupLineOf(pid_t game) {
     return {};
 }
 
-// While the game waits at its greeting, it holds the table's one descriptor (kept from programs
-// it might start), no group of the install any more, and lets its player neither trace it nor
-// take the descriptor through /proc: a process that cannot dump core keeps its /proc entries root's.
-TEST_F(SetgidTest, ARunningGameHoldsTheTablesDescriptorButNoGroupAndCannotBeReachedByItsPlayer) {
+// The processes whose parent is pid.
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t afterName = line.rfind(')');
+        if (afterName == std::string::npos) continue;
+        std::istringstream fields(line.substr(afterName + 1));
+        std::string state;
+        pid_t ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+// Whether pid has ended (gone, or a zombie left to whoever reaps it) within the limit.
+bool endsWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const std::size_t afterName = line.rfind(')');
+        if (afterName != std::string::npos && line.compare(afterName, 4, ") Z ") == 0) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The game's one writer of the table; -1 when there is not exactly one.
+pid_t writerOf(pid_t game) {
+    const std::vector<pid_t> children = childrenOf(game);
+    return children.size() == 1 ? children.front() : -1;
+}
+
+// What the player's prlimit of the file-size limit to bytes, soft and hard, gets on pid: 0 it is
+// set, 1 refused as not the player's to change, 2 anything else.
+int playerSetsFileSizeLimit(pid_t pid, rlim_t bytes) {
+    return asThePlayer(NOGROUP, [&] {
+        const rlimit limit{bytes, bytes};
+        if (::prlimit(pid, RLIMIT_FSIZE, &limit, nullptr) == 0) return 0;
+        return errno == EPERM ? 1 : 2;
+    });
+}
+
+// While the game waits at its greeting, the game itself holds no group of the install and no
+// descriptor of the table any more: its writer does, a child in a session of its own, holding the
+// group in its saved id too, so the player can neither trace it, nor change its limits, nor take
+// the descriptor through /proc (a process that cannot dump core keeps its /proc entries root's).
+// The writer ends with the game.
+TEST_F(SetgidTest, ARunningGameHoldsNoGroupNorTableAndItsWriterCannotBeReachedByItsPlayer) {
     PtyProcess game(asPlayer({"--display=none"}));
     ASSERT_TRUE(game.waitFor(GREETING)) << game.output();
-    const int fd = sharedDescriptorOf(game.pid());
-    ASSERT_GE(fd, 3) << "the shared table is open from the start";
-    const long flags = openFlagsOf(game.pid(), fd);
+    EXPECT_EQ(sharedDescriptorOf(game.pid()), -1) << "the game keeps no descriptor of the table";
+    EXPECT_EQ(groupLineOf(game.pid()), "Gid:\t65534\t65534\t65534\t65534") << "real, effective, saved and file group";
+    const pid_t writer = writerOf(game.pid());
+    ASSERT_GT(writer, 0) << "one writer beside the game";
+    EXPECT_EQ(::getsid(writer), writer) << "no terminal of its own: Ctrl+C never reaches it";
+    const int fd = sharedDescriptorOf(writer);
+    ASSERT_GE(fd, 3) << "the writer holds the shared table";
+    const long flags = openFlagsOf(writer, fd);
     EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
     EXPECT_NE(flags & O_CLOEXEC, 0) << std::oct << flags;
-    EXPECT_EQ(groupLineOf(game.pid()), "Gid:\t65534\t65534\t65534\t65534") << "real, effective, saved and file group";
-    struct stat procFds {};
-    ASSERT_EQ(::stat(("/proc/" + std::to_string(game.pid()) + "/fd").c_str(), &procFds), 0);
-    EXPECT_EQ(procFds.st_uid, 0u) << "the kernel keeps a process that may not dump core out of its user's reach";
+    EXPECT_EQ(groupLineOf(writer), "Gid:\t65534\t4242\t4242\t4242") << "the group kept in the saved id";
+    for (const pid_t process : {game.pid(), writer}) {
+        struct stat procFds {};
+        ASSERT_EQ(::stat(("/proc/" + std::to_string(process) + "/fd").c_str(), &procFds), 0);
+        EXPECT_EQ(procFds.st_uid, 0u) << "the kernel keeps a process that may not dump core out of its user's reach";
+    }
 
-    const std::string link = "/proc/" + std::to_string(game.pid()) + "/fd/" + std::to_string(fd);
+    const std::string fds = "/proc/" + std::to_string(writer) + "/fd";
+    const std::string link = fds + "/" + std::to_string(fd);
     const int reached = asThePlayer(NOGROUP, [&] {
-        const int opened = ::open(link.c_str(), O_WRONLY);
-        if (opened >= 0) return 1;
-        DIR* listing = ::opendir(("/proc/" + std::to_string(game.pid()) + "/fd").c_str());
-        if (listing) return 2;
+        if (::open(link.c_str(), O_WRONLY) >= 0) return 1;
+        if (::opendir(fds.c_str()) != nullptr) return 2;
+        if (::ptrace(PTRACE_ATTACH, writer, nullptr, nullptr) == 0) return 3;
         return 0;
     });
-    EXPECT_EQ(reached, 0) << "1: the table opened through /proc; 2: the descriptors listed";
+    EXPECT_EQ(reached, 0) << "1: the table opened through /proc; 2: the descriptors listed; 3: traced";
+    EXPECT_EQ(playerSetsFileSizeLimit(writer, 60), 1) << "the writer's limits are not the player's";
+    EXPECT_EQ(playerSetsFileSizeLimit(game.pid(), 60), 0) << "the game's own are";
     game.signal(SIGTERM);
     EXPECT_TRUE(game.wait().has_value());
+    EXPECT_TRUE(endsWithin(writer, std::chrono::seconds(5))) << "the writer ended with the game";
 }
 
 // A file the player names is opened with the player's rights: theirs, made by them, in no group
@@ -311,7 +375,7 @@ TEST_F(SetgidTest, ARankingFileThePlayerNamesIsTheirsAlone) {
 TEST_F(SetgidTest, ThePlayerSeesTheSharedTableAndNoOtherFileOfTheGroup) {
     std::string table = std::string("shared1") + std::string(13, '\0') + std::string("\xbc\x02\0\0", 4);
     table.resize(120, '\0');
-    ASSERT_TRUE(make(SHARED, 0664, 0, GAME_GROUP, &table));
+    ASSERT_TRUE(make(SHARED, 0660, 0, GAME_GROUP, &table));
     const FileState shared = stateOf(SHARED);
     const PlainRun scores = runPlain(asPlayer({"--scores"}));
     EXPECT_TRUE(exitedWith(scores.status, 0)) << scores.status << " " << scores.output;
@@ -381,6 +445,147 @@ TEST_F(SetgidTest, NoOtherFileOfTheGroupCanBeOpenedMadeOrTruncated) {
     EXPECT_EQ(namesIn(OTHER), others) << "nothing made there";
     EXPECT_EQ(namesIn(ROOT + "/var"), std::set<std::string>{"quelp.dat"});
     EXPECT_EQ(namesIn(HOME), std::set<std::string>{"link.dat"});
+}
+
+// The collapse at once, then its ending: a result that does not rank, so an empty table is made
+// whole (120 zero bytes) and nothing else.
+const std::string COLLAPSE_KEYS = "qz" + std::string(96, 'd') + "ttt" + "k";
+
+// A player's file-size limit of a few bytes up to one short of the table, set in bytes before
+// the start (hard, or soft only) or on the running game, never tears the shared table: the
+// writer, whose limits the player cannot touch, writes the whole table or, under a hard limit
+// too small for it, nothing, and the player is told it was not kept. An empty table shows a torn
+// write as a file of the limit's length.
+TEST_F(SetgidTest, NoFileSizeLimitOfThePlayersTearsTheSharedTable) {
+    enum class Way { HardBeforeStart, SoftBeforeStart, OnTheRunningGame };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::HardBeforeStart, "hard and soft before the start"},
+        {Way::SoftBeforeStart, "soft before the start"},
+        {Way::OnTheRunningGame, "prlimit on the running game"},
+    };
+    for (const rlim_t limit : {1, 23, 24, 60, 119}) {
+        for (const auto& [way, what] : ways) {
+            const std::string said = what + std::string(", ") + std::to_string(limit) + " bytes";
+            const std::string empty;
+            ASSERT_TRUE(make(SHARED, 0660, 0, GAME_GROUP, &empty));
+            const FileState before = stateOf(SHARED);
+            RunOptions options = asPlayer({"--display=none"});
+            if (way != Way::OnTheRunningGame) {
+                const std::string hard = way == Way::HardBeforeStart ? std::to_string(limit) : "unlimited";
+                options.program = "/usr/bin/prlimit";
+                options.arguments = {"--fsize=" + std::to_string(limit) + ":" + hard, GAME, "--display=none"};
+            }
+            PtyProcess game(options);
+            ASSERT_TRUE(game.waitFor(GREETING)) << said << game.output();
+            if (way == Way::OnTheRunningGame) {
+                const pid_t writer = writerOf(game.pid());
+                ASSERT_GT(writer, 0) << said;
+                EXPECT_EQ(playerSetsFileSizeLimit(game.pid(), limit), 0) << said;
+                EXPECT_EQ(playerSetsFileSizeLimit(writer, limit), 1) << "refused on the writer: " << said;
+            }
+            game.send(COLLAPSE_KEYS);
+            ASSERT_TRUE(game.waitFor("   5|", std::chrono::seconds(60))) << said << game.output();
+            game.send("k");
+            const auto status = game.wait();
+            ASSERT_TRUE(status.has_value()) << said << game.output();
+            EXPECT_TRUE(sameMode(game.mode(), game.initialMode())) << "the terminal as it was: " << said;
+            const bool notKept = way == Way::HardBeforeStart;
+            EXPECT_TRUE(exitedWith(*status, notKept ? 1 : 0)) << said << " " << *status << game.output();
+            const bool saidNotKept = game.output().find("ランキングを保存できないぞ．") != std::string::npos;
+            EXPECT_EQ(saidNotKept, notKept) << said << game.output();
+            if (notKept) {
+                EXPECT_TRUE(unchanged(before, stateOf(SHARED))) << "untouched: " << said;
+            } else {
+                EXPECT_EQ(fileBytes(SHARED), std::string(120, '\0')) << "the whole table: " << said;
+            }
+        }
+    }
+}
+
+// A ranked result saved with the file-size limit cut to 44 bytes on the running game, inside the
+// second place's pay: the results already in the table all stay, and the new one takes its place.
+TEST_F(SetgidTest, AResultSavedUnderACutLimitKeepsEveryOtherPlayersResult) {
+    std::string table;
+    for (const char* name : {"first", "second", "third"}) {
+        std::string record = name;
+        record.resize(20, '\0');
+        table += record + std::string("\x64\0\0\0", 4);  // 100 yen each
+    }
+    table.resize(120, '\0');
+    ASSERT_TRUE(make(SHARED, 0660, 0, GAME_GROUP, &table));
+    RunOptions options = asPlayer({"--display=none"});
+    options.stdinText = "cut44\n";
+    PtyProcess game(options);
+    ASSERT_TRUE(game.waitFor(GREETING)) << game.output();
+    ASSERT_EQ(playerSetsFileSizeLimit(game.pid(), 44), 0);
+    game.send("xy" + rankedShiftKeys() + "k");
+    ASSERT_TRUE(game.waitFor("   5|", std::chrono::seconds(120))) << game.output();
+    game.send("k");
+    const auto status = game.wait();
+    ASSERT_TRUE(status.has_value()) << game.output();
+    EXPECT_TRUE(exitedWith(*status, 0)) << *status << game.output();
+    const std::string after = fileBytes(SHARED);
+    ASSERT_EQ(after.size(), 120u);
+    EXPECT_EQ(after.substr(0, 6), std::string("cut44\0", 6)) << "the new result first";
+    EXPECT_EQ(after.substr(24, 96), table.substr(0, 96)) << "every other result kept whole, one place down";
+}
+
+// The table is the group's alone: no other user can open it, so none can hold a lock on it to
+// make every save wait; a ranked run beside such a player saves at once, well inside one wait
+// for another run's lock.
+TEST_F(SetgidTest, NoOtherUserCanOpenTheSharedTableToStallASave) {
+    const int refused = asThePlayer(NOGROUP, [] {
+        for (const int access : {O_RDONLY, O_WRONLY, O_RDWR}) {
+            const int fd = ::open(SHARED.c_str(), access);
+            if (fd >= 0) return 1;
+            if (errno != EACCES) return 2;
+        }
+        return 0;
+    });
+    EXPECT_EQ(refused, 0) << "1: opened; 2: refused for another reason";
+
+    PtyProcess game(asPlayer({"--display=none"}));
+    ASSERT_TRUE(game.waitFor(GREETING)) << game.output();
+    game.send(COLLAPSE_KEYS);
+    ASSERT_TRUE(game.waitFor("を読み書き用に開きます", std::chrono::seconds(60))) << game.output();
+    const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(game.waitFor("   5|", std::chrono::seconds(30))) << game.output();
+    const auto saved = std::chrono::steady_clock::now() - opened;
+    EXPECT_LT(saved, std::chrono::seconds(5)) << "a save waited as long as a lock's whole wait";
+    game.send("k");
+    const auto status = game.wait();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(exitedWith(*status, 0)) << *status << game.output();
+    EXPECT_EQ(fileBytes(SHARED), std::string(120, '\0'));
+}
+
+// The seed a replay file holds: the four bytes after the magic, the format and the game version.
+std::optional<std::uint32_t> seedOf(const std::string& replay) {
+    const std::size_t versionAt = 9;
+    if (replay.size() < versionAt + 1 || replay.compare(0, 8, "TSUBAREP") != 0) return std::nullopt;
+    const std::size_t seedAt = versionAt + 1 + static_cast<unsigned char>(replay[versionAt]);
+    if (replay.size() < seedAt + 4) return std::nullopt;
+    std::uint32_t seed = 0;
+    for (std::size_t i = 0; i < 4; ++i) seed |= static_cast<std::uint32_t>(static_cast<unsigned char>(replay[seedAt + i])) << (8 * i);
+    return seed;
+}
+
+// Two shifts started together, within one second, are two different shifts: a seed known in
+// advance would let a player search a shift out ahead and play it into the shared table.
+TEST_F(SetgidTest, TwoRunsStartedInTheSameSecondGetDifferentSeeds) {
+    std::vector<std::unique_ptr<PtyProcess>> games;
+    for (const char* name : {"one.rep", "two.rep"}) {
+        games.push_back(std::make_unique<PtyProcess>(asPlayer({"--display=none", "--record", HOME + "/" + name})));
+    }
+    for (auto& game : games) ASSERT_TRUE(game->waitFor(GREETING)) << game->output();
+    for (auto& game : games) {
+        game->signal(SIGTERM);
+        EXPECT_TRUE(game->wait().has_value());
+    }
+    const std::optional<std::uint32_t> one = seedOf(fileBytes(HOME + "/one.rep"));
+    const std::optional<std::uint32_t> two = seedOf(fileBytes(HOME + "/two.rep"));
+    ASSERT_TRUE(one && two) << "both replays hold their seed";
+    EXPECT_NE(*one, *two);
 }
 
 }  // namespace

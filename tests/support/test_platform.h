@@ -7,6 +7,7 @@
 #include "game/platform.h"
 #include "game/random.h"
 #include "keys/keyboard.h"
+#include "ranking/file_store.h"
 #include "ranking/ranking_storage.h"
 #include "support/checking_surface.h"
 #include "support/fake_console.h"
@@ -24,11 +25,13 @@ struct TestPlatform {
     // The run's ranking: the file opened at the start, shown by its rules' name.
     std::optional<game::RankingTarget> ranking() {
         if (!rankingFile) return std::nullopt;
-        return game::RankingTarget{*rankingFile, "quelp.dat"};
+        rankingStore.emplace(*rankingFile);
+        return game::RankingTarget{*rankingStore, "quelp.dat"};
     }
 
     ScratchDirectory directory;
     std::optional<ranking::RankingFile> rankingFile = ranking::openRankingFile("quelp.dat");
+    std::optional<ranking::FileRankingStore> rankingStore;
     FakeConsoleInput input;
     keys::Keyboard keyboard{input};
     FakeClock fakeClock;
