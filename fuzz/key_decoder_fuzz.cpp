@@ -168,8 +168,7 @@ std::string fuzzedAnswer(FuzzedDataProvider& input) {
 }
 
 // Answers due, each cut into pieces with pauses between them, between keys typed: the typed
-// keys come out and nothing else. A pause right after an answer's ESC stays below the Esc
-// key's timeout, past which no decoder can tell that ESC from the key.
+// keys come out and nothing else, whatever the pauses (up to half a second each).
 void fuzzSplitAnswers(FuzzedDataProvider& input) {
     KeyDecoder decoder(KeyDecoder::InputEncoding::Utf8, fakeCp932);
     std::vector<KeyEvent> events;
@@ -182,8 +181,7 @@ void fuzzSplitAnswers(FuzzedDataProvider& input) {
             const auto size = input.ConsumeIntegralInRange<std::size_t>(1, answer.size() - start);
             decoder.feed(std::string_view(answer).substr(start, size), nowMs, events);
             start += size;
-            const std::int64_t longest = start == 1 ? KeyDecoder::ESC_TIMEOUT_MS - 1 : 500;
-            nowMs += input.ConsumeIntegralInRange<std::int64_t>(0, longest);
+            nowMs += input.ConsumeIntegralInRange<std::int64_t>(0, 500);
             if (const auto due = decoder.deadline(); due && *due <= nowMs) decoder.expire(*due, events);
         }
         nowMs += 2000;

@@ -17,9 +17,12 @@ bool holdsStringControl(std::string_view held) {
     return held.size() >= 2 && held[0] == ESC && text::isStringControlIntroducer(held[1]);
 }
 
-// "ESC [" and parameters, as each answer in CSI form begins: a cursor report, the device
-// attributes, a mode report.
+// An ESC alone, as every answer begins, or "ESC [" and parameters, as each answer in CSI form
+// does: a cursor report, the device attributes, a mode report. While answers are due, an ESC the
+// line brings apart from the rest of its answer must not turn into the Esc key, and the letters
+// after it into keys of their own; the Esc key pressed then waits a second, at a greeting.
 bool isAnswerStart(std::string_view held) {
+    if (held.size() == 1) return held[0] == ESC;
     if (held.size() < 2 || held[0] != ESC || held[1] != '[') return false;
     return held.find_first_not_of("0123456789;?$", 2) == std::string_view::npos;
 }

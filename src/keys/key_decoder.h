@@ -31,10 +31,11 @@ public:
     // Converts one complete UTF-8 character to its code-page-932 bytes ("?" when it has none).
     using Utf8ToCp932 = std::function<std::string(std::string_view)>;
 
-    // A lone ESC is the Esc key once no further byte has followed for this long.
+    // A lone ESC is the Esc key once no further byte has followed for this long (while no answer
+    // is due).
     static constexpr std::int64_t ESC_TIMEOUT_MS = 30;
-    // While answers are due, what starts like one ("ESC [" and parameters that may become a
-    // report) waits this long for each next byte: over a slow link an answer comes in pieces far more
+    // While answers are due, what starts like one (an ESC alone, or "ESC [" and parameters that
+    // may become a report) waits this long for each next byte: over a slow link an answer comes in pieces far more
     // than 30 ms apart, and a piece taken for keys would play on by itself. A string control is
     // an answer at any time: once its start is in, it is dropped up to its terminator however
     // late that comes.

@@ -564,10 +564,8 @@ TEST(KeyDecoder, AnAnswerInTwoPiecesIsNoKeyWhateverTheGapBetweenThem) {
     const std::int64_t gaps[] = {0, 10, 29, 30, 31, 40, 100, 250, 500};
     for (const LateAnswer& answer : lateAnswers()) {
         SCOPED_TRACE(answer.name);
-        // Cut right after its ESC, an answer cannot be told from the Esc key once 30 ms pass.
         for (std::size_t split = 1; split < answer.bytes.size(); ++split) {
             for (const std::int64_t gap : gaps) {
-                if (split == 1 && gap >= KeyDecoder::ESC_TIMEOUT_MS) continue;
                 SCOPED_TRACE("split at " + std::to_string(split) + ", " + std::to_string(gap) + " ms apart");
                 KeyDecoder decoder = decoderOwedAnswers();
                 expectOnlyTheTypedKeys(decoder, {{100, answer.bytes.substr(0, split)},
@@ -578,8 +576,7 @@ TEST(KeyDecoder, AnAnswerInTwoPiecesIsNoKeyWhateverTheGapBetweenThem) {
 }
 
 TEST(KeyDecoder, AnAnswerTrickledByteByByteIsNoKey) {
-    // Slower than the Esc key's timeout, the answer's ESC is that key.
-    const std::int64_t everyMs[] = {1, 2, 10, KeyDecoder::ESC_TIMEOUT_MS - 1};
+    const std::int64_t everyMs[] = {1, 2, 10, KeyDecoder::ESC_TIMEOUT_MS - 1, KeyDecoder::ESC_TIMEOUT_MS, 100, 500};
     for (const LateAnswer& answer : lateAnswers()) {
         for (const std::int64_t step : everyMs) {
             SCOPED_TRACE(answer.name + ", a byte every " + std::to_string(step) + " ms");
@@ -595,7 +592,7 @@ TEST(KeyDecoder, AnAnswerTrickledByteByByteIsNoKey) {
 
 TEST(KeyDecoder, WhileAnswersAreDueAnAnswerStartWaitsASecondAndKeysKeepTheirTiming) {
     const std::vector<DeadlineCase> cases = {
-        {"lone ESC", {{100, "\x1b"}}, 130},
+        {"lone ESC", {{100, "\x1b"}}, 1100},
         {"unfinished UTF-8", {{100, "\xe3"}}, 130},
         {"ESC O", {{100, "\x1bO"}}, 130},
         {"start of a report", {{100, "\x1b[1;"}}, 1100},
@@ -603,6 +600,7 @@ TEST(KeyDecoder, WhileAnswersAreDueAnAnswerStartWaitsASecondAndKeysKeepTheirTimi
         {"inside a string control", {{100, "\x1bP>|"}}, std::nullopt},
         {"a string control's ESC", {{100, "\x1b_Gi=31;OK"}, {300, "\x1b"}}, 1300},
         {"after the device attributes came", {{100, "\x1b[?62;4c\x1b[1;"}}, 130},
+        {"a lone ESC after the device attributes came", {{100, "\x1b[?62;4c\x1b"}}, 130},
     };
     for (const DeadlineCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -617,8 +615,10 @@ TEST(KeyDecoder, WhileAnswersAreDueAnAnswerStartWaitsASecondAndKeysKeepTheirTimi
 
 TEST(KeyDecoder, KeysAreKeysWhileAnswersAreDue) {
     const std::vector<TimedCase> cases = {
-        {"Esc once 30 ms pass", Encoding::Utf8, {feedAt(0, "\x1b", {}), expireAt(30, {ESC_KEY})}},
-        {"Esc then w", Encoding::Utf8, {feedAt(0, "\x1b", {}), feedAt(40, "w", {ESC_KEY, key('W', 'w')})}},
+        {"Esc once a second passes", Encoding::Utf8,
+         {feedAt(0, "\x1b", {}), expireAt(999, {}), expireAt(1000, {ESC_KEY})}},
+        {"Esc then w a second later", Encoding::Utf8,
+         {feedAt(0, "\x1b", {}), feedAt(1001, "w", {ESC_KEY, key('W', 'w')})}},
         {"arrows and letters", Encoding::Utf8,
          {feedAt(0, "\x1b[Aw\x1b[1;5C", {key(vk::UP), key('W', 'w'), key(vk::RIGHT, 0, C)})}},
         {"a report's start alone is dropped after a second", Encoding::Utf8,
