@@ -55,7 +55,9 @@ TEST(QuestionsE2eTest, AnswersComingLongAfterTheQuestionsAreNoKeys) {
 TEST(QuestionsE2eTest, LateAnswersInPiecesAreNoKeys) {
     using std::chrono::milliseconds;
     const std::vector<std::pair<std::string, std::string>> pieces = {
+        {"\x1b", "_Gi=31;OK\x1b\\"},
         {"\x1b_Gi=31", ";OK\x1b\\"},
+        {"\x1b", "[6;20;10t"},
         {"\x1b[1", ";3R"},
         {"\x1bP>|tmux", " 3.3a\x1b\\"},
         {"\x1b[?62;", "4c"},
