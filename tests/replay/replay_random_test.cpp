@@ -57,6 +57,20 @@ TEST(ReplayRandom, RealReplaysReadBackAndDamagedOnesNeverBreakTheReader) {
     EXPECT_GT(refused, 0) << "some damage is found";
 }
 
+// A replay of the first format (no end record) is written again in today's, and keeps the rest.
+TEST(ReplayRandom, FirstFormatReplaysReadBackInTodaysFormat) {
+    constexpr std::size_t FORMAT_BYTE = 8;  // right after the magic "TSUBAREP"
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        Bytes bytes = randomReplay(random);
+        bytes[FORMAT_BYTE] = 1;
+        const testing::ParsedReplay parsed = testing::parsedReplay(bytes);
+        ASSERT_TRUE(parsed.replay) << "seed " << seed << ": " << parsed.error;
+        EXPECT_EQ(parsed.replay->header.format, 1) << "seed " << seed;
+        ASSERT_EQ(testing::checkReplayReader(bytes), "") << "seed " << seed;
+    }
+}
+
 TEST(ReplayRandom, ArbitraryBytesNeverBreakTheReader) {
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
         std::mt19937 random(seed);

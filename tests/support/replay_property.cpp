@@ -47,7 +47,10 @@ std::string checkReplayReader(std::span<const std::uint8_t> bytes) {
     if (again.size() > bytes.size()) return "written again it grows";
     const ParsedReplay reread = parsedReplay(again);
     if (!reread.replay) return "written again it is refused: " + reread.error;
-    if (!(reread.replay->header == parsed.replay->header)) return "written again the header changes";
+    // Written again, any replay is in the format a recorder writes today; the rest must stay.
+    replay::ReplayHeader expected = parsed.replay->header;
+    expected.format = replay::REPLAY_FORMAT_VERSION;
+    if (!(reread.replay->header == expected)) return "written again the header changes";
     if (allAnswers(*reread.replay) != answers) return "written again the answers change";
     if (reread.replay->finished != parsed.replay->finished) return "written again its end changes";
     return {};
