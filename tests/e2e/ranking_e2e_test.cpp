@@ -77,6 +77,39 @@ TEST(RankingE2eTest, ARankedRunAsksForANameTypedInJapaneseAndKeepsItInCodePage93
     EXPECT_EQ(bytes.substr(0, 9), TSUBAHAKI_IN_CP932) << "つば吐き in code page 932";
 }
 
+// What a terminal sends by itself while the name is typed (a late answer, a mouse click, a report,
+// some of them in pieces over a slow link) is no part of the name: only the letters typed are.
+TEST(RankingE2eTest, AnswersAndMouseReportsAtTheNamePromptAreNoPartOfTheName) {
+    PtyProcess game({});
+    reachNamePrompt(game);
+    ASSERT_TRUE(game.waitForMode(typingMode));
+    const std::vector<std::string> pieces = {
+        "\x1b_Gi=31;OK\x1b\\",                 // the kitty answer (APC)
+        "b",
+        "\x1b[M !!",                             // an X10 mouse click
+        "\x1bP>|XTerm(379)" + std::string(200, 'x'), "\x1b\\",  // a long version answer (DCS), in two
+        "o",
+        "\x1b]11;rgb:0000/0000/0000\x07",        // a colour answer (OSC) ended by BEL
+        "\x1b[<0;12;5M\x1b[<0;12;5m",           // an SGR mouse press and release
+        "\x1b[", "?62;4c",                       // the device attributes, cut after their start
+        "b",
+        "\x1b[12;40R",                           // a cursor report
+        "\r",
+    };
+    for (const std::string& piece : pieces) {
+        game.send(piece);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    ASSERT_TRUE(game.waitFor("|               bob|")) << game.output();
+    game.send("k");
+    const auto status = game.wait();
+    EXPECT_TRUE(exitedWith(status, 0)) << game.output();
+    EXPECT_TRUE(sameMode(game.mode(), game.initialMode()));
+    const std::string bytes = fileBytes(game.directory() + "/quelp.dat");
+    ASSERT_EQ(bytes.size(), 120u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("bob\0", 4)) << "the name as typed, nothing else";
+}
+
 TEST(RankingE2eTest, ASuspendWhileTheNameIsTypedShowsThePromptAndTheTypedPartAgain) {
     RunOptions options;
     options.answers = synchronizingTerminalAnswers();  // so that a frame is seen by its bracket
