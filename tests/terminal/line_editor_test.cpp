@@ -36,6 +36,19 @@ struct EditCase {
     bool ended = false;
 };
 
+// What the editor gave for all of the case's chunks together; ended as the last chunk left it.
+LineEdit editAll(const EditCase& c) {
+    LineEditor editor(c.encoding, ROOMY);
+    LineEdit all;
+    for (const std::string& chunk : c.chunks) {
+        LineEdit edit = editor.feed(chunk);
+        all.echo += edit.echo;
+        all.lines.insert(all.lines.end(), edit.lines.begin(), edit.lines.end());
+        all.ended = edit.ended;
+    }
+    return all;
+}
+
 TEST(LineEditorTest, EditsEchoesAndFinishesLines) {
     const EditCase cases[] = {
         {"typing", UTF8, {"abc"}, "abc", {}},
@@ -75,14 +88,7 @@ TEST(LineEditorTest, EditsEchoesAndFinishesLines) {
         {"code page 932 Ctrl+U", CP932, {CP932_A + "x\x15"}, CP932_A + "x" + erased(1) + erased(2), {}},
     };
     for (const EditCase& c : cases) {
-        LineEditor editor(c.encoding, ROOMY);
-        LineEdit all;
-        for (const std::string& chunk : c.chunks) {
-            LineEdit edit = editor.feed(chunk);
-            all.echo += edit.echo;
-            all.lines.insert(all.lines.end(), edit.lines.begin(), edit.lines.end());
-            all.ended = edit.ended;
-        }
+        const LineEdit all = editAll(c);
         EXPECT_EQ(all.echo, c.echo) << c.what;
         EXPECT_EQ(all.lines, c.lines) << c.what;
         EXPECT_EQ(all.ended, c.ended) << c.what;
@@ -151,13 +157,7 @@ TEST(LineEditorTest, ATypedControlByteCutsAnUnfinishedControlShort) {
         {"code page 932: Enter inside a string control", CP932, {"\x1bP" + CP932_A + "\r"}, ENTER_ECHO, {""}},
     };
     for (const EditCase& c : cases) {
-        LineEditor editor(c.encoding, ROOMY);
-        LineEdit all;
-        for (const std::string& chunk : c.chunks) {
-            LineEdit edit = editor.feed(chunk);
-            all.echo += edit.echo;
-            all.lines.insert(all.lines.end(), edit.lines.begin(), edit.lines.end());
-        }
+        const LineEdit all = editAll(c);
         EXPECT_EQ(all.echo, c.echo) << c.what;
         EXPECT_EQ(all.lines, c.lines) << c.what;
     }
