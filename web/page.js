@@ -50,6 +50,8 @@
     }, { once: true });
   }
   window.addEventListener('resize', fitPicture);
+  // A scroll bar that comes or goes narrows or widens the page without resizing the window.
+  new ResizeObserver(fitPicture).observe($('game'));
   fitPicture();
   refitOnRatioChange();
 
