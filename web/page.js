@@ -19,18 +19,41 @@
   // How long before a sleep's end its timer fires, the rest spent in turns of the event loop.
   const TIMER_MARGIN = 3;
 
-  // Whole factors only, counted in device pixels, so that every pixel of the picture is a square
-  // of whole screen pixels and nothing is smoothed.
+  // Whole factors, counted in device pixels, so that every pixel of the picture is a square of
+  // whole screen pixels and nothing is smoothed. Where not even one fits (a phone's narrow
+  // screen), the picture takes the room there is, still without smoothing: never wider than it.
   function fitPicture() {
     const ratio = window.devicePixelRatio || 1;
-    const roomX = Math.max(window.innerWidth - SIDE_ROOM, canvas.width / ratio);
-    const roomY = window.innerHeight - 24;
-    const factor = Math.max(1, Math.floor(Math.min((roomX * ratio) / canvas.width, (roomY * ratio) / canvas.height)));
+    const [roomX, roomY] = pictureRoom(ratio);
+    const scale = Math.min((roomX * ratio) / canvas.width, (roomY * ratio) / canvas.height);
+    const factor = scale >= 1 ? Math.floor(scale) : scale;
     canvas.style.width = `${(canvas.width * factor) / ratio}px`;
     canvas.style.height = `${(canvas.height * factor) / ratio}px`;
   }
+
+  // Beside the side panel where the window has room for both, else alone in its row.
+  function pictureRoom(ratio) {
+    const roomY = window.innerHeight - 24;
+    if (window.innerWidth - SIDE_ROOM >= canvas.width / ratio) return [window.innerWidth - SIDE_ROOM, roomY];
+    const game = $('game');
+    const style = getComputedStyle(game);
+    return [game.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight), roomY];
+  }
+
+  // A change of the device pixel ratio alone (a zoom, a move to another screen) need not resize
+  // the window: the query for the ratio of the moment tells, once, and is made anew.
+  function refitOnRatioChange() {
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => {
+      fitPicture();
+      refitOnRatioChange();
+    }, { once: true });
+  }
   window.addEventListener('resize', fitPicture);
+  // A scroll bar that comes or goes narrows or widens the page without resizing the window.
+  new ResizeObserver(fitPicture).observe($('game'));
   fitPicture();
+  refitOnRatioChange();
 
   function say(text) {
     message.textContent = text;
@@ -70,6 +93,14 @@
       // When each key wait began and each key was handed over, on the page's clock.
       this.keyWaitTimes = [];
       this.keyTimes = [];
+      this.answeredWaits = 0;
+      this.ended = false;
+    }
+
+    // From the key that ends the title (the shift begins) to the last wait, which comes once the
+    // ranking is kept: leaving the page in between loses the result.
+    holdsUnkeptResult() {
+      return !this.replay && !this.stopped && !this.ended && this.answeredWaits >= 2 && this.keyWaitTimes.length < 4;
     }
 
     showPicture(rgba, width, height) {
@@ -104,6 +135,7 @@
       this.keyTimes.push(performance.now());
       const waiter = this.keyWaiter;
       this.keyWaiter = null;
+      if (waiter) this.answeredWaits += 1;
       if (waiter && !this.stopped) waiter();
     }
 
@@ -128,6 +160,7 @@
       nameField.value = '';
       nameForm.hidden = false;
       nameField.focus();
+      keepNameFieldInView();
       return new Promise((resolve) => { this.nameWaiter = resolve; });
     }
 
@@ -165,8 +198,10 @@
 
     runEnded(status, reason) {
       if (this.stopped) return;
+      this.ended = true;
       if (reason) say(reason);
-      tell(this.replay ? 'The replay is over.' : 'This run is over: "New shift" plays another.');
+      tell(this.replay ? 'The replay is over: press Enter or tap "New shift" to play a shift.'
+        : 'This run is over: press Enter or tap "New shift" to play another.');
       setRunState('ended', status);
     }
 
@@ -178,6 +213,20 @@
   }
 
   let current = null;
+
+  // The phone's keyboard covers the lower part of the page: the name field is brought back into
+  // the part still visible whenever that part changes.
+  function keepNameFieldInView() {
+    if (!nameForm.hidden) nameField.scrollIntoView({ block: 'center' });
+  }
+  window.visualViewport?.addEventListener('resize', keepNameFieldInView);
+  nameField.addEventListener('focus', keepNameFieldInView);
+
+  window.addEventListener('beforeunload', (event) => {
+    if (!current?.holdsUnkeptResult()) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   // A new instance of the program, with the replay it is to play, if any. It replaces the run on
   // show only once it has started: a replay it refuses leaves everything as it was.
@@ -210,6 +259,23 @@
     return ['F5', 'F11', 'F12'].includes(event.key) || (withCtrl && 'rRwWtTnN'.includes(event.key));
   }
 
+  // One key for the run on show, from the keyboard or the touch controls alike. Once the run is
+  // over, Enter starts a new shift.
+  function pressGameKey(keyCode, keyName, modifiers) {
+    if (!current || current.stopped) return;
+    if (current.ended) {
+      if (keyName === 'Enter') startRun(null, null);
+      return;
+    }
+    const module = current.module;
+    const size = module.lengthBytesUTF8(keyName) + 1;
+    const key = module._malloc(size);
+    module.stringToUTF8(keyName, key, size);
+    module._tsubahaki_page_key(keyCode, key, modifiers);
+    module._free(key);
+    current.keyArrived();
+  }
+
   function modifiersOf(event) {
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
       (event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD ? 8 : 0);
@@ -218,13 +284,7 @@
   document.addEventListener('keydown', (event) => {
     if (typedIntoControl(event) || event.isComposing || !current || current.stopped) return;
     if (!browserKeeps(event)) event.preventDefault();
-    const module = current.module;
-    const size = module.lengthBytesUTF8(event.key) + 1;
-    const key = module._malloc(size);
-    module.stringToUTF8(event.key, key, size);
-    module._tsubahaki_page_key(event.keyCode, key, modifiersOf(event));
-    module._free(key);
-    current.keyArrived();
+    pressGameKey(event.keyCode, event.key, modifiersOf(event));
   });
 
   nameForm.addEventListener('submit', (event) => {
@@ -264,6 +324,46 @@
   });
 
   $('new-shift').addEventListener('click', () => startRun(null, null));
+
+  const fullscreenButton = $('fullscreen');
+  fullscreenButton.hidden = !document.fullscreenEnabled;
+  fullscreenButton.addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else $('game').requestFullscreen().catch((error) => say(`The page cannot go full screen: ${error.message}`));
+  });
+
+  // The touch controls press the game's keys: held, a direction repeats as a held key does, after
+  // the keyboard's usual delay and at its usual rate.
+  const KEY_CODES = { w: 87, a: 65, s: 83, d: 68, t: 84, Enter: 13 };
+  const REPEAT_DELAY = 500;
+  const REPEAT_INTERVAL = 33;
+  function holdTouchKey(button) {
+    const key = button.dataset.key;
+    let repeat = null;
+    const release = () => {
+      clearTimeout(repeat);
+      repeat = null;
+    };
+    const again = (delay) => {
+      repeat = setTimeout(() => {
+        pressGameKey(KEY_CODES[key], key, 0);
+        again(REPEAT_INTERVAL);
+      }, delay);
+    };
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      release();
+      pressGameKey(KEY_CODES[key], key, 0);
+      if ('wasd'.includes(key)) again(REPEAT_DELAY);
+    });
+    for (const end of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(end, release);
+    button.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+  for (const button of document.querySelectorAll('#touch button')) holdTouchKey(button);
+  // A tap on the picture is a key too: it answers the game's waits (during the shift it does nothing).
+  canvas.addEventListener('pointerdown', (event) => {
+    if (event.pointerType !== 'mouse') pressGameKey(KEY_CODES.Enter, 'Enter', 0);
+  });
 
   $('replay-file').addEventListener('change', async (event) => {
     const file = event.target.files[0];
