@@ -4,29 +4,35 @@
 
 #include <cstdlib>
 
+#include "ranking/ranking_record.h"
+
 namespace tsubahaki::page {
 namespace {
 
-// The ranking folder is kept in the browser's IndexedDB. Loading and keeping go one after the
-// other, never two at once; a browser without storage (a private window) keeps the table only
-// while the page is open, and the page says so.
-EM_JS(void, js_mount_ranking, (const char* folder), {
-    const path = UTF8ToString(folder);
-    FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
-    Module.rankingSync = function(populate) {
-        Module.rankingQueue = (Module.rankingQueue || Promise.resolve()).then(() => new Promise(done => {
-            FS.syncfs(populate, error => {
-                if (error) Module.page.storageFailed(String(error));
-                done();
-            });
-        }));
-        return Module.rankingQueue;
-    };
+// The ranking table is the page's (Module.page.ranking): every tab of the site shares it, so each
+// call reads or writes the browser's storage itself, and nothing of it is kept here.
+EM_ASYNC_JS(int, js_lock_ranking, (int waitMs), { return (await Module.page.ranking.lock(waitMs)) ? 1 : 0; });
+EM_JS(void, js_unlock_ranking, (), { Module.page.ranking.unlock(); });
+
+// The stored bytes, at most room of them, into bytes: how many; -1 when the storage cannot be read.
+EM_ASYNC_JS(int, js_load_ranking, (std::uint8_t* bytes, int room), {
+    try {
+        const stored = await Module.page.ranking.load();
+        const size = Math.min(stored.length, room);
+        HEAPU8.set(stored.subarray(0, size), bytes);
+        return size;
+    } catch (error) {
+        return -1;
+    }
 });
 
-EM_ASYNC_JS(void, js_reload_ranking, (), { await Module.rankingSync(true); });
-EM_JS(void, js_keep_ranking, (), { Module.rankingSync(false); });
+EM_ASYNC_JS(int, js_save_ranking, (const std::uint8_t* bytes, int size), {
+    try {
+        return (await Module.page.ranking.save(HEAPU8.slice(bytes, bytes + size))) ? 1 : 0;
+    } catch (error) {
+        return 0;
+    }
+});
 
 EM_JS(void, js_show_picture, (const std::uint8_t* rgba, int width, int height), {
     Module.page.showPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
@@ -89,15 +95,27 @@ std::optional<std::string> BrowserPage::readNameLine(std::string_view prompt) {
     return typed;
 }
 
-void BrowserPage::reloadRanking() {
-    js_reload_ranking();
+bool BrowserPage::lockRanking(std::int32_t waitMs) {
+    const bool locked = js_lock_ranking(waitMs) != 0;
     turnBegins();
+    return locked;
 }
-void BrowserPage::keepRanking() { js_keep_ranking(); }
 
-void mountRankingStorage() {
-    js_mount_ranking("/ranking");
-    js_reload_ranking();
+void BrowserPage::unlockRanking() { js_unlock_ranking(); }
+
+std::optional<std::vector<std::uint8_t>> BrowserPage::loadRanking() {
+    std::vector<std::uint8_t> bytes(ranking::RANKING_FILE_SIZE);
+    const int size = js_load_ranking(bytes.data(), static_cast<int>(bytes.size()));
+    turnBegins();
+    if (size < 0) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(size));
+    return bytes;
+}
+
+bool BrowserPage::saveRanking(std::span<const std::uint8_t> bytes) {
+    const bool saved = js_save_ranking(bytes.data(), static_cast<int>(bytes.size())) != 0;
+    turnBegins();
+    return saved;
 }
 
 void tellRefused(const std::string& message) { js_refused(message.c_str()); }

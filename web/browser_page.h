@@ -15,8 +15,10 @@ public:
     void waitForKey() override;
     void sleepUntil(timing::MonotonicInstant end) override;
     std::optional<std::string> readNameLine(std::string_view prompt) override;
-    void reloadRanking() override;
-    void keepRanking() override;
+    bool lockRanking(std::int32_t waitMs) override;
+    void unlockRanking() override;
+    std::optional<std::vector<std::uint8_t>> loadRanking() override;
+    bool saveRanking(std::span<const std::uint8_t> bytes) override;
 
 private:
     // Each wait ends the turn; the browser hands the next one back when the wait is over.
@@ -24,9 +26,6 @@ private:
 
     timing::MonotonicInstant turnBegan_ = timing::MonotonicInstant::now();
 };
-
-// The folder the ranking file lives in: the browser's storage for this page, loaded.
-void mountRankingStorage();
 
 // Tells the page how the program went: refused before anything started, started, ended.
 void tellRefused(const std::string& message);

@@ -1,7 +1,6 @@
 // The game in a web page: the page's script starts this program once per run, with the replay
 // to play (written into the program's memory file system) and its pace as arguments.
 #include <emscripten.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <ctime>
@@ -104,11 +103,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool replaying = choice->replay.has_value();
-    tsubahaki::page::mountRankingStorage();
-    if (chdir("/ranking") != 0) {
-        tsubahaki::page::tellRefused("The ranking folder cannot be opened.");
-        return 2;
-    }
     currentRun.emplace(browserPage, std::move(*choice));
     tsubahaki::page::tellStarted(replaying);
     const tsubahaki::web::RunEnd end = currentRun->play();

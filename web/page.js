@@ -90,6 +90,7 @@
       this.nameWaiter = null;
       this.frameRequested = false;
       this.module = null;
+      this.ranking = tsubahakiRanking;
       // When each key wait began and each key was handed over, on the page's clock.
       this.keyWaitTimes = [];
       this.keyTimes = [];
@@ -169,11 +170,6 @@
       this.nameWaiter = null;
       nameForm.hidden = true;
       if (waiter && !this.stopped) waiter(line);
-    }
-
-    storageFailed(reason) {
-      if (this.stopped) return;
-      say(`This browser keeps no ranking for the page (${reason}): it lasts while the page is open.`);
     }
 
     runRefused(reason) {
@@ -305,13 +301,11 @@
     button.addEventListener('click', () => button.blur());
   }
 
-  $('download-ranking').addEventListener('click', () => {
-    if (!current) return;
-    try {
-      download(current.module.FS.readFile('/ranking/quelp.dat'), 'quelp.dat');
-    } catch {
-      say('There is no ranking yet: it is kept after the first shift.');
-    }
+  // The table as stored now, whichever tab saved it; before a first result there is none.
+  $('download-ranking').addEventListener('click', async () => {
+    const bytes = await tsubahakiRanking.load();
+    if (bytes.length === 0) say('There is no ranking yet: it is kept once a shift ranks.');
+    else download(bytes, 'quelp.dat');
   });
 
   $('download-replay').addEventListener('click', () => {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "timing/monotonic_instant.h"
 
@@ -36,10 +37,17 @@ public:
     // Asks for a line in the name field, the prompt (UTF-8) beside it; nothing when the page
     // gives none (it goes away).
     virtual std::optional<std::string> readNameLine(std::string_view prompt) = 0;
-    // The ranking file as the browser keeps it: loaded again (another tab of the game may have
-    // saved a result meanwhile), and kept after it may have changed.
-    virtual void reloadRanking() = 0;
-    virtual void keepRanking() = 0;
+    // The ranking table as the browser keeps it for the site, shared by every tab of the page.
+    // Takes the lock all those tabs share it under, waiting at most waitMs for another tab to let
+    // it go; false when it cannot be had. It is held until unlockRanking.
+    virtual bool lockRanking(std::int32_t waitMs) = 0;
+    virtual void unlockRanking() = 0;
+    // The stored table's bytes, read afresh (another tab may have saved meanwhile): none at all
+    // before a first result is saved; nothing when the storage cannot be read.
+    virtual std::optional<std::vector<std::uint8_t>> loadRanking() = 0;
+    // Stores the table's bytes whole, in one step that leaves the old table or the new one; false
+    // when the storage cannot keep them.
+    virtual bool saveRanking(std::span<const std::uint8_t> bytes) = 0;
 };
 
 }  // namespace tsubahaki::web

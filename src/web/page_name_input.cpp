@@ -17,8 +17,6 @@ void PageNameInput::beginTyping() {
     typed_.str("");
 }
 
-void PageNameInput::endTyping() { page_.reloadRanking(); }
-
 void PageNameInput::promptShown(std::string_view prompt) { prompt_ = text::cp932ToUtf8(prompt); }
 
 // The word rule of a stream: an empty line keeps waiting, the rest of a line waits for the next

@@ -13,14 +13,12 @@ namespace tsubahaki::web {
 
 // The ranking name, typed in the page's name field. Each line sent is read for words as standard
 // input would be, converted to code page 932, so the ranking's rules for a name apply as they
-// stand. Key presses still queued from the shift are dropped first. Once the name is in, the
-// ranking file is loaded again from the browser: another tab may have kept a result meanwhile.
+// stand. Key presses still queued from the shift are dropped first.
 class PageNameInput final : public ranking::NameInput {
 public:
     PageNameInput(Page& page, PageConsoleInput& keys, timing::WaitListener& presenter);
 
     void beginTyping() override;
-    void endTyping() override;
     void promptShown(std::string_view prompt) override;
     std::optional<std::string> nextWord() override;
 

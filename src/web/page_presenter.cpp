@@ -46,7 +46,6 @@ void PagePresenter::aboutToWait(timing::Wait wait) {
         return;
     }
     show();
-    page_.keepRanking();
 }
 
 void PagePresenter::show() {

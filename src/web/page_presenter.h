@@ -12,8 +12,7 @@ namespace tsubahaki::web {
 // Shows the picture on the page while the game waits, so every picture shown is a finished tick,
 // and only when the raster changed since: at a key wait at once, in a pause when the page next
 // draws a frame (a screen shows 60 of them a second, the game draws 100 ticks), which costs the
-// tick nothing. At a key wait the ranking file is kept too: the ranking phase has written it by
-// its next key wait, whether the player goes on or closes the page.
+// tick nothing. A wait leaves the ranking alone: the ranking phase keeps its table in one step.
 class PagePresenter final : public timing::WaitListener {
 public:
     PagePresenter(const draw::RasterSurface& raster, Page& page) : raster_(raster), page_(page) {}

@@ -1,12 +1,10 @@
 #include "web/page_run.h"
 
 #include "game/game_flow.h"
-#include "ranking/file_store.h"
-#include "ranking/ranking_phase.h"
-#include "ranking/ranking_storage.h"
 #include "ranking/ranking_texts.h"
 #include "timing/paced_clock.h"
 #include "web/page_clock.h"
+#include "web/page_ranking_store.h"
 
 namespace tsubahaki::web {
 namespace {
@@ -84,32 +82,20 @@ PageRun::PageRun(Page& page, RunChoice choice)
     err_.tie(&out_);
 }
 
-// A run of the page's keys keeps its result in the browser's ranking file, opened before the run
-// as the terminal game opens its own: one that cannot be opened is said at once. A replay leaves
-// the ranking alone.
+// A run of the page's keys keeps its result in the browser's ranking, the table every tab of the
+// page shares; a replay leaves the ranking alone.
 RunEnd PageRun::play() {
     RunEnd end;
-    std::optional<ranking::RankingFile> file;
-    if (!choice_.replay) {
-        const std::string name(ranking::sourceText(ranking::RankingText::RankingFileName));
-        file = ranking::openRankingFile(name);
-        if (!file) {
-            ranking::tellCannotOpen(ranking::rankingText(ranking::RankingText::RankingFileName), out_, err_);
-            presenter_.show();
-            return {1, {}};
-        }
-    }
     try {
         std::optional<game::RankingTarget> target;
-        std::optional<ranking::FileRankingStore> store;
-        if (file) store.emplace(*file);
-        if (store) target.emplace(game::RankingTarget{*store, std::string(ranking::rankingText(ranking::RankingText::RankingFileName))});
+        PageRankingStore store(page_);
+        const std::string fileName(ranking::rankingText(ranking::RankingText::RankingFileName));
+        if (!choice_.replay) target.emplace(game::RankingTarget{store, fileName});
         end.status = game::runGame(platform_, target);
     } catch (const replay::ReplayEnded& ended) {
         end = replayEnd(ended);
     }
     presenter_.show();
-    page_.keepRanking();
     return end;
 }
 

@@ -24,8 +24,16 @@ public:
     std::string errors;
     std::vector<std::string> prompts;
     int keyWaits = 0;
-    int keptRanking = 0;
-    int reloadedRanking = 0;
+    // The browser's ranking storage: nothing stored until a table is saved; nothing read or kept
+    // while it fails. Another tab may hold the lock, or save a table whenever this one loads.
+    std::optional<std::vector<std::uint8_t>> storedRanking;
+    bool rankingFails = false;
+    bool rankingLockedElsewhere = false;
+    std::function<void()> onRankingLoad;
+    bool rankingLocked = false;
+    std::vector<std::int32_t> lockWaitsMs;
+    int rankingLoads = 0;
+    std::vector<bool> savedUnderLock;  // for each save, whether this tab held the lock
     std::int64_t nowNs = 1'000'000'000;
     std::int64_t lateNs = 0;  // how late each sleep ends
 
@@ -53,8 +61,24 @@ public:
         nameLines.pop_front();
         return line;
     }
-    void reloadRanking() override { ++reloadedRanking; }
-    void keepRanking() override { ++keptRanking; }
+    bool lockRanking(std::int32_t waitMs) override {
+        lockWaitsMs.push_back(waitMs);
+        rankingLocked = !rankingLockedElsewhere;
+        return rankingLocked;
+    }
+    void unlockRanking() override { rankingLocked = false; }
+    std::optional<std::vector<std::uint8_t>> loadRanking() override {
+        ++rankingLoads;
+        if (onRankingLoad) onRankingLoad();
+        if (rankingFails) return std::nullopt;
+        return storedRanking.value_or(std::vector<std::uint8_t>{});
+    }
+    bool saveRanking(std::span<const std::uint8_t> bytes) override {
+        if (rankingFails) return false;
+        savedUnderLock.push_back(rankingLocked);
+        storedRanking.emplace(bytes.begin(), bytes.end());
+        return true;
+    }
 };
 
 }  // namespace tsubahaki::testing

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "ranking/ranking_phase.h"
 #include "support/fake_page.h"
-#include "support/scratch_directory.h"
 #include "text/text_codec.h"
+#include "web/page_ranking_store.h"
 
 namespace tsubahaki::web {
 namespace {
@@ -20,14 +18,8 @@ struct Quiet final : timing::WaitListener {
     void aboutToWait(timing::Wait wait) override { keyWaits += wait == timing::Wait::Key; }
 };
 
-std::vector<char> fileBytes(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The ranking phase as the game runs it, the name typed in the page's field.
 TEST(PageNameInputTest, TheRankingsRulesApplyToTheLinesTypedInTheNameField) {
-    testing::ScratchDirectory directory;
     testing::FakePage page;
     Quiet presenter;
     PageConsoleInput keys(page, presenter);
@@ -37,24 +29,23 @@ TEST(PageNameInputTest, TheRankingsRulesApplyToTheLinesTypedInTheNameField) {
     std::ostringstream out;
     std::ostringstream err;
     ranking::RankingIo io{out, err, names};
-    std::optional<ranking::RankingFile> file = ranking::RankingFile::open("quelp.dat");
-    ASSERT_TRUE(file);
-    ASSERT_EQ(ranking::updateRanking(5000, *file, io), ranking::RankingOutcome::Kept);
+    PageRankingStore store(page);
+    ASSERT_EQ(ranking::updateRanking(5000, store, io), ranking::RankingOutcome::Kept);
 
     EXPECT_EQ(page.prompts.size(), 3u) << "an empty line keeps waiting; a name of 16 bytes is refused";
     EXPECT_EQ(presenter.keyWaits, 1) << "the picture is shown before the typing";
-    EXPECT_EQ(page.reloadedRanking, 1) << "the table is read afresh from the browser after the name";
     bool keyLeft = false;
     keys.peekEvents([&keyLeft](const keys::KeyEvent&) { return keyLeft = true; });
     EXPECT_FALSE(keyLeft) << "the shift's keys never become the name";
-    const std::vector<char> stored = fileBytes("quelp.dat");
+    ASSERT_TRUE(page.storedRanking);
+    const std::vector<std::uint8_t>& stored = *page.storedRanking;
     ASSERT_EQ(stored.size(), 120u);
-    EXPECT_EQ(std::string(stored.data()), text::utf8ToCp932("つば")) << "the first word short enough";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.data())), text::utf8ToCp932("つば"))
+        << "the first word short enough";
     EXPECT_NE(out.str().find(text::utf8ToCp932("つば")), std::string::npos);
 }
 
 TEST(PageNameInputTest, APageThatGivesNoLineEndsTheTypingWithNoName) {
-    testing::ScratchDirectory directory;
     testing::FakePage page;
     Quiet presenter;
     PageConsoleInput keys(page, presenter);

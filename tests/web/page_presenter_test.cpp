@@ -27,7 +27,8 @@ TEST(PagePresenterTest, ShowsAChangedPictureAtKeyWaitsAtOnceAndInPausesAtTheNext
     PagePresenter presenter(raster, page);
     presenter.aboutToWait(timing::Wait::Key);
     EXPECT_EQ(page.pictures, 0) << "nothing drawn yet";
-    EXPECT_EQ(page.keptRanking, 1);
+    EXPECT_EQ(page.rankingLoads, 0) << "a key wait leaves the ranking alone";
+    EXPECT_FALSE(page.storedRanking);
 
     const draw::Tool brush = raster.createSolidBrush(draw::rgb(0, 0, 255));
     const draw::Tool before = raster.selectObject(brush);
@@ -35,7 +36,6 @@ TEST(PagePresenterTest, ShowsAChangedPictureAtKeyWaitsAtOnceAndInPausesAtTheNext
     presenter.aboutToWait(timing::Wait::Pause);
     EXPECT_EQ(page.pictures, 0) << "a pause asks for the next frame";
     EXPECT_EQ(page.framesRequested, 1);
-    EXPECT_EQ(page.keptRanking, 1) << "a pause keeps nothing";
     presenter.show();  // the frame
     ASSERT_EQ(page.pictures, 1);
     ASSERT_EQ(page.lastPicture.size(), std::size_t{840} * 600 * 4);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,8 +43,9 @@ TEST(PageRunTest, AShiftWithoutKeysIs1500TicksOf10MsOnThePagesClock) {
     // Greeting, title, ending, the last key: the shift lies between the title's and the ending's.
     ASSERT_EQ(played.keyWaitsAtMs.size(), 4u);
     EXPECT_EQ(played.keyWaitsAtMs[2] - played.keyWaitsAtMs[1], 15000);
-    EXPECT_EQ(std::filesystem::file_size("quelp.dat"), 120u) << "the ranking file is made whole";
-    EXPECT_GE(played.page.keptRanking, 1);
+    EXPECT_NE(played.page.text.find("quelp.dat"), std::string::npos) << "the ranking phase ran";
+    EXPECT_GE(played.page.rankingLoads, 1);
+    EXPECT_FALSE(played.page.storedRanking) << "a pay of 0 ranks nowhere: the browser keeps no table yet";
     EXPECT_TRUE(played.page.errors.empty()) << played.page.errors;
 }
 

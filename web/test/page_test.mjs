@@ -8,7 +8,7 @@ import { after, before, test } from 'node:test';
 
 import {
   GREETING, PAY_LINE, compareWithPicture, consoleText, launchBrowser, readField, replayBytes, scratchDirectory,
-  serveSite, sleep, terminalReplay, untilKeyWait, waitUntil,
+  serveSite, sleep, spitOntoACar, terminalReplay, untilKeyWait, waitUntil,
 } from './harness.mjs';
 
 const [pageDir, terminalGame, shiftReplay, browserKind = 'chromium'] = process.argv.slice(2);
@@ -64,45 +64,6 @@ test('the greeting is in the page as soon as the game starts, and a key brings t
   await page.close();
 });
 
-const isRepainted = (car) => car.colour.join() !== '255,255,255';
-
-// Spits and moves the worker so that the spit, which flies at his height, crosses the cars' band
-// where a car will be then: the cars' speed is read from two looks at the road. The worker's
-// height is counted from the steps sent (each key is one step of 5 in its own tick). True once a
-// car is repainted.
-async function spitOntoACar(page, worker) {
-  await page.keyboard.press('t');
-  const launched = Date.now();
-  const crossing = launched + 770;  // 4 pixels a tick from x 245: the band (530..580) at 710..840 ms
-  let previous = null;
-  while (Date.now() < launched + 1100) {
-    const now = Date.now();
-    const cars = (await readField(page)).cars.filter((car) => car.bottom - car.top > 40)
-      .map((car) => ({ centre: (car.top + car.bottom) / 2, repainted: isRepainted(car) }));
-    if (cars.some((car) => car.repainted)) return true;
-    let speed = 0;  // pixels a millisecond, the same for every car
-    if (previous) {
-      const moved = cars.map((car) => Math.min(...previous.cars.map((before) => car.centre - before.centre)
-        .filter((delta) => delta >= 0 && delta < 40)));
-      const steps = moved.filter(Number.isFinite);
-      if (steps.length > 0) speed = Math.min(...steps) / Math.max(1, now - previous.at);
-    }
-    previous = { at: now, cars };
-    if (cars.length > 0) {
-      const ahead = Math.max(0, crossing - now) * speed;
-      const targets = cars.map((car) => car.centre + ahead).filter((y) => y > 175 && y < 525);
-      if (targets.length > 0) {
-        const target = targets.reduce((a, b) => (Math.abs(b - worker.y) < Math.abs(a - worker.y) ? b : a));
-        const steps = Math.max(-3, Math.min(3, Math.round((target - worker.y) / 5)));
-        for (let i = 0; i < Math.abs(steps); i += 1) await page.keyboard.press(steps > 0 ? 's' : 'w');
-        worker.y += 5 * steps;
-      }
-    }
-    await sleep(15);
-  }
-  return (await readField(page)).cars.some(isRepainted);
-}
-
 test("keys move the worker and spit, a repaint ranks, and the ranking outlives a reload", async () => {
   const page = await startedGame();
   await page.keyboard.press('a');
@@ -143,9 +104,7 @@ test("keys move the worker and spit, a repaint ranks, and the ranking outlives a
 
   await page.reload();
   await waitUntil(page, () => document.body.dataset.run === 'playing', 'the game again', 10000);
-  const stored = Buffer.from(await page.evaluate(
-    () => Array.from(window.tsubahakiRun.module.FS.readFile('/ranking/quelp.dat')),
-  ));
+  const stored = Buffer.from(await page.evaluate(async () => Array.from(await tsubahakiRanking.load())));
   assert.equal(stored.length, 120, 'exactly the ranking file\'s 120 bytes');
   const name = new TextDecoder('shift_jis').decode(stored.subarray(0, stored.indexOf(0)));
   assert.equal(name, 'つば吐き', 'place 1 is the name typed, in Shift_JIS');

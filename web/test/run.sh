@@ -20,6 +20,7 @@ fi
 build_web "$tree" "$tree/web"
 cd "$ROOT/web/test"
 status=0
-node page_test.mjs "$tree/web" "$game" "$ROOT/docs/shift.rep" "$browser" || status=$?
-node phone_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=$?
+node page_test.mjs "$tree/web" "$game" "$ROOT/docs/shift.rep" "$browser" || status=1
+node phone_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=1
+node ranking_test.mjs "$tree/web" "$browser" || status=1
 exit $status
