@@ -5,6 +5,8 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before, test } from 'node:test';
@@ -146,8 +148,26 @@ test('no path leads out of the site, and the server keeps answering', async () =
   }
 });
 
-test('only this machine reaches the server', () => {
+// Whether a connection to the server's port at this address is taken.
+function connects(host) {
+  const { port } = new URL(site.url);
+  return new Promise((resolve) => {
+    const socket = net.connect({ host, port });
+    socket.setTimeout(5000, () => { socket.destroy(); resolve(false); });
+    socket.on('connect', () => { socket.destroy(); resolve(true); });
+    socket.on('error', () => resolve(false));
+  });
+}
+
+test('only this machine reaches the server', async (t) => {
   assert.equal(new URL(site.url).hostname, '127.0.0.1');
+  assert.equal(await connects('127.0.0.1'), true);
+  const outward = Object.values(os.networkInterfaces()).flat().filter((a) => !a.internal && a.family === 'IPv4');
+  if (outward.length === 0) {
+    t.skip('this machine has no address but its loopback');
+    return;
+  }
+  for (const { address } of outward) assert.equal(await connects(address), false, `reached at ${address}`);
 });
 
 // A tab whose refusals under the page's policy are counted from before the page's own scripts.
