@@ -15,9 +15,9 @@ constexpr double SLOWEST_PACE = 0.01;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Digits with at most one point, and a digit on each side of it: "2", "0.5", "1000". What
-// from_chars would take besides (a sign, so "-0"; ".5", "5.") or stop short at ("1e2", "0x10")
-// is refused.
+// Digits with at most one point, and a digit on each side of it: "2", "0.5", "1000". What a
+// number reader would take besides (a sign, so "-0"; ".5", "5."; "1e2", "0x10", "inf") is
+// refused.
 bool plainDecimal(std::string_view text) {
     if (text.empty() || !isDigit(text.front()) || !isDigit(text.back())) return false;
     const auto notDigit = [](char c) { return !isDigit(c); };

@@ -41,7 +41,8 @@ function request(target, headers = {}, method = 'GET') {
     const sent = http.request({ host: '127.0.0.1', port, path: target, method, headers, agent: false }, (answer) => {
       const chunks = [];
       answer.on('data', (chunk) => chunks.push(chunk));
-      answer.on('end', () => resolve({ status: answer.statusCode, headers: answer.headers, body: Buffer.concat(chunks) }));
+      answer.on('end', () => resolve({ status: answer.statusCode, headers: answer.headers,
+        body: Buffer.concat(chunks) }));
     });
     sent.on('error', reject);
     sent.setTimeout(10000, () => sent.destroy(new Error(`no answer to ${target}`)));
