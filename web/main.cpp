@@ -2,9 +2,7 @@
 // to play (written into the program's memory file system) and its pace as arguments.
 #include <emscripten.h>
 
-#include <cmath>
 #include <ctime>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,12 +10,15 @@
 
 #include "browser_page.h"
 #include "replay/replay_file.h"
+#include "web/page_arguments.h"
 #include "web/page_run.h"
 
 namespace {
 
+using tsubahaki::web::PageArguments;
 using tsubahaki::web::PageRun;
 using tsubahaki::web::RunChoice;
+using tsubahaki::web::parsePageArguments;
 
 tsubahaki::page::BrowserPage browserPage;
 // The run of this instance of the program, kept after it ends: the page may still ask for its
@@ -25,38 +26,7 @@ tsubahaki::page::BrowserPage browserPage;
 std::optional<PageRun> currentRun;
 std::vector<std::uint8_t> handedRecording;
 
-// The arguments the page's script gives: "--replay PATH" and "--speed FACTOR".
-struct Arguments {
-    std::optional<std::string> replayPath;
-    double speed = 1;
-};
-
-std::optional<Arguments> parseArguments(const std::vector<std::string_view>& words, std::string& error) {
-    Arguments arguments;
-    for (std::size_t i = 0; i < words.size(); i += 2) {
-        if (i + 1 >= words.size()) {
-            error = "no value after " + std::string(words[i]);
-            return std::nullopt;
-        }
-        const std::string value(words[i + 1]);
-        if (words[i] == "--replay") {
-            arguments.replayPath = value;
-        } else if (words[i] == "--speed") {
-            char* end = nullptr;
-            arguments.speed = std::strtod(value.c_str(), &end);
-            if (*end != '\0' || !std::isfinite(arguments.speed) || arguments.speed < 0) {
-                error = "the speed must be a number, 0 or more";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown argument " + std::string(words[i]);
-            return std::nullopt;
-        }
-    }
-    return arguments;
-}
-
-std::optional<RunChoice> choiceFor(const Arguments& arguments, std::string& error) {
+std::optional<RunChoice> choiceFor(const PageArguments& arguments, std::string& error) {
     RunChoice choice;
     choice.speed = arguments.speed;
     choice.seed = static_cast<std::uint32_t>(std::time(nullptr));
@@ -95,8 +65,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tsubahaki_recording_size() { return static_c
 
 int main(int argc, char** argv) {
     std::string error;
-    const std::optional<Arguments> arguments =
-        parseArguments(std::vector<std::string_view>(argv + 1, argv + argc), error);
+    const std::vector<std::string_view> words(argv + 1, argv + argc);
+    const std::optional<PageArguments> arguments = parsePageArguments(words, error);
     std::optional<RunChoice> choice = arguments ? choiceFor(*arguments, error) : std::nullopt;
     if (!choice) {
         tsubahaki::page::tellRefused(error);

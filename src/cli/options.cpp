@@ -4,20 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <vector>
 
 #include "cli/option_spelling.h"
 #include "cli/ranking_choice.h"
+#include "timing/pace_text.h"
 
 namespace tsubahaki::cli {
 namespace {
-
-constexpr double FASTEST_SPEED = 1000.0;
-// The slowest pace: a shift of 25 minutes. Slower ones would stretch a tick's sleep past what a
-// clock can count.
-constexpr double SLOWEST_SPEED = 0.01;
 
 std::optional<DisplayChoice> displayChoice(std::string_view value) {
     if (value == "auto") return DisplayChoice::Auto;
@@ -43,29 +37,6 @@ bool readCellsChoice(std::string_view value, std::optional<display::CellPattern>
         }
     }
     return false;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Digits with at most one point, and a digit on each side of it: "2", "0.5", "1000". What
-// from_chars would take besides (a sign, so "-0"; ".5", "5.") or stop short at ("1e2", "0x10")
-// is refused, so a pace is read one way only.
-bool plainDecimal(std::string_view text) {
-    if (text.empty() || !isDigit(text.front()) || !isDigit(text.back())) return false;
-    const auto notDigit = [](char c) { return !isDigit(c); };
-    const auto point = std::find_if(text.begin(), text.end(), notDigit);
-    return point == text.end() || (*point == '.' && std::find_if(point + 1, text.end(), notDigit) == text.end());
-}
-
-// A pace: a plain decimal number, 0 (as fast as possible) or from SLOWEST_SPEED up to
-// FASTEST_SPEED.
-std::optional<double> speedValue(std::string_view text) {
-    if (!plainDecimal(text)) return std::nullopt;
-    double speed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), speed, std::chars_format::fixed);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(speed)) return std::nullopt;
-    if (speed != 0 && (speed < SLOWEST_SPEED || speed > FASTEST_SPEED)) return std::nullopt;
-    return speed;
 }
 
 // Every option, as getopt_long knows it: a value past any character, so that getopt's optopt
@@ -131,8 +102,8 @@ std::string take(Options& options, int code, std::string_view value, const std::
         case ANIMATION: options.animationPath = std::string(value); break;
         case RANKING: options.rankingPath = std::string(value); break;
         case SPEED: {
-            const auto speed = speedValue(value);
-            if (!speed) return "--speed needs 0 or a number from 0.01 to 1000, not " + std::string(value);
+            const auto speed = timing::paceFromText(value);
+            if (!speed) return timing::paceRefusal(value);
             options.speed = *speed;
             break;
         }

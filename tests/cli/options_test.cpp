@@ -58,24 +58,15 @@ TEST(OptionsTest, RecordReplaySpeedAndAnimationTakeTheirValueEitherWay) {
     EXPECT_EQ(parse({"--speed=4", "--replay", "run.rep"}).options.speed, 4.0);
 }
 
-// A pace is digits with one point at most, between digits: every other way a number may be
-// written is refused, even where it would mean a pace that is allowed.
-TEST(OptionsTest, APaceIsReadOnlyAsPlainDigits) {
-    const struct {
-        std::string_view given;
-        bool taken;
-    } cases[] = {
-        {"0", true},      {"00", true},     {"0.0", true},    {"1", true},      {"007", true},   {"1000.0", true},
-        {"-0", false},    {"-0.0", false},  {"+1", false},    {" 1", false},    {"1 ", false},   {"1e2", false},
-        {"1E2", false},   {"0x10", false},  {".5", false},    {"5.", false},    {"1.2.3", false}, {"1,5", false},
-        {"inf", false},   {"infinity", false}, {"nan", false}, {"-nan", false}, {".", false},    {"+0", false},
-    };
-    for (const auto& c : cases) {
-        const ParsedOptions parsed = parse({"--replay", "r", "--speed", c.given});
-        EXPECT_EQ(parsed.error.empty(), c.taken) << "'" << c.given << "': " << parsed.error;
-        if (!c.taken) {
-            EXPECT_EQ(parsed.error, "--speed needs 0 or a number from 0.01 to 1000, not " + std::string(c.given));
-        }
+// The pace is read by the rule the page shares (its own tests hold the cases): a way of writing
+// it that rule refuses is refused here with the same words.
+TEST(OptionsTest, APaceTakesTheSharedRuleAndItsWords) {
+    for (const std::string_view given : {"-0", "1e18", "0x10", "inf", "1001", "0.009"}) {
+        EXPECT_EQ(parse({"--replay", "r", "--speed", given}).error,
+                  "--speed needs 0 or a number from 0.01 to 1000, not " + std::string(given));
+    }
+    for (const std::string_view given : {"0", "0.01", "007", "1000.0"}) {
+        EXPECT_TRUE(parse({"--replay", "r", "--speed", given}).error.empty()) << given;
     }
     EXPECT_EQ(parse({"--replay", "r", "--speed="}).error, "--speed needs a value");
 }

@@ -15,14 +15,17 @@ export function scratchDirectory() {
   return fs.mkdtempSync(path.join(os.tmpdir(), 'tsubahaki-page-'));
 }
 
+// The page's own server (tools/serve_page.py), so every test runs the page under its content
+// security policy and headers, as a player's browser gets it.
+export const PAGE_SERVER = path.join(path.dirname(new URL(import.meta.url).pathname), '../../tools/serve_page.py');
+
 // The page's files copied into a folder of the scratch directory, served with the tests' own
-// fixtures beside them by Python's server on 127.0.0.1.
+// fixtures beside them by the page's server on 127.0.0.1.
 export async function serveSite(pageDir, scratch) {
   const site = path.join(scratch, 'site');
   fs.mkdirSync(site);
   for (const file of fs.readdirSync(pageDir)) fs.copyFileSync(path.join(pageDir, file), path.join(site, file));
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
+  const server = spawn('python3', ['-u', PAGE_SERVER, '--port', '0', site], { stdio: ['ignore', 'pipe', 'pipe'] });
   const port = await new Promise((resolve, reject) => {
     let seen = '';
     const timer = setTimeout(() => reject(new Error(`the server did not start: ${seen}`)), 10000);

@@ -23,4 +23,5 @@ status=0
 node page_test.mjs "$tree/web" "$game" "$ROOT/docs/shift.rep" "$browser" || status=1
 node phone_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=1
 node ranking_test.mjs "$tree/web" "$browser" || status=1
+node serve_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=1
 exit $status
