@@ -123,8 +123,10 @@
       });
     }
 
+    // The prompt stands once, in the console just above the field, as the terminal shows it; the
+    // field carries it only as its name for assistive tools.
     readNameLine(prompt) {
-      $('name-prompt').textContent = prompt;
+      nameField.setAttribute('aria-label', prompt);
       nameField.value = '';
       nameForm.hidden = false;
       nameField.focus();
@@ -204,10 +206,43 @@
     return target instanceof HTMLInputElement || target instanceof HTMLButtonElement;
   }
 
-  // The browser's own keys (reload, full screen, its tools) keep working; the game still gets them.
+  // The browser's own keys stay the browser's, and the game never hears of them: zoom, focus,
+  // copy and paste, reload, the address bar, tabs, full screen and its tools. Ctrl with Alt is
+  // AltGr on Windows, a character of the layout, not a shortcut. Every other key is the game's,
+  // its Ctrl two-step keys (Ctrl+Right, Ctrl+Home, Ctrl+F4...) among them.
+  const BROWSER_KEYS = ['F5', 'F11', 'F12', 'Tab'];
+  const BROWSER_CTRL_KEYS = ['+', '=', '-', '_', '0', 'v', 'r', 'l', 't', 'w', 'n'];
+  const BROWSER_CTRL_CODES = ['Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0'];
   function browserKeeps(event) {
-    const withCtrl = event.ctrlKey || event.metaKey;
-    return ['F5', 'F11', 'F12'].includes(event.key) || (withCtrl && 'rRwWtTnN'.includes(event.key));
+    if (BROWSER_KEYS.includes(event.key)) return true;
+    if (!(event.ctrlKey || event.metaKey) || event.altKey) return false;
+    const key = event.key.toLowerCase();
+    if (key === 'c') return String(window.getSelection()) !== '';
+    return BROWSER_CTRL_KEYS.includes(key) || BROWSER_CTRL_CODES.includes(event.code);
+  }
+
+  // A string for the program, in memory it does not keep.
+  function withString(module, text, use) {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const bytes = module._malloc(size);
+    module.stringToUTF8(text, bytes, size);
+    try {
+      use(bytes);
+    } finally {
+      module._free(bytes);
+    }
+  }
+
+  // The key as Windows would tell it: its code says which physical key it was, which counts in
+  // the shift's key test as the virtual-key code Windows gives that key. A character an input
+  // method makes comes with no key ("Process", code "").
+  function sendPageKey(run, event) {
+    const module = run.module;
+    const code = event.key === 'Process' ? '' : event.code || '';
+    withString(module, event.key, (key) => withString(module, code, (position) => {
+      module._tsubahaki_page_key(event.keyCode, key, position, modifiersOf(event));
+    }));
+    run.keyArrived();
   }
 
   function modifiersOf(event) {
@@ -217,14 +252,18 @@
 
   document.addEventListener('keydown', (event) => {
     if (typedIntoControl(event) || event.isComposing || !current || current.stopped) return;
-    if (!browserKeeps(event)) event.preventDefault();
-    const module = current.module;
-    const size = module.lengthBytesUTF8(event.key) + 1;
-    const key = module._malloc(size);
-    module.stringToUTF8(event.key, key, size);
-    module._tsubahaki_page_key(event.keyCode, key, modifiersOf(event));
-    module._free(key);
-    current.keyArrived();
+    if (current.nameWaiter || browserKeeps(event)) return;
+    event.preventDefault();
+    sendPageKey(current, event);
+  });
+
+  // While the name is typed every key is the field's: focus taken elsewhere (a click on the
+  // picture, the page's background) comes back to it. Its own OK button may take it.
+  nameForm.addEventListener('focusout', (event) => {
+    if (nameForm.hidden || nameForm.contains(event.relatedTarget)) return;
+    setTimeout(() => {
+      if (!nameForm.hidden) nameField.focus();
+    });
   });
 
   nameForm.addEventListener('submit', (event) => {

@@ -172,3 +172,59 @@ export function readField(page) {
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const isRepainted = (car) => car.colour.join() !== '255,255,255';
+
+// Spits and moves the worker so that the spit, which flies at his height, crosses the cars' band
+// where a car will be then: the cars' speed is read from two looks at the road. True once a car
+// is repainted.
+async function spitOntoACar(page, worker) {
+  await page.keyboard.press('t');
+  const launched = Date.now();
+  const crossing = launched + 770;  // 4 pixels a tick from x 245: the band (530..580) at 710..840 ms
+  let previous = null;
+  while (Date.now() < launched + 1100) {
+    const now = Date.now();
+    const cars = (await readField(page)).cars.filter((car) => car.bottom - car.top > 40)
+      .map((car) => ({ centre: (car.top + car.bottom) / 2, repainted: isRepainted(car) }));
+    if (cars.some((car) => car.repainted)) return true;
+    let speed = 0;  // pixels a millisecond, the same for every car
+    if (previous) {
+      const moved = cars.map((car) => Math.min(...previous.cars.map((before) => car.centre - before.centre)
+        .filter((delta) => delta >= 0 && delta < 40)));
+      const steps = moved.filter(Number.isFinite);
+      if (steps.length > 0) speed = Math.min(...steps) / Math.max(1, now - previous.at);
+    }
+    previous = { at: now, cars };
+    if (cars.length > 0) {
+      const ahead = Math.max(0, crossing - now) * speed;
+      const targets = cars.map((car) => car.centre + ahead).filter((y) => y > 175 && y < 525);
+      if (targets.length > 0) {
+        const target = targets.reduce((a, b) => (Math.abs(b - worker.y) < Math.abs(a - worker.y) ? b : a));
+        const steps = Math.max(-3, Math.min(3, Math.round((target - worker.y) / 5)));
+        for (let i = 0; i < Math.abs(steps); i += 1) await page.keyboard.press(steps > 0 ? 's' : 'w');
+        worker.y += 5 * steps;
+      }
+    }
+    await sleep(15);
+  }
+  return (await readField(page)).cars.some(isRepainted);
+}
+
+// From the greeting's wait to the open name field: a shift in which the worker repaints a car,
+// its ending, and a key. False when no spit met a car.
+export async function playToTheNameField(page) {
+  await page.keyboard.press('a');
+  await untilKeyWait(page, 2);
+  await page.keyboard.press('a');
+  await waitUntil(page, () => document.getElementById('picture').getContext('2d')
+    .getImageData(525, 50, 1, 500).data.some((v, i) => i % 4 === 0 && v === 180), 'the shift drawn', 5000);
+  const worker = { y: 350 };
+  let repainted = false;
+  for (let attempt = 0; attempt < 3 && !repainted; attempt += 1) repainted = await spitOntoACar(page, worker);
+  if (!repainted) return false;
+  await untilKeyWait(page, 3, 20000);
+  await page.keyboard.press('a');
+  await waitUntil(page, () => !document.getElementById('name-form').hidden, 'the name field', 5000);
+  return true;
+}

@@ -19,4 +19,7 @@ if [ ! -d "$ROOT/web/test/node_modules/puppeteer-core" ]; then
 fi
 build_web "$tree" "$tree/web"
 cd "$ROOT/web/test"
-exec node page_test.mjs "$tree/web" "$game" "$ROOT/docs/shift.rep" "$browser"
+failed=0
+node page_test.mjs "$tree/web" "$game" "$ROOT/docs/shift.rep" "$browser" || failed=1
+node keys_test.mjs "$tree/web" "$browser" || failed=1
+exit $failed
