@@ -43,8 +43,9 @@ std::optional<std::uint16_t> numberedPosition(std::string_view code) {
     if (code.size() < 2) return std::nullopt;
     const char last = code.back();
     const std::string_view head = code.substr(0, code.size() - 1);
-    if (head == "Digit" && last >= '0' && last <= '9') return static_cast<std::uint16_t>(keys::vk::KEY_0 + (last - '0'));
-    if (head == "Numpad" && last >= '0' && last <= '9') return static_cast<std::uint16_t>(keys::vk::NUMPAD0 + (last - '0'));
+    const bool digit = last >= '0' && last <= '9';
+    if (head == "Digit" && digit) return static_cast<std::uint16_t>(keys::vk::KEY_0 + (last - '0'));
+    if (head == "Numpad" && digit) return static_cast<std::uint16_t>(keys::vk::NUMPAD0 + (last - '0'));
     if (head == "Key" && last >= 'A' && last <= 'Z') return static_cast<std::uint16_t>(last);
     return std::nullopt;
 }

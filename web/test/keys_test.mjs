@@ -36,7 +36,9 @@ async function startedGame() {
   // Each keydown as the page left it, seen after the page's own handler on the document.
   await page.evaluate(() => {
     window.keydowns = [];
-    window.addEventListener('keydown', (event) => window.keydowns.push({ key: event.key, kept: !event.defaultPrevented }));
+    window.addEventListener('keydown', (event) => {
+      window.keydowns.push({ key: event.key, kept: !event.defaultPrevented });
+    });
   });
   return page;
 }
