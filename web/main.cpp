@@ -43,12 +43,13 @@ std::optional<RunChoice> choiceFor(const PageArguments& arguments, std::string& 
 
 }  // namespace
 
-// A key press on the page: its keyCode, its key (UTF-8) and the modifiers (1 Shift, 2 Ctrl,
-// 4 Alt, 8 on the keypad).
-extern "C" EMSCRIPTEN_KEEPALIVE void tsubahaki_page_key(int keyCode, const char* key, int modifiers) {
+// A key press on the page: its keyCode, its key and its code (UTF-8) and the modifiers (1 Shift,
+// 2 Ctrl, 4 Alt, 8 on the keypad).
+extern "C" EMSCRIPTEN_KEEPALIVE void tsubahaki_page_key(int keyCode, const char* key, const char* code,
+                                                        int modifiers) {
     if (!currentRun) return;
     currentRun->keyPressed({keyCode, key ? key : "", (modifiers & 1) != 0, (modifiers & 2) != 0,
-                            (modifiers & 4) != 0, (modifiers & 8) != 0});
+                            (modifiers & 4) != 0, (modifiers & 8) != 0, code ? code : ""});
 }
 
 // The page draws a frame while the game waits.

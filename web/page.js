@@ -156,8 +156,10 @@
       });
     }
 
+    // The prompt stands once, in the console just above the field, as the terminal shows it; the
+    // field carries it only as its name for assistive tools.
     readNameLine(prompt) {
-      $('name-prompt').textContent = prompt;
+      nameField.setAttribute('aria-label', prompt);
       nameField.value = '';
       nameForm.hidden = false;
       nameField.focus();
@@ -249,26 +251,47 @@
     return target instanceof HTMLInputElement || target instanceof HTMLButtonElement;
   }
 
-  // The browser's own keys (reload, full screen, its tools) keep working; the game still gets them.
+  // The browser's own keys stay the browser's, and the game never hears of them: zoom, focus,
+  // copy and paste, reload, the address bar, tabs, full screen and its tools. Ctrl with Alt is
+  // AltGr on Windows, a character of the layout, not a shortcut. Every other key is the game's,
+  // its Ctrl two-step keys (Ctrl+Right, Ctrl+Home, Ctrl+F4...) among them.
+  const BROWSER_KEYS = ['F5', 'F11', 'F12', 'Tab'];
+  const BROWSER_CTRL_KEYS = ['+', '=', '-', '_', '0', 'v', 'r', 'l', 't', 'w', 'n'];
+  const BROWSER_CTRL_CODES = ['Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0'];
   function browserKeeps(event) {
-    const withCtrl = event.ctrlKey || event.metaKey;
-    return ['F5', 'F11', 'F12'].includes(event.key) || (withCtrl && 'rRwWtTnN'.includes(event.key));
+    if (BROWSER_KEYS.includes(event.key)) return true;
+    if (!(event.ctrlKey || event.metaKey) || event.altKey) return false;
+    const key = event.key.toLowerCase();
+    if (key === 'c') return String(window.getSelection()) !== '';
+    return BROWSER_CTRL_KEYS.includes(key) || BROWSER_CTRL_CODES.includes(event.code);
   }
 
-  // One key for the run on show, from the keyboard or the touch controls alike. Once the run is
-  // over, Enter starts a new shift.
-  function pressGameKey(keyCode, keyName, modifiers) {
-    if (!current || current.stopped) return;
+  // A string for the program, in memory it does not keep.
+  function withString(module, text, use) {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const bytes = module._malloc(size);
+    module.stringToUTF8(text, bytes, size);
+    try {
+      use(bytes);
+    } finally {
+      module._free(bytes);
+    }
+  }
+
+  // One key for the run on show, from the keyboard or the touch controls alike, as Windows would
+  // tell it: its code says which physical key it was, which counts in the shift's key test as the
+  // virtual-key code Windows gives that key. While the name is typed no key is the game's; once
+  // the run is over, Enter starts a new shift.
+  function pressGameKey(keyCode, keyName, code, modifiers) {
+    if (!current || current.stopped || current.nameWaiter) return;
     if (current.ended) {
       if (keyName === 'Enter') startRun(null, null);
       return;
     }
     const module = current.module;
-    const size = module.lengthBytesUTF8(keyName) + 1;
-    const key = module._malloc(size);
-    module.stringToUTF8(keyName, key, size);
-    module._tsubahaki_page_key(keyCode, key, modifiers);
-    module._free(key);
+    withString(module, keyName, (key) => withString(module, code, (position) => {
+      module._tsubahaki_page_key(keyCode, key, position, modifiers);
+    }));
     current.keyArrived();
   }
 
@@ -279,8 +302,19 @@
 
   document.addEventListener('keydown', (event) => {
     if (typedIntoControl(event) || event.isComposing || !current || current.stopped) return;
-    if (!browserKeeps(event)) event.preventDefault();
-    pressGameKey(event.keyCode, event.key, modifiersOf(event));
+    if (current.nameWaiter || browserKeeps(event)) return;
+    event.preventDefault();
+    // A character an input method makes comes with no key ("Process", code "").
+    pressGameKey(event.keyCode, event.key, event.key === 'Process' ? '' : event.code || '', modifiersOf(event));
+  });
+
+  // While the name is typed every key is the field's: focus taken elsewhere (a click on the
+  // picture, the page's background) comes back to it. Its own OK button may take it.
+  nameForm.addEventListener('focusout', (event) => {
+    if (nameForm.hidden || nameForm.contains(event.relatedTarget)) return;
+    setTimeout(() => {
+      if (!nameForm.hidden) nameField.focus();
+    });
   });
 
   nameForm.addEventListener('submit', (event) => {
@@ -329,6 +363,7 @@
   // The touch controls press the game's keys: held, a direction repeats as a held key does, after
   // the keyboard's usual delay and at its usual rate.
   const KEY_CODES = { w: 87, a: 65, s: 83, d: 68, t: 84, Enter: 13 };
+  const KEY_POSITIONS = { w: 'KeyW', a: 'KeyA', s: 'KeyS', d: 'KeyD', t: 'KeyT', Enter: 'Enter' };
   const REPEAT_DELAY = 500;
   const REPEAT_INTERVAL = 33;
   function holdTouchKey(button) {
@@ -340,14 +375,14 @@
     };
     const again = (delay) => {
       repeat = setTimeout(() => {
-        pressGameKey(KEY_CODES[key], key, 0);
+        pressGameKey(KEY_CODES[key], key, KEY_POSITIONS[key], 0);
         again(REPEAT_INTERVAL);
       }, delay);
     };
     button.addEventListener('pointerdown', (event) => {
       event.preventDefault();
       release();
-      pressGameKey(KEY_CODES[key], key, 0);
+      pressGameKey(KEY_CODES[key], key, KEY_POSITIONS[key], 0);
       if ('wasd'.includes(key)) again(REPEAT_DELAY);
     });
     for (const end of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(end, release);
@@ -356,7 +391,7 @@
   for (const button of document.querySelectorAll('#touch button')) holdTouchKey(button);
   // A tap on the picture is a key too: it answers the game's waits (during the shift it does nothing).
   canvas.addEventListener('pointerdown', (event) => {
-    if (event.pointerType !== 'mouse') pressGameKey(KEY_CODES.Enter, 'Enter', 0);
+    if (event.pointerType !== 'mouse') pressGameKey(KEY_CODES.Enter, 'Enter', KEY_POSITIONS.Enter, 0);
   });
 
   $('replay-file').addEventListener('change', async (event) => {

@@ -7,6 +7,7 @@
 #include "keys/key_code_table.h"
 #include "text/text_codec.h"
 #include "text/utf8.h"
+#include "web/key_position.h"
 
 namespace tsubahaki::web {
 namespace {
@@ -57,14 +58,34 @@ std::vector<keys::KeyEvent> textEvents(std::string_view utf8) {
     return events;
 }
 
+// The character's events as a key of no known position gives them: by the US layout for ASCII.
+std::vector<keys::KeyEvent> unplacedEvents(const PageKey& key, const text::Utf8Sequence& character) {
+    if (const std::optional<keys::KeyEvent> event = keys::characterKey(character.codePoint, controlStateOf(key))) {
+        return {*event};
+    }
+    return textEvents(key.key);
+}
+
+// The key Windows gives, with the modifiers as they were held: on another layout the character
+// is not the US layout's for that key (an AZERTY "2" key types é, its & needs no Shift).
+std::vector<keys::KeyEvent> placedEvents(std::vector<keys::KeyEvent> events, std::uint16_t virtualKey,
+                                         std::uint32_t state) {
+    for (keys::KeyEvent& event : events) {
+        event.virtualKey = virtualKey;
+        event.controlState = state;
+    }
+    return events;
+}
+
 std::vector<keys::KeyEvent> characterEvents(const PageKey& key, const text::Utf8Sequence& character) {
     const std::uint32_t state = controlStateOf(key);
     if (isKeypadKey(key, character.codePoint)) {
         const auto digit = static_cast<std::uint16_t>(character.codePoint - U'0');
         return {keys::KeyEvent{static_cast<std::uint16_t>(keys::vk::NUMPAD0 + digit), 0, state, true}};
     }
-    if (const std::optional<keys::KeyEvent> event = keys::characterKey(character.codePoint, state)) return {*event};
-    return textEvents(key.key);
+    std::vector<keys::KeyEvent> events = unplacedEvents(key, character);
+    const std::optional<std::uint16_t> position = virtualKeyOfPosition(key.code, character.codePoint);
+    return position ? placedEvents(std::move(events), *position, state) : events;
 }
 
 }  // namespace

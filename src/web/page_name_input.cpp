@@ -20,12 +20,14 @@ void PageNameInput::beginTyping() {
 void PageNameInput::promptShown(std::string_view prompt) { prompt_ = text::cp932ToUtf8(prompt); }
 
 // The word rule of a stream: an empty line keeps waiting, the rest of a line waits for the next
-// word asked for.
+// word asked for. Each line sent stands in the console after the prompt, with its line end, as a
+// terminal echoes it: what the game writes next starts on a line of its own.
 std::optional<std::string> PageNameInput::nextWord() {
     for (;;) {
         if (std::optional<std::string> word = words_.nextWord()) return word;
         std::optional<std::string> line = page_.readNameLine(prompt_);
         if (!line) return std::nullopt;
+        page_.writeText(*line + '\n', false);
         typed_.clear();
         typed_.str(*line + '\n');
     }

@@ -115,6 +115,85 @@ TEST(PageKeyTest, KeysWithoutACharacterGiveTheTwoStepCodesTheShiftActsOn) {
     EXPECT_EQ(codesRead({keypadSeven}, 4), (std::vector<int>{0, 'w'})) << "Ctrl and keypad 7";
 }
 
+PageKey at(std::string code, PageKey key) {
+    key.code = std::move(code);
+    return key;
+}
+
+// Whether the shift's key test counts the press, and the codes the game reads of it at a wait.
+struct KeyTestAndRead {
+    bool counted;
+    std::vector<int> read;
+};
+
+KeyTestAndRead testedAndRead(const PageKey& pressed) {
+    testing::FakePage page;
+    struct Quiet final : timing::WaitListener {
+        void aboutToWait(timing::Wait) override {}
+    } quiet;
+    PageConsoleInput input(page, quiet);
+    input.push(keyEventsFor(pressed));
+    keys::Keyboard keyboard(input);
+    KeyTestAndRead result{keyboard.keyPressed() != 0, {}};
+    bool queued = true;
+    while (queued) {
+        queued = false;
+        input.peekEvents([&queued](const keys::KeyEvent&) { return queued = true; });
+        if (queued) result.read.push_back(keyboard.readKey());
+    }
+    return result;
+}
+
+std::vector<int> signedBytes(const std::string& utf8) {
+    std::vector<int> bytes;
+    for (char byte : text::utf8ToCp932(utf8)) bytes.push_back(static_cast<signed char>(byte));
+    return bytes;
+}
+
+struct PressCase {
+    const char* name;
+    PageKey page;
+    bool counted;
+    std::vector<int> read;
+};
+
+// The shift counts a press as Windows would: by the row of the physical key's virtual-key code.
+// Characters that come without a key have no row; the key test passes them over, a wait reads them.
+TEST(PageKeyTest, TheShiftsKeyTestCountsAKeyByThePhysicalKeyWindowsNames) {
+    const PressCase cases[] = {
+        {"é on the AZERTY 2 key", at("Digit2", plain(50, "é")), true, signedBytes("é")},
+        {"ü on the German [ key", at("BracketLeft", plain(186, "ü")), true, signedBytes("ü")},
+        {"€ on the E key", at("KeyE", plain(69, "€")), true, signedBytes("€")},
+        {"あ on a kana layout's E key", at("KeyE", plain(69, "あ")), true, signedBytes("あ")},
+        {"& on the AZERTY 1 key", at("Digit1", plain(49, "&")), true, {'&'}},
+        {"AZERTY a on the Q key", at("KeyQ", plain(65, "a")), true, {'a'}},
+        {"AZERTY Ctrl+w on the Z key", at("KeyZ", withCtrl(87, "w")), true, {0x17}},
+        {"w", at("KeyW", plain('W', "w")), true, {'w'}},
+        {"あ from an input method", at("", plain(0, "あ")), false, signedBytes("あ")},
+        {"ｗ from an input method", at("", plain(0, "ｗ")), false, signedBytes("ｗ")},
+    };
+    for (const PressCase& c : cases) {
+        const KeyTestAndRead result = testedAndRead(c.page);
+        EXPECT_EQ(result.counted, c.counted) << c.name;
+        EXPECT_EQ(result.read, c.read) << c.name;
+    }
+}
+
+TEST(PageKeyTest, APlacedCharacterCarriesTheKeysCodeAndTheModifiersHeld) {
+    EXPECT_EQ(keyEventsFor(at("Digit1", plain(49, "&"))), (std::vector<keys::KeyEvent>{{'1', '&', 0, true}}))
+        << "no Shift of the US layout's &";
+    const std::string e = text::utf8ToCp932("é");
+    EXPECT_EQ(keyEventsFor(at("Digit2", plain(50, "é"))),
+              (std::vector<keys::KeyEvent>{{'2', static_cast<std::uint8_t>(e[0]), 0, true}}));
+    const std::string a = text::utf8ToCp932("あ");
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(keyEventsFor(at("KeyE", shifted(69, "あ"))),
+              (std::vector<keys::KeyEvent>{{'E', static_cast<std::uint8_t>(a[0]), keys::SHIFT_PRESSED, true},
+                                           {'E', static_cast<std::uint8_t>(a[1]), keys::SHIFT_PRESSED, true}}));
+    EXPECT_EQ(keyEventsFor(at("KeyW", plain('W', "W"))), (std::vector<keys::KeyEvent>{{'W', 'W', 0, true}}))
+        << "Caps Lock: the capital without Shift";
+}
+
 TEST(PageKeyTest, LettersActOnlyInLowerCase) {
     EXPECT_EQ(codesRead({plain('W', "w"), shifted('W', "W"), plain('W', "W")}, 4), (std::vector<int>{'w', 'W', 'W'}))
         << "Shift or Caps Lock gives the capital";

@@ -9,6 +9,7 @@
 #include "support/fake_page.h"
 #include "text/text_codec.h"
 #include "web/page_ranking_store.h"
+#include "web/page_text.h"
 
 namespace tsubahaki::web {
 namespace {
@@ -43,6 +44,34 @@ TEST(PageNameInputTest, TheRankingsRulesApplyToTheLinesTypedInTheNameField) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.data())), text::utf8ToCp932("つば"))
         << "the first word short enough";
     EXPECT_NE(out.str().find(text::utf8ToCp932("つば")), std::string::npos);
+}
+
+// The console as the page shows it, the game's output and the name typed in their order.
+TEST(PageNameInputTest, EachLineSentStandsAfterThePromptWithItsLineEndAsATerminalEchoesIt) {
+    testing::ScratchDirectory directory;
+    testing::FakePage page;
+    Quiet presenter;
+    PageConsoleInput keys(page, presenter);
+    PageNameInput names(page, keys, presenter);
+    page.nameLines = {"", "あいうえおかきく", "つば"};
+    PageTextBuffer buffer([&page](std::string_view text) { page.writeText(text, false); });
+    std::ostream out(&buffer);
+    out << std::unitbuf;
+    ranking::RankingIo io{out, out, names};
+    std::optional<ranking::RankingFile> file = ranking::RankingFile::open("quelp.dat");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(ranking::updateRanking(5000, *file, io), ranking::RankingOutcome::Kept);
+
+    ASSERT_EQ(page.prompts.size(), 3u);
+    const std::string& prompt = page.prompts.front();
+    const std::size_t first = page.text.find(prompt);
+    ASSERT_NE(first, std::string::npos) << page.text;
+    const std::size_t second = page.text.find(prompt, first + prompt.size());
+    ASSERT_NE(second, std::string::npos) << page.text;
+    EXPECT_EQ(page.text.substr(first, second - first).find(prompt + "\nあいうえおかきく\n"), 0u)
+        << "the empty line and the refused name echoed, the refusal on a line of its own: " << page.text;
+    EXPECT_EQ(page.text.find(prompt + "つば\n", second), second) << page.text;
+    EXPECT_GT(page.text.size(), second + prompt.size() + std::string("つば\n").size()) << "the table follows";
 }
 
 TEST(PageNameInputTest, APageThatGivesNoLineEndsTheTypingWithNoName) {

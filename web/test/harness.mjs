@@ -214,3 +214,21 @@ export async function spitOntoACar(page, worker) {
   }
   return (await readField(page)).cars.some(isRepainted);
 }
+
+// From the greeting's wait to the open name field: a shift in which the worker repaints a car,
+// its ending, and a key. False when no spit met a car.
+export async function playToTheNameField(page) {
+  await page.keyboard.press('a');
+  await untilKeyWait(page, 2);
+  await page.keyboard.press('a');
+  await waitUntil(page, () => document.getElementById('picture').getContext('2d')
+    .getImageData(525, 50, 1, 500).data.some((v, i) => i % 4 === 0 && v === 180), 'the shift drawn', 5000);
+  const worker = { y: 350 };
+  let repainted = false;
+  for (let attempt = 0; attempt < 3 && !repainted; attempt += 1) repainted = await spitOntoACar(page, worker);
+  if (!repainted) return false;
+  await untilKeyWait(page, 3, 20000);
+  await page.keyboard.press('a');
+  await waitUntil(page, () => !document.getElementById('name-form').hidden, 'the name field', 5000);
+  return true;
+}

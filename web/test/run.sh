@@ -23,5 +23,6 @@ status=0
 node page_test.mjs "$tree/web" "$game" "$ROOT/docs/shift.rep" "$browser" || status=1
 node phone_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=1
 node ranking_test.mjs "$tree/web" "$browser" || status=1
+node keys_test.mjs "$tree/web" "$browser" || status=1
 node serve_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=1
 exit $status
