@@ -48,7 +48,6 @@ TEST(PageNameInputTest, TheRankingsRulesApplyToTheLinesTypedInTheNameField) {
 
 // The console as the page shows it, the game's output and the name typed in their order.
 TEST(PageNameInputTest, EachLineSentStandsAfterThePromptWithItsLineEndAsATerminalEchoesIt) {
-    testing::ScratchDirectory directory;
     testing::FakePage page;
     Quiet presenter;
     PageConsoleInput keys(page, presenter);
@@ -58,9 +57,8 @@ TEST(PageNameInputTest, EachLineSentStandsAfterThePromptWithItsLineEndAsATermina
     std::ostream out(&buffer);
     out << std::unitbuf;
     ranking::RankingIo io{out, out, names};
-    std::optional<ranking::RankingFile> file = ranking::RankingFile::open("quelp.dat");
-    ASSERT_TRUE(file);
-    ASSERT_EQ(ranking::updateRanking(5000, *file, io), ranking::RankingOutcome::Kept);
+    PageRankingStore store(page);
+    ASSERT_EQ(ranking::updateRanking(5000, store, io), ranking::RankingOutcome::Kept);
 
     ASSERT_EQ(page.prompts.size(), 3u);
     const std::string& prompt = page.prompts.front();
