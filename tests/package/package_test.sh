@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package with scripts/package and checks it as a packager would: the files
 # and their modes as dpkg installs them, the installed game's version, its hardening, the
-# manual, the desktop entry, and the maintainer scripts' handling of the shared ranking table,
-# run against a scratch /var/games.
+# manual, the desktop entry and its icon, the README and README.Debian, and the maintainer
+# scripts' handling of the shared ranking table, run against a scratch /var/games.
 #   package_test.sh SOURCE-DIR PROJECT-VERSION SCRATCH-DIR
 # Exits 77 (skipped) where Debian's package tools are missing.
 set -euo pipefail
@@ -59,6 +59,28 @@ check "the desktop entry is a game" grep -qx "Categories=Game;.*" "$desktop"
 if command -v desktop-file-validate >/dev/null; then
   check "the desktop entry validates" desktop-file-validate "$desktop"
 fi
+
+check "the desktop entry names its icon" grep -qx "Icon=tsubahaki" "$desktop"
+icon=usr/share/icons/hicolor/64x64/apps/tsubahaki.png
+check "the icon in the hicolor theme" listed -rw-r--r-- root/root "$icon"
+check "the icon is a 64x64 PNG" bash -c 'file -b "$1" | grep -q "^PNG image data, 64 x 64,"' - "$root/$icon"
+
+# installed_doc NAME: the document's text as installed, whether dh_compress gzipped it or not.
+installed_doc() {
+  local doc=$root/usr/share/doc/tsubahaki/$1
+  if [ -f "$doc.gz" ]; then zcat "$doc.gz"; else cat "$doc"; fi
+}
+check "the README installed" bash -c 'ls "$1"/README.md* >/dev/null' - "$root/usr/share/doc/tsubahaki"
+check "the README shows no picture it does not carry" bash -c '! grep -q "!\[" <<<"$1"' - "$(installed_doc README.md)"
+check "the README links no file it does not carry" bash -c '! grep -Eq "\]\((docs/|[A-Z]+\.md)" <<<"$1"' - \
+  "$(installed_doc README.md)"
+check "the README names the pictures by their path in the source" grep -q "docs/shift.png in the game's source" \
+  <(installed_doc README.md)
+check "README.Debian tells the shared table" grep -q "/var/games/tsubahaki/quelp.dat" <(installed_doc README.Debian)
+check "README.Debian tells the table's owner and mode" grep -q "group\s*games, mode 0660" \
+  <(installed_doc README.Debian | tr '\n' ' ')
+check "README.Debian tells how to reset the table" grep -q "truncate -s 0 /var/games/tsubahaki/quelp.dat" \
+  <(installed_doc README.Debian)
 
 source "$(dirname "${BASH_SOURCE[0]}")/maintainer_scripts.sh"
 check_maintainer_scripts "$scratch/control" "$scratch/var"
