@@ -30,7 +30,7 @@
 #include "display/cells/ink.h"
 #include "display/cells/pattern_shape.h"
 #include "display/cells/picture_frame.h"
-#include "display/cells/picture_size.h"
+#include "display/core/picture_size.h"
 #include "display/core/raster_sample.h"
 #include "game/shift_loop.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "display/cells/cell_pattern.h"
-#include "display/cells/change_map.h"
 #include "display/cells/frame_encoder.h"
 #include "display/cells/picture_frame.h"
+#include "display/core/change_map.h"
 #include "display/core/inline_display.h"
 #include "text/terminal_columns.h"
 

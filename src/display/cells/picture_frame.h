@@ -5,8 +5,8 @@
 
 #include "display/cells/cell_fit.h"
 #include "display/cells/cell_frame.h"
-#include "display/cells/change_map.h"
-#include "display/cells/picture_size.h"
+#include "display/core/change_map.h"
+#include "display/core/picture_size.h"
 #include "draw/bitmap.h"
 #include "draw/box.h"
 #include "draw/raster_surface.h"

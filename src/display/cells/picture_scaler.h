@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/cells/cell_frame.h"
-#include "display/cells/change_map.h"
+#include "display/core/change_map.h"
 #include "draw/bitmap.h"
 #include "draw/box.h"
 

@@ -1,7 +1,7 @@
 #include "display/files/animation_display.h"
 
-#include "display/cells/picture_size.h"
-#include "display/pixels/region_rgb.h"
+#include "display/core/picture_size.h"
+#include "display/core/region_rgb.h"
 
 namespace tsubahaki::display {
 

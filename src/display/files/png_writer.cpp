@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "display/pixels/region_rgb.h"
+#include "display/core/region_rgb.h"
 #include "io/output_file.h"
 
 namespace tsubahaki::display {

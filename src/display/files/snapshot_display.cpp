@@ -1,6 +1,6 @@
 #include "display/files/snapshot_display.h"
 
-#include "display/cells/picture_size.h"
+#include "display/core/picture_size.h"
 #include "display/files/png_writer.h"
 
 namespace tsubahaki::display {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "display/core/region_rgb.h"
 #include "display/pixels/box_merge.h"
-#include "display/pixels/region_rgb.h"
 #include "terminal/control_sequences.h"
 
 namespace tsubahaki::display {

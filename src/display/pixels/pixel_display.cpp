@@ -1,7 +1,7 @@
 #include "display/pixels/pixel_display.h"
 
-#include "display/cells/picture_size.h"
 #include "display/core/inline_reservation.h"
+#include "display/core/picture_size.h"
 
 #include "terminal/control_sequences.h"
 

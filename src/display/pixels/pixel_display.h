@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "display/cells/change_map.h"
+#include "display/core/change_map.h"
 #include "display/core/frame_bracket.h"
 #include "display/core/inline_display.h"
 #include "display/pixels/pixel_encoder.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "display/cells/cell_frame.h"
-#include "display/cells/change_map.h"
 #include "display/cells/pattern_shape.h"
+#include "display/core/change_map.h"
 #include "draw/bitmap.h"
 #include "draw/box.h"
 

@@ -1,4 +1,4 @@
-#include "display/cells/picture_size.h"
+#include "display/core/picture_size.h"
 
 #include <algorithm>
 #include <cstdint>

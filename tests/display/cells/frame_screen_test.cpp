@@ -9,11 +9,11 @@
 
 #include "display/cells/cell_fit.h"
 #include "display/cells/cell_form.h"
-#include "display/cells/change_map.h"
 #include "display/cells/frame_encoder.h"
 #include "display/cells/picture_frame.h"
-#include "shift_scene.h"
-#include "terminal_screen.h"
+#include "display/core/change_map.h"
+#include "display/shift_scene.h"
+#include "display/terminal_screen.h"
 #include "text/text_codec.h"
 
 namespace tsubahaki::display {

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "block_characters.h"
+#include "display/block_characters.h"
 #include "display/cells/pattern_shape.h"
-#include "east_asian_width.h"
+#include "display/east_asian_width.h"
 
 namespace tsubahaki::display {
 namespace {

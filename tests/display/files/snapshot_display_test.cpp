@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "display/cells/picture_size.h"
+#include "display/core/picture_size.h"
 #include "display/files/png_writer.h"
 #include "display/shift_scene.h"
 #include "support/file_size_cap.h"

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "kitty_payload.h"
+#include "display/kitty_payload.h"
 
 namespace tsubahaki::display {
 namespace {

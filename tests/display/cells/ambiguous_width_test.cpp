@@ -8,12 +8,12 @@
 #include <string>
 
 #include "display/cells/cell_fit.h"
-#include "display/cells/change_map.h"
 #include "display/cells/frame_encoder.h"
 #include "display/cells/picture_frame.h"
-#include "east_asian_width.h"
-#include "shift_scene.h"
-#include "terminal_screen.h"
+#include "display/core/change_map.h"
+#include "display/east_asian_width.h"
+#include "display/shift_scene.h"
+#include "display/terminal_screen.h"
 #include "text/text_codec.h"
 #include "text/utf8.h"
 

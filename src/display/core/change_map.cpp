@@ -1,4 +1,4 @@
-#include "display/cells/change_map.h"
+#include "display/core/change_map.h"
 
 #include <algorithm>
 #include <cstring>

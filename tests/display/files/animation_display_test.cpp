@@ -11,9 +11,9 @@
 #include <iterator>
 
 #include "display/apng_reader.h"
-#include "display/cells/picture_size.h"
+#include "display/core/picture_size.h"
+#include "display/core/region_rgb.h"
 #include "display/files/snapshot_display.h"
-#include "display/pixels/region_rgb.h"
 #include "support/file_size_cap.h"
 
 namespace tsubahaki::display {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/cells/frame_encoder.h"
-#include "terminal_screen.h"
+#include "display/terminal_screen.h"
 
 namespace tsubahaki::display {
 namespace {

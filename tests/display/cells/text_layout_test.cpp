@@ -13,7 +13,7 @@
 
 #include "display/cells/cell_fit.h"
 #include "display/cells/picture_frame.h"
-#include "game_pictures.h"
+#include "display/game_pictures.h"
 #include "text/cp932.h"
 #include "text/cp932_columns.h"
 #include "text/text_codec.h"

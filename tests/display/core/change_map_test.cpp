@@ -1,11 +1,11 @@
-#include "display/cells/change_map.h"
+#include "display/core/change_map.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "display/cells/picture_size.h"
+#include "display/core/picture_size.h"
 #include "display/shift_scene.h"
 
 namespace tsubahaki::display {

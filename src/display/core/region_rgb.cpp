@@ -1,4 +1,4 @@
-#include "display/pixels/region_rgb.h"
+#include "display/core/region_rgb.h"
 
 namespace tsubahaki::display {
 

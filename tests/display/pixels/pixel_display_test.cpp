@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/cells/picture_size.h"
+#include "display/core/picture_size.h"
 #include "display/core/raster_sample.h"
 #include "display/fake_terminal.h"
 #include "display/game_pictures.h"
