@@ -21,6 +21,7 @@
 #include "web/page_key.h"
 #include "web/page_name_input.h"
 #include "web/page_presenter.h"
+#include "web/page_ranking_keeper.h"
 #include "web/page_text.h"
 
 namespace tsubahaki::web {
@@ -79,6 +80,8 @@ private:
     PageTextBuffer errBuffer_;
     std::ostream out_;
     std::ostream err_;
+    std::optional<PageRankingKeeper> rankingKeeper_;  // none: a replay, which leaves the ranking alone
+    game::NoResultKeeper noKeeper_;
     game::Platform platform_;
 };
 
