@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/platform.h"
-#include "ranking/name_input.h"
-#include "ranking/ranking_io.h"
+#include "ranking/name_entry.h"
+#include "ranking/ranking_phase.h"
 #include "ranking/ranking_store.h"
 
 namespace tsubahaki::cli {

@@ -18,7 +18,7 @@
 #include "display/pixels/pixel_display.h"
 #include "display/pixels/sixel_encoder.h"
 #include "game/game_flow.h"
-#include "ranking/shown_text.h"
+#include "ranking/table_printer.h"
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 #include "terminal/terminal_probe.h"

@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "game/platform.h"
-#include "ranking/name_input.h"
-#include "ranking/ranking_io.h"
+#include "ranking/name_entry.h"
+#include "ranking/ranking_phase.h"
 #include "web/page.h"
 #include "web/page_ranking_store.h"
 

@@ -14,7 +14,7 @@
 #include "game/game_flow.h"
 #include "game/shift_state.h"
 #include "ranking/file_store.h"
-#include "ranking/ranking_storage.h"
+#include "ranking/ranking_file.h"
 #include "support/file_size_cap.h"
 #include "support/test_platform.h"
 #include "text/text_codec.h"

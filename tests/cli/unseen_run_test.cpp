@@ -14,9 +14,9 @@
 #include "draw/raster_surface.h"
 #include "draw/unseen_surface.h"
 #include "game/game_flow.h"
-#include "ranking/file_store.h"
-#include "ranking/ranking_storage.h"
 #include "keys/keyboard.h"
+#include "ranking/file_store.h"
+#include "ranking/ranking_file.h"
 #include "support/fake_console.h"
 #include "support/scratch_directory.h"
 
