@@ -186,7 +186,7 @@ draw::Surface& surfaceToDrawOn(bool shown, bool kept, draw::RasterSurface& raste
 // fit the game's questions was not made by this game. A followed one may say why it ended.
 int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
     if (ended.mismatched()) {
-        err << "tsubahaki: the replay does not fit this game after " << ended.answersGiven() << " answers\n";
+        err << "tsubahaki: the replay " << ended.misfit() << "\n";
         return 2;
     }
     if (!ended.end().note.empty()) err << "tsubahaki: " << ended.end().note << "\n";

@@ -23,7 +23,7 @@ std::optional<replay::RecordedAnswers> answersFor(const RunChoice& choice) {
 std::optional<replay::ReplayKeyboard> replayingFor(std::optional<replay::RecordedAnswers>& answers,
                                                    timing::Clock& pace, timing::WaitListener& presenter) {
     if (!answers) return std::nullopt;
-    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, REPLAY_KEY_WAIT_MS, presenter);
+    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, replay::REPLAY_KEY_WAIT_MS, presenter);
 }
 
 std::optional<MemoryReplay> recordedFor(const RunChoice& choice) {
@@ -64,7 +64,7 @@ game::ResultKeeper& keeperOf(std::optional<PageRankingKeeper>& ranking, game::No
 // fit the game's questions was not made by this game.
 RunEnd replayEnd(const replay::ReplayEnded& ended) {
     if (!ended.mismatched()) return {0, "The replay ends here: the recording stopped."};
-    return {2, "The replay does not fit this game after " + std::to_string(ended.answersGiven()) + " answers."};
+    return {2, "The replay " + ended.misfit() + "."};
 }
 
 }  // namespace

@@ -26,9 +26,6 @@
 
 namespace tsubahaki::web {
 
-// How long a replay lingers at each key wait at its normal pace, as the terminal game's does.
-inline constexpr std::int32_t REPLAY_KEY_WAIT_MS = 2000;
-
 // What one run plays: the page's keys, recorded, or a replay at a pace.
 struct RunChoice {
     std::optional<replay::Replay> replay;
