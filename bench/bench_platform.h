@@ -88,9 +88,8 @@ struct BenchGame {
     draw::RasterSurface raster;
     std::ostringstream out;
     std::ostringstream err;
-    std::istringstream in;
-    ranking::StreamNameInput names{in};
-    game::Platform platform{raster, keyboard, clock, random, out, err, names, [] { return 1u; }};
+    game::NoResultKeeper results;  // the benches play ticks only, never a shift's end
+    game::Platform platform{raster, keyboard, clock, random, out, err, results, [] { return 1u; }};
     game::Palette palette{raster};
     game::ShiftState state;
 };

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "ranking/ranking_phase.h"
-#include "ranking/shown_text.h"
+#include "ranking/table_printer.h"
 #include "terminal/console_stream.h"
 #include "text/text_codec.h"
 

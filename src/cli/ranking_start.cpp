@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "ranking/file_store.h"
-#include "ranking/ranking_storage.h"
+#include "ranking/ranking_file.h"
 #include "writer/writer_process.h"
 #include "writer/writer_store.h"
 

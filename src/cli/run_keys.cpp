@@ -57,7 +57,7 @@ std::optional<replay::ReplayKeyboard> replayingFor(replay::AnswerSource* answers
                                                     timing::Clock& pace, timing::WaitListener& presenter) {
     if (!answers) return std::nullopt;
     if (following) return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, 0, *following);
-    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, REPLAY_KEY_WAIT_MS, presenter);
+    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, replay::REPLAY_KEY_WAIT_MS, presenter);
 }
 
 std::optional<RedrawOnTerminalEvents> followingFor(const timing::Clock* followClock, timing::WaitListener& presenter) {

@@ -14,10 +14,6 @@
 
 namespace tsubahaki::cli {
 
-// How long a replay lingers at each key wait at its normal pace, so the title's lines and the
-// ending can be seen; the recorded run's own waits are not kept.
-inline constexpr std::int32_t REPLAY_KEY_WAIT_MS = 2000;
-
 // The keyboard and the clock a run plays with: the terminal's keyboard and the system clock;
 // the same keyboard with every answer recorded; or a replay's answers at the chosen pace, read
 // whole or followed as they are recorded.

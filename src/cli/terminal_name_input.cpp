@@ -3,7 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "ranking/name_word.h"
+#include "ranking/name_entry.h"
 
 namespace tsubahaki::cli {
 namespace {

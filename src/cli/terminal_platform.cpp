@@ -18,7 +18,7 @@
 #include "display/pixels/pixel_display.h"
 #include "display/pixels/sixel_encoder.h"
 #include "game/game_flow.h"
-#include "ranking/shown_text.h"
+#include "ranking/table_printer.h"
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 #include "terminal/terminal_probe.h"
@@ -162,9 +162,16 @@ display::Display& frontOf(std::optional<display::AnimationDisplay>& animation,
     return terminalDisplay;
 }
 
-std::optional<game::RankingTarget> rankingTargetFor(RankingStart& ranking, TerminalEncoding encoding) {
+std::optional<RankingKeeper> rankingKeeperFor(RankingStart& ranking, TerminalEncoding encoding, std::ostream& out,
+                                              std::ostream& err, ranking::NameInput& names) {
     if (!ranking.choice || !ranking.store) return std::nullopt;
-    return game::RankingTarget{*ranking.store, ranking::shownFileName(ranking.choice->path, encoding)};
+    return std::optional<RankingKeeper>(std::in_place, *ranking.store,
+                                        ranking::shownFileName(ranking.choice->path, encoding), out, err, names);
+}
+
+game::ResultKeeper& keeperOf(std::optional<RankingKeeper>& ranking, game::NoResultKeeper& none) {
+    if (ranking) return *ranking;
+    return none;
 }
 
 // The raster, or, when no display shows the picture and no file keeps it, the surface that paints
@@ -179,7 +186,7 @@ draw::Surface& surfaceToDrawOn(bool shown, bool kept, draw::RasterSurface& raste
 // fit the game's questions was not made by this game. A followed one may say why it ended.
 int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
     if (ended.mismatched()) {
-        err << "tsubahaki: the replay does not fit this game after " << ended.answersGiven() << " answers\n";
+        err << "tsubahaki: the replay " << ended.misfit() << "\n";
         return 2;
     }
     if (!ended.end().note.empty()) err << "tsubahaki: " << ended.end().note << "\n";
@@ -190,7 +197,6 @@ int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
 
 TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, RankingStart& ranking)
     : encoding_(text::terminalEncodingFromLocale()),
-      ranking_(rankingTargetFor(ranking, encoding_)),
       pictureWay_{options.display, terminalCanShowPictures(), {}, {}},
       terminal_(openTerminal(emergencyHandlers_, pictureWay_.terminalError)),
       pictureOutput_(openPictureOutput(pictureWay_, terminal_.get())),
@@ -208,9 +214,11 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, Rank
       input_(terminal_.get(), makeDecoder(encoding_), &presenter_),
       keyboard_(input_),
       names_(std::cin, encoding_, terminal_.get(), input_, presenter_, display_),
+      rankingKeeper_(rankingKeeperFor(ranking, encoding_, out_, err_, names_)),
       runKeys_(files, options.speed, keyboard_, presenter_),
       clock_(runKeys_.clock(), &runKeys_.waits()),
-      platform_{surface_, runKeys_.keys(), clock_, random_, out_, err_, names_, [seed = files.seed] { return seed; }} {
+      platform_{surface_, runKeys_.keys(), clock_, random_, out_, err_, keeperOf(rankingKeeper_, noKeeper_),
+                [seed = files.seed] { return seed; }} {
     // Said once, before the game's first text, so that it is not lost among the game's own.
     if (const std::string notice = noPictureNotice(pictureWay_); !notice.empty()) std::cerr << notice << "\n";
     input_.expectCursorReports(early_.cursorReportsDue);
@@ -245,7 +253,7 @@ int TerminalPlatform::play() {
 int TerminalPlatform::playToTheEnd() {
     int status = 0;
     try {
-        status = game::runGame(platform_, ranking_);
+        status = game::runGame(platform_);
     } catch (const replay::ReplayEnded& ended) {
         status = replayEndStatus(ended, std::cerr);
     }

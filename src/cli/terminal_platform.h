@@ -7,6 +7,7 @@
 
 #include "cli/options.h"
 #include "cli/picture_notice.h"
+#include "cli/ranking_keeper.h"
 #include "cli/ranking_start.h"
 #include "cli/run_files.h"
 #include "cli/run_keys.h"
@@ -18,7 +19,6 @@
 #include "display/files/snapshot_display.h"
 #include "draw/raster_surface.h"
 #include "draw/unseen_surface.h"
-#include "game/game_flow.h"
 #include "game/platform.h"
 #include "game/random.h"
 #include "keys/keyboard.h"
@@ -69,7 +69,6 @@ private:
     void keepFilesAsTheyStand();
 
     text::TerminalEncoding encoding_;
-    std::optional<game::RankingTarget> ranking_;  // none: a replay, which leaves the ranking alone
     // What the terminal and the picture's way to it said as they were opened, for the one line
     // that tells a player who wanted a picture why there is none.
     PictureWay pictureWay_;
@@ -100,6 +99,8 @@ private:
     keys::TtyConsoleInput input_;
     keys::Keyboard keyboard_;
     TerminalNameInput names_;
+    std::optional<RankingKeeper> rankingKeeper_;  // none: a replay, which leaves the ranking alone
+    game::NoResultKeeper noKeeper_;
     RunKeys runKeys_;
     timing::GameClock clock_;
     game::Random random_;

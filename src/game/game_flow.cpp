@@ -6,8 +6,6 @@
 #include "game/shift_state.h"
 #include "game/texts.h"
 #include "game/title_scene.h"
-#include "ranking/ranking_io.h"
-#include "ranking/ranking_phase.h"
 
 namespace tsubahaki::game {
 namespace {
@@ -20,7 +18,7 @@ std::int32_t playEnding(Platform& platform, game::Palette& palette, const ShiftS
 
 }  // namespace
 
-int runGame(Platform& platform, std::optional<RankingTarget> ranking) {
+int runGame(Platform& platform) {
     platform.random.seedRandom(platform.seed());
     platform.surface.acquire();
     ShiftState state;
@@ -33,18 +31,13 @@ int runGame(Platform& platform, std::optional<RankingTarget> ranking) {
     showTitle(platform, palette, state);
     runShift(platform, palette, state);
     const std::int32_t rankValue = playEnding(platform, palette, state);
-    if (!ranking) {
-        palette.releasePalette();
-        platform.surface.release();
-        return 0;
-    }
-    ranking::RankingIo rankingIo{platform.out, platform.err, platform.names, ranking->fileName};
-    // A ranking file that could not keep the table ends the run at once: the message is the last
-    // word, nothing is released and no key is awaited, the process hands everything back.
-    if (ranking::updateRanking(rankValue, ranking->store, rankingIo) != ranking::RankingOutcome::Kept) return 1;
+    const ResultFate fate = platform.results.keepResult(rankValue);
+    // A result that could not be kept ends the run at once: the message is the last word,
+    // nothing is released and no key is awaited, the process hands everything back.
+    if (fate == ResultFate::CannotKeep) return 1;
 
     palette.releasePalette();
-    platform.keyboard.readKey();
+    if (fate == ResultFate::Kept) platform.keyboard.readKey();
     platform.surface.release();
     return 0;
 }

@@ -5,8 +5,6 @@
 namespace tsubahaki::keys {
 namespace {
 
-constexpr int READ_FAILED = -1;
-
 // The code an event yields in the key test, or NO_CODE when it does not count. Shift, Ctrl and
 // Alt on their own have no row, so they never count.
 int codeForKeyTest(const KeyEvent& event) {

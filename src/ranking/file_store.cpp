@@ -1,6 +1,6 @@
 #include "ranking/file_store.h"
 
-#include "ranking/ranking_storage.h"
+#include "ranking/ranking_file.h"
 
 namespace tsubahaki::ranking {
 

@@ -5,7 +5,7 @@
 
 #include "ranking/file_store.h"
 #include "ranking/name_entry.h"
-#include "ranking/placement.h"
+#include "ranking/ranking_record.h"
 #include "ranking/ranking_texts.h"
 #include "ranking/table_printer.h"
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tsubahaki::ranking {
@@ -37,5 +38,13 @@ std::string_view nameOf(const RankingRecord& record);
 // Writes the name and one NUL at the start of the field; the bytes after them keep what they held.
 // A name is shorter than the field; anything beyond the field's last byte but one is left out.
 void storeName(RankingRecord& record, std::string_view name);
+
+inline constexpr std::int32_t MIN_RANK_PAY = 100;
+
+// Finds the place of a result and moves the records below it down, dropping the last one.
+// The record at the place keeps its old bytes until the caller names it. The table is never
+// sorted: the result goes before the first record whose pay does not exceed it, so a tie goes
+// above the older entries. Nothing ranks below MIN_RANK_PAY or below place 5's pay.
+std::optional<std::size_t> placeResult(RankingTable& table, std::int32_t rankValue);
 
 }  // namespace tsubahaki::ranking

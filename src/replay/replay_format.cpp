@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "keys/key_source.h"
+
 namespace tsubahaki::replay {
 namespace {
 
@@ -12,7 +14,6 @@ constexpr std::uint8_t READ_KEY_NEGATIVE = 0x82;
 constexpr std::uint8_t END_OF_RECORDING = 0x83;
 constexpr int LOWEST_CODE = -256;
 constexpr int HIGHEST_CODE = 255;
-constexpr int READ_FAILED = -1;
 constexpr std::size_t SEED_BYTES = 4;
 
 bool printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
@@ -73,7 +74,7 @@ Record decodeRecord(std::span<const std::uint8_t> bytes, std::size_t position) {
 
 Answer recordable(Answer answer) {
     if (answer.question == Question::KeyPressed) return {Question::KeyPressed, answer.value != 0 ? 1 : 0};
-    if (answer.value < LOWEST_CODE || answer.value > HIGHEST_CODE) return {Question::ReadKey, READ_FAILED};
+    if (answer.value < LOWEST_CODE || answer.value > HIGHEST_CODE) return {Question::ReadKey, keys::READ_FAILED};
     return answer;
 }
 

@@ -4,7 +4,6 @@ namespace tsubahaki::replay {
 namespace {
 
 constexpr int NO_KEY = 0;
-constexpr int READ_FAILED = -1;
 constexpr bool AT_A_KEY_WAIT = true;
 
 }  // namespace
@@ -26,7 +25,7 @@ int ReplayKeyboard::readKey() {
         pace_.sleepUntil(pace_.tickCount() + static_cast<std::uint32_t>(keyWaitMs_));
         return *code;
     }
-    return answer(Question::ReadKey).value_or(READ_FAILED);
+    return answer(Question::ReadKey).value_or(keys::READ_FAILED);
 }
 
 void ReplayKeyboard::aboutToWait(timing::Wait wait) {

@@ -13,6 +13,10 @@
 
 namespace tsubahaki::replay {
 
+// How long a replay lingers at each key wait at its normal pace, on the terminal and on the page
+// alike, so the title's lines and the ending can be seen; the recorded run's own waits are not kept.
+inline constexpr std::int32_t REPLAY_KEY_WAIT_MS = 2000;
+
 // Thrown out of the game when a replay has no answer for the game's next question. The program
 // catches it, shows the last picture and ends: the game itself never sees it.
 class ReplayEnded : public std::exception {
@@ -27,6 +31,10 @@ public:
     std::size_t answersGiven() const { return answersGiven_; }
     const AnswersEnd& end() const { return end_; }
     const char* what() const noexcept override { return "the replay has no further answer"; }
+    // What a mismatched replay is told by, after "the replay": the answers it gave first.
+    std::string misfit() const {
+        return "does not fit this game after " + std::to_string(answersGiven_) + " answers";
+    }
 
 private:
     bool mismatched_;

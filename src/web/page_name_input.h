@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "ranking/name_input.h"
+#include "ranking/name_entry.h"
 #include "timing/wait_listener.h"
 #include "web/page.h"
 #include "web/page_console_input.h"

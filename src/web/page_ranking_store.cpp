@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "ranking/ranking_storage.h"
+#include "ranking/ranking_file.h"
 
 namespace tsubahaki::web {
 namespace {

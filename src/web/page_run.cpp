@@ -1,10 +1,8 @@
 #include "web/page_run.h"
 
 #include "game/game_flow.h"
-#include "ranking/ranking_texts.h"
 #include "timing/paced_clock.h"
 #include "web/page_clock.h"
-#include "web/page_ranking_store.h"
 
 namespace tsubahaki::web {
 namespace {
@@ -25,7 +23,7 @@ std::optional<replay::RecordedAnswers> answersFor(const RunChoice& choice) {
 std::optional<replay::ReplayKeyboard> replayingFor(std::optional<replay::RecordedAnswers>& answers,
                                                    timing::Clock& pace, timing::WaitListener& presenter) {
     if (!answers) return std::nullopt;
-    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, REPLAY_KEY_WAIT_MS, presenter);
+    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, replay::REPLAY_KEY_WAIT_MS, presenter);
 }
 
 std::optional<MemoryReplay> recordedFor(const RunChoice& choice) {
@@ -49,11 +47,24 @@ timing::WaitListener& listenerOf(std::optional<replay::ReplayKeyboard>& replayin
     return presenter;
 }
 
+// A run of the page's keys keeps its result in the browser's ranking, the table every tab of the
+// page shares; a replay leaves the ranking alone.
+std::optional<PageRankingKeeper> rankingKeeperFor(const RunChoice& choice, Page& page, std::ostream& out,
+                                                  std::ostream& err, ranking::NameInput& names) {
+    if (choice.replay) return std::nullopt;
+    return std::optional<PageRankingKeeper>(std::in_place, page, out, err, names);
+}
+
+game::ResultKeeper& keeperOf(std::optional<PageRankingKeeper>& ranking, game::NoResultKeeper& none) {
+    if (ranking) return *ranking;
+    return none;
+}
+
 // A replay that runs out of answers ends where the recording stopped; one whose answers do not
 // fit the game's questions was not made by this game.
 RunEnd replayEnd(const replay::ReplayEnded& ended) {
     if (!ended.mismatched()) return {0, "The replay ends here: the recording stopped."};
-    return {2, "The replay does not fit this game after " + std::to_string(ended.answersGiven()) + " answers."};
+    return {2, "The replay " + ended.misfit() + "."};
 }
 
 }  // namespace
@@ -75,23 +86,24 @@ PageRun::PageRun(Page& page, RunChoice choice)
       errBuffer_([this](std::string_view text) { page_.writeText(text, true); }),
       out_(&outBuffer_),
       err_(&errBuffer_),
-      platform_{raster_, keysOf(replaying_, recording_), clock_, random_, out_, err_, names_,
+      rankingKeeper_(rankingKeeperFor(choice_, page, out_, err_, names_)),
+      platform_{raster_,
+                keysOf(replaying_, recording_),
+                clock_,
+                random_,
+                out_,
+                err_,
+                keeperOf(rankingKeeper_, noKeeper_),
                 [seed = choice_.replay ? choice_.replay->header.seed : choice_.seed] { return seed; }} {
     out_ << std::unitbuf;
     err_ << std::unitbuf;
     err_.tie(&out_);
 }
 
-// A run of the page's keys keeps its result in the browser's ranking, the table every tab of the
-// page shares; a replay leaves the ranking alone.
 RunEnd PageRun::play() {
     RunEnd end;
     try {
-        std::optional<game::RankingTarget> target;
-        PageRankingStore store(page_);
-        const std::string fileName(ranking::rankingText(ranking::RankingText::RankingFileName));
-        if (!choice_.replay) target.emplace(game::RankingTarget{store, fileName});
-        end.status = game::runGame(platform_, target);
+        end.status = game::runGame(platform_);
     } catch (const replay::ReplayEnded& ended) {
         end = replayEnd(ended);
     }

@@ -21,12 +21,10 @@
 #include "web/page_key.h"
 #include "web/page_name_input.h"
 #include "web/page_presenter.h"
+#include "web/page_ranking_keeper.h"
 #include "web/page_text.h"
 
 namespace tsubahaki::web {
-
-// How long a replay lingers at each key wait at its normal pace, as the terminal game's does.
-inline constexpr std::int32_t REPLAY_KEY_WAIT_MS = 2000;
 
 // What one run plays: the page's keys, recorded, or a replay at a pace.
 struct RunChoice {
@@ -79,6 +77,8 @@ private:
     PageTextBuffer errBuffer_;
     std::ostream out_;
     std::ostream err_;
+    std::optional<PageRankingKeeper> rankingKeeper_;  // none: a replay, which leaves the ranking alone
+    game::NoResultKeeper noKeeper_;
     game::Platform platform_;
 };
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "ranking/ranking_storage.h"
+#include "ranking/ranking_file.h"
 
 namespace tsubahaki::writer {
 

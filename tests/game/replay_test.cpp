@@ -12,11 +12,10 @@
 #include "draw/raster_surface.h"
 #include "game/game_flow.h"
 #include "keys/keyboard.h"
-#include "ranking/file_store.h"
-#include "ranking/ranking_storage.h"
 #include "replay/recording_keyboard.h"
 #include "replay/replay_keyboard.h"
 #include "support/fake_console.h"
+#include "support/fake_result_keeper.h"
 #include "support/scratch_directory.h"
 #include "timing/paced_clock.h"
 
@@ -95,14 +94,10 @@ RunResult recordRun(const std::vector<keys::KeyEvent>& keys, EncodingSink& sink)
     game::Random random;
     std::ostringstream out;
     std::ostringstream err;
-    std::istringstream in("spitter\n");
-    ranking::StreamNameInput names(in);
-    Platform platform{raster, shownKeys, clock, random, out, err, names, [] { return SEED; }};
+    testing::FakeResultKeeper results;  // kept: the live run goes on to its last key wait
+    Platform platform{raster, shownKeys, clock, random, out, err, results, [] { return SEED; }};
     RunResult result;
-    std::optional<ranking::RankingFile> rankingFile = ranking::openRankingFile("quelp.dat");
-    if (!rankingFile) return result;
-    ranking::FileRankingStore store(*rankingFile);
-    result.status = runGame(platform, RankingTarget{store, "quelp.dat"});
+    result.status = runGame(platform);
     result.out = out.str();
     result.pictures = log.hashes;
     return result;
@@ -119,12 +114,11 @@ RunResult replayRun(std::span<const std::uint8_t> answers, std::optional<replay:
     game::Random random;
     std::ostringstream out;
     std::ostringstream err;
-    std::istringstream in;
-    ranking::StreamNameInput names(in);
-    Platform platform{raster, keys, clock, random, out, err, names, [] { return SEED; }};
+    NoResultKeeper results;
+    Platform platform{raster, keys, clock, random, out, err, results, [] { return SEED; }};
     RunResult result;
     try {
-        result.status = runGame(platform, std::nullopt);
+        result.status = runGame(platform);
     } catch (const replay::ReplayEnded& end) {
         ended = end;
     }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "ranking/ranking_file.h"
 #include "ranking/ranking_phase.h"
-#include "ranking/ranking_storage.h"
 
 namespace tsubahaki::ranking::testing {
 

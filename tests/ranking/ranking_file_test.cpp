@@ -1,4 +1,4 @@
-#include "ranking/ranking_storage.h"
+#include "ranking/ranking_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ranking/ranking_storage.h"
+#include "ranking/ranking_file.h"
 #include "ranking_lock_holder.h"
 #include "ranking_test_files.h"
 

@@ -12,10 +12,10 @@
 #include <sstream>
 #include <vector>
 
-#include "ranking/ranking_phase.h"
-#include "ranking/ranking_storage.h"
-#include "ranking/table_printer.h"
 #include "phase_on_file.h"
+#include "ranking/ranking_file.h"
+#include "ranking/ranking_phase.h"
+#include "ranking/table_printer.h"
 #include "ranking_lock_holder.h"
 #include "ranking_phase_texts.h"
 #include "ranking_test_files.h"

@@ -84,6 +84,13 @@ TEST(RecordingKeyboardTest, PassesTheKeyboardsAnswersOnAndKeepsThemInOrder) {
                                                  {Question::ReadKey, -1}}));
 }
 
+// The terminal and the page tell a replay that does not fit in the same words, by the answers
+// it gave before the one that did not fit.
+TEST(ReplayEndedTest, AMisfitIsToldByTheAnswersGivenFirst) {
+    EXPECT_EQ(ReplayEnded(true, 0).misfit(), "does not fit this game after 0 answers");
+    EXPECT_EQ(ReplayEnded(true, 1234).misfit(), "does not fit this game after 1234 answers");
+}
+
 TEST(ReplayKeyboardTest, AnswersFromTheRecordsAndShowsThePictureAtEachKeyWait) {
     const auto bytes = answerBytes({{Question::ReadKey, 'x'}, {Question::KeyPressed, 0}, {Question::KeyPressed, 1},
                                     {Question::ReadKey, 't'}});

@@ -7,9 +7,8 @@
 #include <optional>
 #include <sstream>
 
-#include "ranking/ranking_io.h"
+#include "ranking/ranking_file.h"
 #include "ranking/ranking_phase.h"
-#include "ranking/ranking_storage.h"
 
 namespace tsubahaki::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "ranking/ranking_file.h"
 #include "ranking/ranking_phase.h"
-#include "ranking/ranking_storage.h"
 #include "support/fake_page.h"
 
 namespace tsubahaki::web {

@@ -15,9 +15,9 @@
 #include <sstream>
 #include <string>
 
-#include "ranking/name_input.h"
+#include "ranking/name_entry.h"
+#include "ranking/ranking_file.h"
 #include "ranking/ranking_phase.h"
-#include "ranking/ranking_storage.h"
 #include "support/child_process.h"
 #include "support/file_size_cap.h"
 #include "support/scratch_directory.h"

@@ -1,5 +1,6 @@
 // The game on a surface that paints nothing, as a run whose pictures nobody looks at draws: the
-// game never reads a pixel, so it plays exactly as on the raster.
+// game never reads a pixel, so it plays exactly as on the raster, to the ranking file the
+// terminal's keeper writes.
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "cli/ranking_keeper.h"
 #include "draw/raster_surface.h"
 #include "draw/unseen_surface.h"
 #include "game/game_flow.h"
-#include "ranking/file_store.h"
-#include "ranking/ranking_storage.h"
 #include "keys/keyboard.h"
+#include "ranking/file_store.h"
+#include "ranking/ranking_file.h"
 #include "support/fake_console.h"
 #include "support/scratch_directory.h"
 
-namespace tsubahaki::game {
+namespace tsubahaki::cli {
 namespace {
 
 using testing::charKey;
@@ -46,17 +48,18 @@ RunOutcome playOn(draw::Surface& surface, const draw::ToolRegistry& tools) {
     keys::Keyboard keyboard(input);
     testing::FakeClock fakeClock;
     timing::GameClock clock(fakeClock);
-    Random random;
+    game::Random random;
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in("spitter\n");
     ranking::StreamNameInput names(in);
-    Platform platform{surface, keyboard, clock, random, out, err, names, [] { return 20240607u; }};
     RunOutcome outcome;
     std::optional<ranking::RankingFile> table = ranking::openRankingFile("quelp.dat");
     if (!table) return outcome;
     ranking::FileRankingStore store(*table);
-    outcome.status = runGame(platform, game::RankingTarget{store, "quelp.dat"});
+    RankingKeeper keeper(store, "quelp.dat", out, err, names);
+    game::Platform platform{surface, keyboard, clock, random, out, err, keeper, [] { return 20240607u; }};
+    outcome.status = game::runGame(platform);
     table.reset();  // closed before it is read back
     outcome.out = out.str() + err.str();
     std::ifstream file("quelp.dat", std::ios::binary);
@@ -88,4 +91,4 @@ TEST(UnseenRunTest, AWholeRunPlaysAsOnTheRaster) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::game
+}  // namespace tsubahaki::cli
