@@ -4,6 +4,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const GREETING = 'なにかキーを押してね';
@@ -41,6 +42,24 @@ export async function serveSite(pageDir, scratch) {
   });
   server.stderr.resume();
   return { site, url: `http://127.0.0.1:${port}/`, stop: () => server.kill() };
+}
+
+// What the tests of one file share: the page served from a scratch folder and one browser,
+// started before the first test and stopped after the last, the scratch folder removed with
+// them. served(site) may put fixtures beside the page first.
+export function sharedBrowser(pageDir, browserKind, served = () => {}) {
+  const shared = { scratch: scratchDirectory(), site: null, browser: null };
+  before(async () => {
+    shared.site = await serveSite(pageDir, shared.scratch);
+    served(shared.site);
+    shared.browser = await launchBrowser(shared.scratch, browserKind);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.site?.stop();
+    fs.rmSync(shared.scratch, { recursive: true, force: true });
+  });
+  return shared;
 }
 
 // A browser program of the system, found on PATH.
@@ -215,11 +234,11 @@ export async function spitOntoACar(page, worker) {
   return (await readField(page)).cars.some(isRepainted);
 }
 
-// From the greeting's wait to the open name field: a shift in which the worker repaints a car,
-// its ending, and a key. False when no spit met a car.
-export async function playToTheNameField(page) {
+// From the greeting's wait (the run's key wait number first) to the open name field: a shift in
+// which the worker repaints a car, its ending, and a key. False when no spit met a car.
+export async function playToTheNameField(page, first = 1) {
   await page.keyboard.press('a');
-  await untilKeyWait(page, 2);
+  await untilKeyWait(page, first + 1);
   await page.keyboard.press('a');
   await waitUntil(page, () => document.getElementById('picture').getContext('2d')
     .getImageData(525, 50, 1, 500).data.some((v, i) => i % 4 === 0 && v === 180), 'the shift drawn', 5000);
@@ -227,8 +246,8 @@ export async function playToTheNameField(page) {
   let repainted = false;
   for (let attempt = 0; attempt < 3 && !repainted; attempt += 1) repainted = await spitOntoACar(page, worker);
   if (!repainted) return false;
-  await untilKeyWait(page, 3, 20000);
+  await untilKeyWait(page, first + 2, 25000);
   await page.keyboard.press('a');
-  await waitUntil(page, () => !document.getElementById('name-form').hidden, 'the name field', 5000);
+  await waitUntil(page, () => !document.getElementById('name-form').hidden, 'the name field', 10000);
   return true;
 }

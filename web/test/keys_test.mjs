@@ -2,35 +2,20 @@
 // the shift as the same physical key counts on Windows, and the name is typed as in a terminal.
 //   node keys_test.mjs PAGE_DIR [chromium|firefox]
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  GREETING, consoleText, keyWaits, launchBrowser, playToTheNameField, scratchDirectory, serveSite, sleep,
-  untilKeyWait, waitUntil,
+  GREETING, consoleText, keyWaits, playToTheNameField, sharedBrowser, sleep, untilKeyWait, waitUntil,
 } from './harness.mjs';
 
 const [pageDir, browserKind = 'chromium'] = process.argv.slice(2);
-const scratch = scratchDirectory();
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite(pageDir, scratch);
-  browser = await launchBrowser(scratch, browserKind);
-});
-
-after(async () => {
-  await browser?.close();
-  site?.stop();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
+const shared = sharedBrowser(pageDir, browserKind);
 
 async function startedGame() {
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.goto(site.url);
+  await page.goto(shared.site.url);
   await waitUntil(page, (greeting) => document.getElementById('console').textContent.includes(greeting),
     'the greeting', 10000, GREETING);
   // Each keydown as the page left it, seen after the page's own handler on the document.

@@ -4,35 +4,22 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  GREETING, PAY_LINE, compareWithPicture, consoleText, launchBrowser, readField, replayBytes, scratchDirectory,
-  serveSite, sleep, spitOntoACar, terminalReplay, untilKeyWait, waitUntil,
+  GREETING, PAY_LINE, compareWithPicture, consoleText, readField, replayBytes, sharedBrowser, sleep, spitOntoACar,
+  terminalReplay, untilKeyWait, waitUntil,
 } from './harness.mjs';
 
 const [pageDir, terminalGame, shiftReplay, browserKind = 'chromium'] = process.argv.slice(2);
-const scratch = scratchDirectory();
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite(pageDir, scratch);
-  browser = await launchBrowser(scratch, browserKind);
-});
-
-after(async () => {
-  await browser?.close();
-  site?.stop();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
+const shared = sharedBrowser(pageDir, browserKind);
 
 // A fresh tab, the game started; the page's own errors fail the test that caused them.
 async function openPage(address = '') {
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.goto(site.url + address);
+  await page.goto(shared.site.url + address);
   return page;
 }
 
@@ -45,13 +32,13 @@ async function startedGame(address = '') {
 
 // The terminal game's last picture of a replay, and what it printed, in the served folder.
 function terminalPictureOf(replayFile, name) {
-  const output = terminalReplay(terminalGame, path.join(site.site, replayFile), path.join(site.site, name));
-  return { output, url: site.url + name };
+  const output = terminalReplay(terminalGame, path.join(shared.site.site, replayFile), path.join(shared.site.site, name));
+  return { output, url: shared.site.url + name };
 }
 
 test('the greeting is in the page as soon as the game starts, and a key brings the title', async () => {
   const replayName = 'greeting-only.rep';
-  fs.writeFileSync(path.join(site.site, replayName), replayBytes(1, [0x61]));
+  fs.writeFileSync(path.join(shared.site.site, replayName), replayBytes(1, [0x61]));
   const title = terminalPictureOf(replayName, 'title.png');
 
   const page = await startedGame();
@@ -114,7 +101,7 @@ test("keys move the worker and spit, a repaint ranks, and the ranking outlives a
 });
 
 test("a replay recorded by the terminal game plays to the same pay and the same last picture", async () => {
-  fs.copyFileSync(shiftReplay, path.join(site.site, 'shift.rep'));
+  fs.copyFileSync(shiftReplay, path.join(shared.site.site, 'shift.rep'));
   const terminal = terminalPictureOf('shift.rep', 'shift-last.png');
   const terminalPay = PAY_LINE.exec(terminal.output);
   assert.ok(terminalPay, `the terminal's pay in ${terminal.output}`);
@@ -146,7 +133,7 @@ test('a shift without keys lasts 15.0 s within 1 %', async (t) => {
 });
 
 test('a bad replay gets a clear message and nothing else happens', async () => {
-  fs.writeFileSync(path.join(site.site, 'bad.rep'), 'this is no replay at all');
+  fs.writeFileSync(path.join(shared.site.site, 'bad.rep'), 'this is no replay at all');
   const fromAddress = await openPage('?replay=bad.rep');
   await waitUntil(fromAddress, () => document.body.dataset.run === 'refused', 'refused', 10000);
   assert.match(await fromAddress.evaluate(() => document.getElementById('message').textContent),
@@ -155,7 +142,7 @@ test('a bad replay gets a clear message and nothing else happens', async () => {
   await fromAddress.close();
 
   // A replay cut short is no bad replay: it plays up to where the recording stopped.
-  fs.writeFileSync(path.join(site.site, 'cut.rep'), replayBytes(1, [0x61]));
+  fs.writeFileSync(path.join(shared.site.site, 'cut.rep'), replayBytes(1, [0x61]));
   const cut = await openPage('?replay=cut.rep&speed=0');
   await waitUntil(cut, () => document.body.dataset.run === 'ended', 'the cut replay ends', 10000);
   assert.match(await cut.evaluate(() => document.getElementById('message').textContent), /The replay ends here/);
@@ -167,7 +154,7 @@ test('a bad replay gets a clear message and nothing else happens', async () => {
   await untilKeyWait(page, 2);
   const before = await page.evaluate(() => document.getElementById('picture').toDataURL());
   const input = await page.$('#replay-file');
-  await input.uploadFile(path.join(site.site, 'bad.rep'));
+  await input.uploadFile(path.join(shared.site.site, 'bad.rep'));
   await waitUntil(page, () => !document.getElementById('message').hidden, 'the message', 10000);
   assert.match(await page.evaluate(() => document.getElementById('message').textContent),
     /This replay cannot be played: not a tsubahaki replay/);

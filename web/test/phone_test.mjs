@@ -5,36 +5,21 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import {
-  GREETING, consoleText, launchBrowser, readField, scratchDirectory, serveSite, sleep, untilKeyWait, waitUntil,
-} from './harness.mjs';
+import { GREETING, consoleText, readField, sharedBrowser, sleep, untilKeyWait, waitUntil } from './harness.mjs';
 
 const [pageDir, shiftReplay, browserKind = 'chromium'] = process.argv.slice(2);
 const touchless = browserKind !== 'chromium' && 'the browser emulates no touch screen';
-const scratch = scratchDirectory();
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite(pageDir, scratch);
-  browser = await launchBrowser(scratch, browserKind);
-});
-
-after(async () => {
-  await browser?.close();
-  site?.stop();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
+const shared = sharedBrowser(pageDir, browserKind);
 
 async function openPage(viewport, address = '') {
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   if (viewport) await page.setViewport(viewport);
-  await page.goto(site.url + address);
+  await page.goto(shared.site.url + address);
   return page;
 }
 
@@ -256,7 +241,7 @@ test('leaving asks only while a result can be lost; Enter after the end starts a
 });
 
 test('a replay being watched asks nothing before leaving', async () => {
-  fs.copyFileSync(shiftReplay, path.join(site.site, 'shift.rep'));
+  fs.copyFileSync(shiftReplay, path.join(shared.site.site, 'shift.rep'));
   const page = await openPage(null, '?replay=shift.rep&speed=1');
   await untilShiftDrawn(page);
   assert.equal(await asksBeforeLeaving(page), false);
@@ -265,7 +250,7 @@ test('a replay being watched asks nothing before leaving', async () => {
 
 test('a loading notice shows until the game starts', async (t) => {
   if (touchless) return t.skip('the request is held through Chromium only');
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   await page.setRequestInterception(true);
   let release;
   const held = new Promise((resolve) => { release = resolve; });
@@ -273,7 +258,7 @@ test('a loading notice shows until the game starts', async (t) => {
     if (request.url().endsWith('.wasm')) await held;
     request.continue();
   });
-  await page.goto(site.url, { waitUntil: 'domcontentloaded' });
+  await page.goto(shared.site.url, { waitUntil: 'domcontentloaded' });
   assert.equal(await page.evaluate(() => document.body.dataset.run), 'loading');
   assert.notEqual(await page.$eval('#loading', (element) => getComputedStyle(element).display), 'none');
   release();

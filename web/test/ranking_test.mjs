@@ -2,37 +2,21 @@
 // whatever the other tabs are waiting at, shown beside the game from the start.
 //   node ranking_test.mjs PAGE_DIR [chromium|firefox]
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import {
-  GREETING, consoleText, launchBrowser, scratchDirectory, serveSite, spitOntoACar, untilKeyWait, waitUntil,
-} from './harness.mjs';
+import { GREETING, consoleText, playToTheNameField, sharedBrowser, untilKeyWait, waitUntil } from './harness.mjs';
 
 const [pageDir, browserKind = 'chromium'] = process.argv.slice(2);
-const scratch = scratchDirectory();
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite(pageDir, scratch);
-  browser = await launchBrowser(scratch, browserKind);
-});
-
-after(async () => {
-  await browser?.close();
-  site?.stop();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
+const shared = sharedBrowser(pageDir, browserKind);
 
 // A fresh tab at the greeting; the page's own errors fail the test that caused them. Before the
 // page's script runs, prepare may change what the browser offers it.
 async function tabAtGreeting(prepare) {
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   if (prepare) await page.evaluateOnNewDocument(prepare);
-  await page.goto(site.url);
+  await page.goto(shared.site.url);
   await untilKeyWait(page, 1);
   assert.match(await consoleText(page), new RegExp(GREETING));
   return page;
@@ -42,18 +26,7 @@ async function tabAtGreeting(prepare) {
 // onto a car makes a pay that ranks.
 async function playToName(page, first = 1) {
   await page.bringToFront();
-  await page.keyboard.press('a');
-  await untilKeyWait(page, first + 1);
-  await page.keyboard.press('a');
-  await waitUntil(page, () => document.getElementById('picture').getContext('2d')
-    .getImageData(525, 50, 1, 500).data.some((v, i) => i % 4 === 0 && v === 180), 'the shift drawn', 5000);
-  const worker = { y: 350 };
-  let repainted = false;
-  for (let attempt = 0; attempt < 3 && !repainted; attempt += 1) repainted = await spitOntoACar(page, worker);
-  assert.ok(repainted, 'the spit repainted a car');
-  await untilKeyWait(page, first + 2, 25000);
-  await page.keyboard.press('a');
-  await waitUntil(page, () => !document.getElementById('name-form').hidden, 'the name field', 10000);
+  assert.ok(await playToTheNameField(page, first), 'the spit repainted a car');
 }
 
 async function typeName(page, name, first = 1) {

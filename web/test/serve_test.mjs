@@ -9,34 +9,22 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GREETING, launchBrowser, scratchDirectory, serveSite, untilKeyWait, waitUntil } from './harness.mjs';
+import { GREETING, sharedBrowser, untilKeyWait, waitUntil } from './harness.mjs';
 
 const [pageDir, shiftReplay, browserKind = 'chromium'] = process.argv.slice(2);
-const scratch = scratchDirectory();
-let site;
-let browser;
-
 const POLICY = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:; " +
   "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
-before(async () => {
-  site = await serveSite(pageDir, scratch);
+const shared = sharedBrowser(pageDir, browserKind, (site) => {
   fs.copyFileSync(shiftReplay, path.join(site.site, 'shift.rep'));
-  browser = await launchBrowser(scratch, browserKind);
-});
-
-after(async () => {
-  await browser?.close();
-  site?.stop();
-  fs.rmSync(scratch, { recursive: true, force: true });
 });
 
 // One request as written, the path sent byte for byte (no normalising) and the body as it came
 // (not decompressed).
 function request(target, headers = {}, method = 'GET') {
-  const { port } = new URL(site.url);
+  const { port } = new URL(shared.site.url);
   return new Promise((resolve, reject) => {
     const sent = http.request({ host: '127.0.0.1', port, path: target, method, headers, agent: false }, (answer) => {
       const chunks = [];
@@ -74,13 +62,13 @@ test('every kind of file comes with its type, the policy and revalidating cache 
     assert.match(headers.etag, /^"[^"]+"$/, kind.target);
     assert.ok(!Number.isNaN(Date.parse(headers['last-modified'])), `${kind.target}: ${headers['last-modified']}`);
     assert.equal(headers['content-encoding'], undefined, `${kind.target}: nothing asked for gzip`);
-    assert.deepEqual(body, fs.readFileSync(path.join(site.site, kind.file)), kind.target);
+    assert.deepEqual(body, fs.readFileSync(path.join(shared.site.site, kind.file)), kind.target);
   }
 });
 
 test('gzip goes to a browser that takes it, smaller and the same once unpacked', async () => {
   for (const kind of KINDS.filter((k) => k.compressed)) {
-    const plain = fs.readFileSync(path.join(site.site, kind.file));
+    const plain = fs.readFileSync(path.join(shared.site.site, kind.file));
     const packed = await request(kind.target, { 'Accept-Encoding': 'gzip, deflate, br' });
     assert.equal(packed.headers['content-encoding'], 'gzip', kind.target);
     assert.match(packed.headers.vary, /accept-encoding/i, kind.target);
@@ -92,7 +80,7 @@ test('gzip goes to a browser that takes it, smaller and the same once unpacked',
     assert.deepEqual(refused.body, plain, kind.target);
   }
   const wasm = await request('/tsubahaki.wasm', { 'Accept-Encoding': 'gzip' });
-  assert.ok(wasm.body.length < fs.statSync(path.join(site.site, 'tsubahaki.wasm')).size * 0.6, 'the program halves');
+  assert.ok(wasm.body.length < fs.statSync(path.join(shared.site.site, 'tsubahaki.wasm')).size * 0.6, 'the program halves');
 });
 
 test('a copy still current is answered 304 with no body, a stale one gets the file', async () => {
@@ -113,7 +101,7 @@ test('a copy still current is answered 304 with no body, a stale one gets the fi
     }
   }
   // A new build of a file changes its tag: the browser's next revalidation fetches it.
-  const replayPath = path.join(site.site, 'changing.rep');
+  const replayPath = path.join(shared.site.site, 'changing.rep');
   fs.writeFileSync(replayPath, 'first build');
   const first = await request('/changing.rep');
   fs.writeFileSync(replayPath, 'second build, longer');
@@ -124,11 +112,11 @@ test('a copy still current is answered 304 with no body, a stale one gets the fi
 });
 
 test('a folder is never listed', async () => {
-  fs.mkdirSync(path.join(site.site, 'fixtures'));
-  fs.writeFileSync(path.join(site.site, 'fixtures', 'listed-name.rep'), 'x');
+  fs.mkdirSync(path.join(shared.site.site, 'fixtures'));
+  fs.writeFileSync(path.join(shared.site.site, 'fixtures', 'listed-name.rep'), 'x');
   for (const target of ['/fixtures/', '/fixtures', '/fixtures//', '/fixtures/?list']) {
     const { status, body } = await request(target);
-    assert.ok(status === 404 || (status === 200 && body.equals(fs.readFileSync(path.join(site.site, 'index.html')))),
+    assert.ok(status === 404 || (status === 200 && body.equals(fs.readFileSync(path.join(shared.site.site, 'index.html')))),
       `${target}: ${status}`);
     assert.ok(!body.toString().includes('listed-name'), `${target} lists the folder`);
   }
@@ -136,7 +124,7 @@ test('a folder is never listed', async () => {
 });
 
 test('no path leads out of the site, and the server keeps answering', async () => {
-  fs.writeFileSync(path.join(scratch, 'secret.txt'), 'a file beside the site');
+  fs.writeFileSync(path.join(shared.scratch, 'secret.txt'), 'a file beside the site');
   const targets = ['/%00', '/index.html%00', '/%00/../secret.txt', '/..%2f', '/..%2fsecret.txt', '/%2e%2e/',
     '/%2e%2e/secret.txt', '/%2E%2E/secret.txt', '/../secret.txt', '/./../secret.txt', '/fixtures/../../secret.txt',
     '/..%5csecret.txt', '/%2fetc%2fpasswd', '//etc/passwd', '/%ff%fe', '/..', '/.'];
@@ -151,7 +139,7 @@ test('no path leads out of the site, and the server keeps answering', async () =
 
 // Whether a connection to the server's port at this address is taken.
 function connects(host) {
-  const { port } = new URL(site.url);
+  const { port } = new URL(shared.site.url);
   return new Promise((resolve) => {
     const socket = net.connect({ host, port });
     socket.setTimeout(5000, () => { socket.destroy(); resolve(false); });
@@ -161,7 +149,7 @@ function connects(host) {
 }
 
 test('only this machine reaches the server', async (t) => {
-  assert.equal(new URL(site.url).hostname, '127.0.0.1');
+  assert.equal(new URL(shared.site.url).hostname, '127.0.0.1');
   assert.equal(await connects('127.0.0.1'), true);
   const outward = Object.values(os.networkInterfaces()).flat().filter((a) => !a.internal && a.family === 'IPv4');
   if (outward.length === 0) {
@@ -173,7 +161,7 @@ test('only this machine reaches the server', async (t) => {
 
 // A tab whose refusals under the page's policy are counted from before the page's own scripts.
 async function watchedPage(address) {
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.evaluateOnNewDocument(() => {
@@ -182,7 +170,7 @@ async function watchedPage(address) {
       window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
     });
   });
-  const response = await page.goto(site.url + address);
+  const response = await page.goto(shared.site.url + address);
   assert.equal(response.headers()['content-security-policy'], POLICY, 'the page comes under its policy');
   return page;
 }
@@ -226,8 +214,8 @@ test('a replay runs under the policy with nothing refused', async () => {
 test('a pace the terminal refuses is refused in its words, and the tab stays free', async () => {
   const refused = ['1e18', '1e19', '1e308', '1e-300', '0x10', '', '-0', 'inf', 'nan', '1001', '0.009', '+1'];
   for (const speed of refused) {
-    const page = await browser.newPage();
-    await page.goto(`${site.url}?replay=shift.rep&speed=${encodeURIComponent(speed)}`);
+    const page = await shared.browser.newPage();
+    await page.goto(`${shared.site.url}?replay=shift.rep&speed=${encodeURIComponent(speed)}`);
     await waitUntil(page, () => document.body.dataset.run === 'refused', `speed=${speed} refused`, 10000);
     const expected = speed === '' ? '--speed needs a value'
       : `--speed needs 0 or a number from 0.01 to 1000, not ${speed}`;
@@ -239,8 +227,8 @@ test('a pace the terminal refuses is refused in its words, and the tab stays fre
 
 test('a pace the terminal takes plays the replay', async () => {
   for (const speed of ['0', '0.01', '1', '1000']) {
-    const page = await browser.newPage();
-    await page.goto(`${site.url}?replay=shift.rep&speed=${speed}`);
+    const page = await shared.browser.newPage();
+    await page.goto(`${shared.site.url}?replay=shift.rep&speed=${speed}`);
     await waitUntil(page, () => ['playing', 'ended'].includes(document.body.dataset.run), `speed=${speed}`, 10000);
     await waitUntil(page, (greeting) => document.getElementById('console').textContent.includes(greeting),
       `speed=${speed}: the greeting`, 10000, GREETING);
