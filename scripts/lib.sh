@@ -21,6 +21,10 @@ PACKAGES=(
   alacritty stterm konsole lxterminal terminology dbus xsel
   # the Debian package, built and then checked as installed
   "${PACKAGE_TOOLS[@]}" shellcheck desktop-file-utils
+  # the game's server: Boost.Beast, Asio and JSON, SQLite by default; PostgreSQL and Redis for
+  # several instances, which the tests start themselves
+  libboost1.81-dev libboost-json1.81-dev libsqlite3-dev libpq-dev libhiredis-dev
+  postgresql-15 redis-server
 )
 
 install_missing_packages() {
