@@ -1,6 +1,6 @@
 #include "draw/paint_text.h"
 
-#include "draw/font.h"
+#include "draw/internal/font.h"
 #include "text/cp932.h"
 
 namespace tsubahaki::draw {

@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
-#include "draw/paint_ellipse.h"
-#include "draw/paint_line.h"
-#include "draw/paint_rectangle.h"
+#include "draw/internal/paint_ellipse.h"
+#include "draw/internal/paint_line.h"
+#include "draw/internal/paint_rectangle.h"
 #include "draw/paint_text.h"
 
 namespace tsubahaki::draw {

@@ -1,11 +1,11 @@
 #include "game/game_flow.h"
 
-#include "game/endings.h"
+#include "game/internal/endings.h"
 #include "game/palette.h"
 #include "game/shift_loop.h"
 #include "game/shift_state.h"
 #include "game/texts.h"
-#include "game/title_scene.h"
+#include "game/internal/title_scene.h"
 
 namespace tsubahaki::game {
 namespace {

@@ -12,7 +12,7 @@
 #include <climits>
 #include <cstring>
 
-#include "writer/table_service.h"
+#include "writer/internal/table_service.h"
 
 namespace tsubahaki::writer {
 namespace {

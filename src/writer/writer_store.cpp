@@ -9,7 +9,7 @@
 
 #include "io/interrupted.h"
 #include "timing/monotonic_instant.h"
-#include "writer/table_service.h"
+#include "writer/internal/table_service.h"
 
 namespace tsubahaki::writer {
 namespace {

@@ -1,10 +1,10 @@
-#include "draw/font.h"
+#include "draw/internal/font.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "draw/font_table.h"
+#include "draw/internal/font_table.h"
 
 namespace tsubahaki::draw {
 namespace {

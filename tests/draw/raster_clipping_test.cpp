@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "draw/flood_fill.h"
-#include "draw/paint_ellipse.h"
-#include "draw/paint_line.h"
-#include "draw/paint_rectangle.h"
+#include "draw/internal/paint_ellipse.h"
+#include "draw/internal/paint_line.h"
+#include "draw/internal/paint_rectangle.h"
 #include "draw/paint_text.h"
 #include "draw/pixel_picture.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "draw/flood_fill.h"
-#include "draw/paint_ellipse.h"
-#include "draw/paint_rectangle.h"
+#include "draw/internal/paint_ellipse.h"
+#include "draw/internal/paint_rectangle.h"
 #include "draw/pixel_picture.h"
 
 namespace tsubahaki::draw {

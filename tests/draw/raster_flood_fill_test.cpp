@@ -5,8 +5,8 @@
 #include <deque>
 
 #include "draw/flood_fill.h"
-#include "draw/paint_line.h"
-#include "draw/paint_rectangle.h"
+#include "draw/internal/paint_line.h"
+#include "draw/internal/paint_rectangle.h"
 #include "draw/pixel_picture.h"
 
 namespace tsubahaki::draw {

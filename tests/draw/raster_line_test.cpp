@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "draw/paint_line.h"
+#include "draw/internal/paint_line.h"
 #include "draw/pixel_picture.h"
 
 namespace tsubahaki::draw {

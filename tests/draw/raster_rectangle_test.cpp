@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "draw/paint_ellipse.h"
-#include "draw/paint_rectangle.h"
+#include "draw/internal/paint_ellipse.h"
+#include "draw/internal/paint_rectangle.h"
 #include "draw/pixel_picture.h"
 
 namespace tsubahaki::draw {

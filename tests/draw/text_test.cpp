@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "draw/font.h"
+#include "draw/internal/font.h"
 #include "draw/raster_surface.h"
 #include "text/text_codec.h"
 

@@ -1,4 +1,4 @@
-#include "game/endings.h"
+#include "game/internal/endings.h"
 
 #include <gtest/gtest.h>
 

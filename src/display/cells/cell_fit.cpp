@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "display/cells/block_glyphs.h"
+#include "display/cells/internal/block_glyphs.h"
 #include "display/cells/ink.h"
 
 namespace tsubahaki::display {

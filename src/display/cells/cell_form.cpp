@@ -4,7 +4,7 @@
 #include <bit>
 #include <limits>
 
-#include "display/cells/block_glyphs.h"
+#include "display/cells/internal/block_glyphs.h"
 #include "display/cells/ink.h"
 #include "display/cells/pattern_shape.h"
 #include "draw/paint_text.h"

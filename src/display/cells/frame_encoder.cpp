@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/cells/block_glyphs.h"
+#include "display/cells/internal/block_glyphs.h"
 #include "display/cells/pattern_shape.h"
 #include "draw/paint_text.h"
 #include "terminal/control_sequences.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "display/cells/picture_scaler.h"
-#include "display/cells/text_layout.h"
-#include "display/cells/text_paper.h"
-#include "internal/pixel_grid.h"
+#include "display/cells/internal/text_layout.h"
+#include "display/cells/internal/text_paper.h"
+#include "display/cells/internal/pixel_grid.h"
 
 namespace tsubahaki::display {
 namespace {

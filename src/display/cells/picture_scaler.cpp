@@ -7,7 +7,7 @@
 #include "display/cells/cell_fit.h"
 #include "display/cells/ink.h"
 #include "display/core/raster_sample.h"
-#include "internal/pixel_grid.h"
+#include "display/cells/internal/pixel_grid.h"
 
 namespace tsubahaki::display {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "display/files/png_chunks.h"
+#include "display/files/internal/png_chunks.h"
 
 namespace tsubahaki::display {
 namespace {

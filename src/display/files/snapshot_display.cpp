@@ -1,7 +1,7 @@
 #include "display/files/snapshot_display.h"
 
 #include "display/core/picture_size.h"
-#include "display/files/png_writer.h"
+#include "display/files/internal/png_writer.h"
 
 namespace tsubahaki::display {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "display/core/region_rgb.h"
-#include "display/pixels/box_merge.h"
+#include "display/pixels/internal/box_merge.h"
 #include "terminal/control_sequences.h"
 
 namespace tsubahaki::display {

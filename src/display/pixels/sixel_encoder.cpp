@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "display/pixels/box_merge.h"
+#include "display/pixels/internal/box_merge.h"
 #include "terminal/control_sequences.h"
 
 namespace tsubahaki::display {

@@ -1,4 +1,4 @@
-#include "draw/ellipse_outline.h"
+#include "draw/internal/ellipse_outline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "draw/font.h"
+#include "draw/internal/font.h"
 
 #include <algorithm>
 
-#include "draw/font_table.h"
+#include "draw/internal/font_table.h"
 
 namespace tsubahaki::draw {
 

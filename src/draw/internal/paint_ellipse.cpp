@@ -1,7 +1,7 @@
-#include "draw/paint_ellipse.h"
+#include "draw/internal/paint_ellipse.h"
 
-#include "draw/ellipse_outline.h"
-#include "draw/paint_rectangle.h"
+#include "draw/internal/ellipse_outline.h"
+#include "draw/internal/paint_rectangle.h"
 
 namespace tsubahaki::draw {
 

@@ -1,4 +1,4 @@
-#include "draw/paint_line.h"
+#include "draw/internal/paint_line.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "draw/paint_rectangle.h"
+#include "draw/internal/paint_rectangle.h"
 
 namespace tsubahaki::draw {
 

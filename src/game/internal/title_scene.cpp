@@ -1,4 +1,4 @@
-#include "game/title_scene.h"
+#include "game/internal/title_scene.h"
 
 #include "game/figures.h"
 #include "game/texts.h"

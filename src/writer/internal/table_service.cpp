@@ -1,4 +1,4 @@
-#include "writer/table_service.h"
+#include "writer/internal/table_service.h"
 
 #include <sys/socket.h>
 

@@ -1,7 +1,7 @@
 // The block characters of each pattern against the Unicode chart: the sextants' order, the
 // quadrants' names, and which of them are East Asian Ambiguous.
 
-#include "display/cells/block_glyphs.h"
+#include "display/cells/internal/block_glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/cells/block_glyphs.h"
+#include "display/cells/internal/block_glyphs.h"
 
 namespace tsubahaki::display {
 namespace {

@@ -2,7 +2,7 @@
 // worker and the manager, every character there and in order, the monologue's lines evenly
 // spaced at their place, the frame inside the terminal, each line whole on its row, whether the
 // terminal draws "…" one column wide or two.
-#include "display/cells/text_layout.h"
+#include "display/cells/internal/text_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "display/core/picture_size.h"
-#include "display/files/png_writer.h"
+#include "display/files/internal/png_writer.h"
 #include "display/shift_scene.h"
 #include "support/file_size_cap.h"
 

@@ -1,4 +1,4 @@
-#include "display/cells/block_glyphs.h"
+#include "display/cells/internal/block_glyphs.h"
 
 #include <array>
 

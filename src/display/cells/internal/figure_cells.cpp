@@ -1,4 +1,4 @@
-#include "display/cells/figure_cells.h"
+#include "display/cells/internal/figure_cells.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "display/cells/text_layout.h"
+#include "display/cells/internal/text_layout.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
-#include "display/cells/figure_cells.h"
+#include "display/cells/internal/figure_cells.h"
 #include "text/cp932.h"
 #include "text/cp932_columns.h"
 

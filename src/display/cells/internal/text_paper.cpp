@@ -1,10 +1,10 @@
-#include "display/cells/text_paper.h"
+#include "display/cells/internal/text_paper.h"
 
 #include <cstddef>
 
 #include "display/core/raster_sample.h"
 #include "display/cells/ink.h"
-#include "internal/pixel_grid.h"
+#include "display/cells/internal/pixel_grid.h"
 
 namespace tsubahaki::display {
 

@@ -1,4 +1,4 @@
-#include "display/files/png_chunks.h"
+#include "display/files/internal/png_chunks.h"
 
 #include <zlib.h>
 

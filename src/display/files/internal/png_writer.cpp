@@ -1,4 +1,4 @@
-#include "display/files/png_writer.h"
+#include "display/files/internal/png_writer.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "display/pixels/box_merge.h"
+#include "display/pixels/internal/box_merge.h"
 
 namespace tsubahaki::display {
 
