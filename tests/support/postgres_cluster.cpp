@@ -1,5 +1,6 @@
 #include "support/postgres_cluster.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -51,6 +52,9 @@ int runAs(const std::string& owner, const std::vector<std::string>& argv, const 
     if (pid < 0) return -1;
     if (pid == 0) {
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        // What the tools say of their progress stays out of the test's output; their errors do not.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet < 0 || ::dup2(quiet, STDOUT_FILENO) < 0) ::_exit(126);
         ::setenv("PGPASSWORD", password.c_str(), 1);
         std::vector<char*> args;
         for (std::string& word : command) args.push_back(word.data());
@@ -95,7 +99,8 @@ bool PostgresCluster::initialise() {
     port_ = freePort();
     const std::filesystem::path passwordFile = directory_ / "password";
     std::ofstream(passwordFile) << password_ << '\n';
-    std::filesystem::permissions(passwordFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(passwordFile,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     if (!owner_.empty()) {
         const passwd* entry = ::getpwnam(owner_.c_str());
         if (entry == nullptr || ::chown(directory_.c_str(), entry->pw_uid, entry->pw_gid) != 0 ||
@@ -122,8 +127,8 @@ bool PostgresCluster::runTool(const std::string& tool, const std::vector<std::st
 bool PostgresCluster::start() {
     const std::string options =
         "-k " + directory_.string() + " -p " + std::to_string(port_) + " -c listen_addresses= -c fsync=off";
-    running_ = runTool("pg_ctl", {"-D", (directory_ / "data").string(), "-l", (directory_ / "log").string(), "-w",
-                                  "-t", "60", "-o", options, "start"});
+    running_ = runTool("pg_ctl", {"-D", (directory_ / "data").string(), "-l", (directory_ / "log").string(), "-w", "-t",
+                                  "60", "-o", options, "start"});
     if (!running_) failure_ = "pg_ctl start failed (see " + (directory_ / "log").string() + ")";
     return running_;
 }

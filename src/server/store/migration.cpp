@@ -6,9 +6,7 @@
 
 namespace tsubahaki::server::store {
 
-int latestVersion(std::span<const Migration> migrations) {
-    return migrations.empty() ? 0 : migrations.back().version;
-}
+int latestVersion(std::span<const Migration> migrations) { return migrations.empty() ? 0 : migrations.back().version; }
 
 const Migration* nextMigration(std::span<const Migration> migrations, int current) {
     const int latest = latestVersion(migrations);

@@ -29,9 +29,9 @@ BoardEntry boardEntry(SqlRows& rows, int place) {
 }
 
 NewRun newRun(SqlRows& rows) {
-    return NewRun{rows.text(0),    rows.text(1),    static_cast<std::uint32_t>(rows.integer(2)),
-                  rows.boolean(3), rows.text(4),    rows.boolean(5),
-                  rows.boolean(6), rows.text(7),    rows.integer(8)};
+    return NewRun{rows.text(0),    rows.text(1), static_cast<std::uint32_t>(rows.integer(2)),
+                  rows.boolean(3), rows.text(4), rows.boolean(5),
+                  rows.boolean(6), rows.text(7), rows.integer(8)};
 }
 
 RunRecord runRecord(SqlRows& rows) {
@@ -60,9 +60,9 @@ SqlRunStore::SqlRunStore(std::unique_ptr<SqlSession> session, std::span<const Mi
     : session_(std::move(session)), migrationsApplied_(applyMigrations(*session_, migrations)) {}
 
 void SqlRunStore::addRun(const NewRun& run) {
-    const std::array<SqlValue, 9> values{view(run.id),      view(run.tokenHash), std::int64_t{run.seed},
-                                         run.daily,         view(run.day),       run.listed,
-                                         run.uploaded,      view(run.gameVersion), run.startedAtMs};
+    const std::array<SqlValue, 9> values{view(run.id), view(run.tokenHash),   std::int64_t{run.seed},
+                                         run.daily,    view(run.day),         run.listed,
+                                         run.uploaded, view(run.gameVersion), run.startedAtMs};
     session_->execute(INSERT_RUN, values);
 }
 
@@ -91,8 +91,7 @@ bool SqlRunStore::nameRun(const std::string& id, const std::string& nameUtf8) {
 
 void SqlRunStore::abandonRun(const std::string& id, std::int64_t atMs) {
     const std::array<SqlValue, 2> values{view(id), atMs};
-    session_->execute("UPDATE runs SET state = 'abandoned', finished_at = $2 WHERE id = $1 AND state = 'open'",
-                      values);
+    session_->execute("UPDATE runs SET state = 'abandoned', finished_at = $2 WHERE id = $1 AND state = 'open'", values);
 }
 
 std::vector<std::string> SqlRunStore::openRuns() {
@@ -124,7 +123,8 @@ std::vector<BoardEntry> SqlRunStore::entries(Board board, const std::string& day
     if (board == Board::Daily) values.emplace_back(view(day));
     auto rows = session_->query(sql, values);
     std::vector<BoardEntry> found;
-    while (rows->next()) found.push_back(boardEntry(*rows, static_cast<int>(offset) + 1 + static_cast<int>(found.size())));
+    while (rows->next())
+        found.push_back(boardEntry(*rows, static_cast<int>(offset) + 1 + static_cast<int>(found.size())));
     return found;
 }
 

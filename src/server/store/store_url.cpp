@@ -12,7 +12,8 @@ bool isPostgresUrl(std::string_view url) { return url.starts_with("postgresql://
 
 std::optional<StoreUrl> parseStoreUrl(std::string_view url, std::string& error) {
     if (isPostgresUrl(url)) return StoreUrl{Engine::Postgres, std::string(url)};
-    if (url.starts_with(SQLITE_PREFIX)) url.remove_prefix(SQLITE_PREFIX.size());
+    if (url.starts_with(SQLITE_PREFIX))
+        url.remove_prefix(SQLITE_PREFIX.size());
     else if (url.find("://") != std::string_view::npos) {
         error = "the database URL names an engine this server does not know (sqlite: or postgresql://)";
         return std::nullopt;

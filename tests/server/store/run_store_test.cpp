@@ -187,7 +187,10 @@ TEST_P(RunStoreTest, AroundARunAreThePlacesJustAboveAndBelowIt) {
     auto store = database().open();
     for (int i = 1; i <= 5; ++i) played(*store, newRun("p" + std::to_string(i)), 6000 - i * 1000, i);
     const std::vector<AroundCase> cases{
-        {"p1", {1, 2}}, {"p3", {2, 3, 4}}, {"p5", {4, 5}}, {"unknown", {}},
+        {"p1", {1, 2}},
+        {"p3", {2, 3, 4}},
+        {"p5", {4, 5}},
+        {"unknown", {}},
     };
     for (const AroundCase& c : cases) {
         const auto entries = store->around(Board::AllTime, c.id, 1);

@@ -34,9 +34,7 @@ public:
         std::error_code ignored;
         if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
     }
-    std::unique_ptr<SqlRunStore> open() override {
-        return std::make_unique<server::store::SqliteRunStore>(path());
-    }
+    std::unique_ptr<SqlRunStore> open() override { return std::make_unique<server::store::SqliteRunStore>(path()); }
     void setSchemaVersion(int version) override {
         server::store::SqliteSession session(path());
         insertVersion(session, version);

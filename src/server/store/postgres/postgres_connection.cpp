@@ -24,7 +24,7 @@ std::string oneLine(std::string text) {
 void refusePasswordInUrl(const std::string& url) {
     char* error = nullptr;
     std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfoParse(url.c_str(), &error),
-                                                                          PQconninfoFree);
+                                                                         PQconninfoFree);
     PQfreemem(error);
     if (!options) throw StoreError("the database URL is not one libpq reads");
     for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
@@ -40,7 +40,12 @@ void refusePasswordInUrl(const std::string& url) {
 PostgresConnection::PostgresConnection(std::string url, std::optional<std::string> password)
     : url_(std::move(url)), password_(std::move(password)) {
     refusePasswordInUrl(url_);
-    connect();
+    try {
+        connect();
+    } catch (...) {
+        PQfinish(connection_);  // the destructor of an object never made does not run
+        throw;
+    }
 }
 
 PostgresConnection::~PostgresConnection() { PQfinish(connection_); }
@@ -58,6 +63,10 @@ void PostgresConnection::connect() {
     connection_ = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (connection_ == nullptr) throw StoreError("cannot connect to the database: out of memory");
     if (!isOpen()) throw StoreError(failure("cannot connect to the database"));
+    // Notices ("already exists, skipping") are the server being chatty, not failures; libpq would
+    // print them on stderr, among the server's own log lines.
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
 }
 
 bool PostgresConnection::isOpen() const { return PQstatus(connection_) == CONNECTION_OK; }

@@ -11,10 +11,14 @@ PostgresParameters::PostgresParameters(std::span<const SqlValue> parameters) {
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::int64_t>) texts_.push_back(std::to_string(v));
-                else if constexpr (std::is_same_v<T, bool>) texts_.push_back(v ? "t" : "f");
-                else if constexpr (std::is_same_v<T, std::string_view>) texts_.emplace_back(v);
-                else texts_.emplace_back(reinterpret_cast<const char*>(v.data()), v.size());
+                if constexpr (std::is_same_v<T, std::int64_t>)
+                    texts_.push_back(std::to_string(v));
+                else if constexpr (std::is_same_v<T, bool>)
+                    texts_.push_back(v ? "t" : "f");
+                else if constexpr (std::is_same_v<T, std::string_view>)
+                    texts_.emplace_back(v);
+                else
+                    texts_.emplace_back(reinterpret_cast<const char*>(v.data()), v.size());
                 if (texts_.back().size() > INT_MAX) throw StoreError("a value is too long for the database");
                 values_.push_back(texts_.back().c_str());
                 lengths_.push_back(static_cast<int>(texts_.back().size()));

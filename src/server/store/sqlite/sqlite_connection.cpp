@@ -23,7 +23,8 @@ SqliteConnection::SqliteConnection(const std::string& path) {
         throw StoreError("cannot open the database " + path + ": " + reason);
     }
     try {
-        if (sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS) != SQLITE_OK) throw StoreError(failure("setting the busy timeout"));
+        if (sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS) != SQLITE_OK)
+            throw StoreError(failure("setting the busy timeout"));
         setPragma("PRAGMA journal_mode = WAL", "wal");
         setPragma("PRAGMA synchronous = FULL", "");
         setPragma("PRAGMA foreign_keys = ON", "");
@@ -53,8 +54,7 @@ void SqliteConnection::executeScript(std::string_view script) {
     while (!script.empty()) {
         SqliteStatement statement(*this, script, &script);
         if (statement.empty()) continue;
-        while (statement.step()) {
-        }
+        while (statement.step()) {}
     }
 }
 

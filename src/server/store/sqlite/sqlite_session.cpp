@@ -32,7 +32,8 @@ void SqliteSession::commit() { connection_.executeScript("COMMIT"); }
 
 void SqliteSession::rollback() noexcept {
     // After some failures (a full disk) SQLite has rolled back already; nothing is left to undo.
-    if (sqlite3_get_autocommit(connection_.handle()) == 0) sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(connection_.handle()) == 0)
+        sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 std::unique_ptr<SqlRows> SqliteSession::query(std::string_view sql, std::span<const SqlValue> parameters) {
@@ -44,8 +45,7 @@ std::unique_ptr<SqlRows> SqliteSession::query(std::string_view sql, std::span<co
 std::int64_t SqliteSession::execute(std::string_view sql, std::span<const SqlValue> parameters) {
     SqliteStatement statement(connection_, sql);
     statement.bind(parameters);
-    while (statement.step()) {
-    }
+    while (statement.step()) {}
     return sqlite3_changes64(connection_.handle());
 }
 

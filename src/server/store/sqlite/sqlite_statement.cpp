@@ -32,11 +32,14 @@ void SqliteStatement::bindOne(int index, const SqlValue& value) {
     const int result = std::visit(
         [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::int64_t>) return sqlite3_bind_int64(statement_, index, v);
-            else if constexpr (std::is_same_v<T, bool>) return sqlite3_bind_int(statement_, index, v ? 1 : 0);
+            if constexpr (std::is_same_v<T, std::int64_t>)
+                return sqlite3_bind_int64(statement_, index, v);
+            else if constexpr (std::is_same_v<T, bool>)
+                return sqlite3_bind_int(statement_, index, v ? 1 : 0);
             else if constexpr (std::is_same_v<T, std::string_view>)
                 return sqlite3_bind_text64(statement_, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            else return sqlite3_bind_blob64(statement_, index, v.data(), v.size(), SQLITE_TRANSIENT);
+            else
+                return sqlite3_bind_blob64(statement_, index, v.data(), v.size(), SQLITE_TRANSIENT);
         },
         value);
     if (result != SQLITE_OK) throw StoreError(connection_.failure("binding a value"));
