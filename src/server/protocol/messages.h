@@ -94,8 +94,8 @@ struct ErrorMessage {
     std::string message;
     friend bool operator==(const ErrorMessage&, const ErrorMessage&) = default;
 };
-using ServerMessage = std::variant<StartedMessage, ResultMessage, RankedMessage, ResumedMessage, RunMessage,
-                                   EndMessage, ErrorMessage>;
+using ServerMessage =
+    std::variant<StartedMessage, ResultMessage, RankedMessage, ResumedMessage, RunMessage, EndMessage, ErrorMessage>;
 
 // The message a text frame holds; nothing, with the reason, when it is larger than
 // MAX_MESSAGE_BYTES, nested deeper than MAX_MESSAGE_DEPTH, not JSON, of a type this side does not

@@ -30,8 +30,8 @@ json::array boardJson(const std::vector<BoardPlace>& top) {
 
 struct ServerObject {
     json::object operator()(const StartedMessage& m) const {
-        json::object object{{"type", "started"}, {"id", m.id},   {"token", m.token},
-                            {"seed", m.seed},    {"top", boardJson(m.top)}};
+        json::object object{
+            {"type", "started"}, {"id", m.id}, {"token", m.token}, {"seed", m.seed}, {"top", boardJson(m.top)}};
         if (m.day) object["day"] = *m.day;
         return object;
     }

@@ -52,8 +52,11 @@ TEST(DecodeAnswersTest, RecordsThatHoldNoRunAreRefused) {
     std::string error;
     const auto readKeys = decode({0x81, 'g', 0x82, 0xFF, 0x02}, error);
     ASSERT_TRUE(readKeys) << error;
-    const std::vector<Answer> expected = {{Question::ReadKey, 'g'}, {Question::ReadKey, -1}, {Question::KeyPressed, 0},
-                                          {Question::KeyPressed, 0}, {Question::KeyPressed, 0}};
+    const std::vector<Answer> expected = {{Question::ReadKey, 'g'},
+                                          {Question::ReadKey, -1},
+                                          {Question::KeyPressed, 0},
+                                          {Question::KeyPressed, 0},
+                                          {Question::KeyPressed, 0}};
     EXPECT_EQ(readKeys->answers, expected);
 }
 

@@ -24,7 +24,10 @@ TEST(ValidNameTest, TheGamesRuleOnCodePage932Bytes) {
         {"half-width katakana take one byte each", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ", false, "longer than 15 bytes"},
         {"fifteen half-width katakana", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿ", true, ""},
         {"empty", "", false, "empty"},
-        {"a control byte", "AB\x01" "C", false, "control"},
+        {"a control byte",
+         "AB\x01"
+         "C",
+         false, "control"},
         {"delete", "AB\x7F", false, "control"},
         {"an escape", "\x1b[2J", false, "control"},
         {"a space inside", "AB CD", false, "space"},

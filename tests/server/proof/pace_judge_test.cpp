@@ -31,15 +31,20 @@ constexpr std::int64_t SHIFT_BEGINS_MS = 4000;
 std::int64_t atPace(std::int32_t tick) { return SHIFT_BEGINS_MS + TICK_MS * tick; }
 
 // Before the shift the greeting's and the title's keys, after it the ending's and the last.
-std::int64_t outsideTheShift(std::size_t i) { return i < 2 ? SEED_SENT_MS + 500 * static_cast<std::int64_t>(i) : atPace(1500) + 3000; }
+std::int64_t outsideTheShift(std::size_t i) {
+    return i < 2 ? SEED_SENT_MS + 500 * static_cast<std::int64_t>(i) : atPace(1500) + 3000;
+}
 
 const std::vector<PaceCase>& paceCases() {
     static const std::vector<PaceCase> cases = {
         {"at pace with a link's jitter",
-         [](std::size_t i, std::int32_t t) { return t < 0 ? outsideTheShift(i) : atPace(t) + static_cast<std::int64_t>(i * 7919 % 400); },
+         [](std::size_t i, std::int32_t t) {
+             return t < 0 ? outsideTheShift(i) : atPace(t) + static_cast<std::int64_t>(i * 7919 % 400);
+         },
          true, -1, ""},
-        {"in batches of 100 ms", [](std::size_t i, std::int32_t t) { return t < 0 ? outsideTheShift(i) : atPace(t / 10 * 10 + 10) + 5; },
-         true, -1, ""},
+        {"in batches of 100 ms",
+         [](std::size_t i, std::int32_t t) { return t < 0 ? outsideTheShift(i) : atPace(t / 10 * 10 + 10) + 5; }, true,
+         -1, ""},
         {"a tab paused 1.2 s and caught up",
          [](std::size_t i, std::int32_t t) {
              if (t < 0) return outsideTheShift(i);
@@ -52,13 +57,16 @@ const std::vector<PaceCase>& paceCases() {
              return i == 0 ? SEED_SENT_MS : (i == 1 ? SEED_SENT_MS + 60000 : atPace(1500) + 63000);
          },
          true, -1, ""},
-        {"half speed", [](std::size_t i, std::int32_t t) { return t < 0 ? outsideTheShift(i) + 15000 : SHIFT_BEGINS_MS + 2 * TICK_MS * t; },
+        {"half speed",
+         [](std::size_t i, std::int32_t t) {
+             return t < 0 ? outsideTheShift(i) + 15000 : SHIFT_BEGINS_MS + 2 * TICK_MS * t;
+         },
          false, -1, "slow motion"},
         {"everything at once after the seed", [](std::size_t, std::int32_t) { return SEED_SENT_MS; }, false, 151,
          "not come yet"},
         {"a second's ticks ahead of the clock, then more",
-         [](std::size_t i, std::int32_t t) { return t < 0 ? outsideTheShift(i) : SHIFT_BEGINS_MS + TICK_MS * t / 2; }, false, 301,
-         "not come yet"},
+         [](std::size_t i, std::int32_t t) { return t < 0 ? outsideTheShift(i) : SHIFT_BEGINS_MS + TICK_MS * t / 2; },
+         false, 301, "not come yet"},
     };
     return cases;
 }
