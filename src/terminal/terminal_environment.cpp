@@ -1,8 +1,8 @@
-#include "cli/terminal_environment.h"
+#include "terminal/terminal_environment.h"
 
 #include <cstdlib>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal {
 namespace {
 
 std::optional<std::string> variable(const char* name) {
@@ -23,4 +23,4 @@ TerminalEnvironment readTerminalEnvironment() {
             variable("XTERM_VERSION")};
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal {
 
 // The environment variables that tell which terminal the game runs in and what stands between
 // them. Each is what a terminal or multiplexer sets for the programs it runs; a terminal started
@@ -23,4 +23,4 @@ struct TerminalEnvironment {
 // The variables of this process's environment.
 TerminalEnvironment readTerminalEnvironment();
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal

@@ -1,10 +1,10 @@
-#include "display/core/terminal_geometry.h"
+#include "terminal/terminal_geometry.h"
 
 #include <sys/ioctl.h>
 
 #include "terminal/pixel_limits.h"
 
-namespace tsubahaki::display {
+namespace tsubahaki::terminal {
 
 GeometrySource terminalGeometryOf(int fd, CellGeometry knownCell) {
     return [fd, knownCell] {
@@ -15,7 +15,7 @@ GeometrySource terminalGeometryOf(int fd, CellGeometry knownCell) {
         CellGeometry geometry{size.ws_col, size.ws_row, knownCell.cellWidth, knownCell.cellHeight};
         const CellGeometry counted{0, 0, size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
         // A pixel count that makes a cell of no terminal's size is not believed.
-        if (terminal::believableCellSide(counted.cellWidth) && terminal::believableCellSide(counted.cellHeight)) {
+        if (believableCellSide(counted.cellWidth) && terminal::believableCellSide(counted.cellHeight)) {
             geometry.cellWidth = counted.cellWidth;
             geometry.cellHeight = counted.cellHeight;
         }
@@ -23,4 +23,4 @@ GeometrySource terminalGeometryOf(int fd, CellGeometry knownCell) {
     };
 }
 
-}  // namespace tsubahaki::display
+}  // namespace tsubahaki::terminal

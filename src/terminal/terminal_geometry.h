@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace tsubahaki::display {
+namespace tsubahaki::terminal {
 
 // The terminal window as an inline display sees it: its cells and the pixels of one cell.
 struct CellGeometry {
@@ -21,4 +21,4 @@ using GeometrySource = std::function<CellGeometry()>;
 // terminal answered when asked, or 0 when it did not).
 GeometrySource terminalGeometryOf(int fd, CellGeometry knownCell = {});
 
-}  // namespace tsubahaki::display
+}  // namespace tsubahaki::terminal

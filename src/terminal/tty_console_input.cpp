@@ -1,4 +1,4 @@
-#include "keys/tty_console_input.h"
+#include "terminal/tty_console_input.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -15,7 +15,10 @@
 #include "terminal/terminal_session.h"
 #include "timing/monotonic_instant.h"
 
-namespace tsubahaki::keys {
+namespace tsubahaki::terminal {
+
+using keys::KeyEvent;
+
 namespace {
 
 // Holds back SIGWINCH and SIGTSTP while it lives.
@@ -45,7 +48,7 @@ std::int64_t monotonicMs() { return timing::MonotonicInstant::now().ns / 1'000'0
 
 }  // namespace
 
-TtyConsoleInput::TtyConsoleInput(terminal::TerminalSession* session, KeyDecoder decoder, timing::WaitListener* listener)
+TtyConsoleInput::TtyConsoleInput(TerminalSession* session, keys::KeyDecoder decoder, timing::WaitListener* listener)
     : session_(session), decoder_(std::move(decoder)), listener_(listener) {}
 
 bool TtyConsoleInput::peekEvents(const EventVisitor& visit) {
@@ -143,7 +146,7 @@ bool TtyConsoleInput::takeArrivedBytes() {
 // from the look at their flags until the wait lets them in.
 bool TtyConsoleInput::waitForBytes() {
     const HeldTerminalEvents held;
-    if (terminal::emergency::terminalEventsPending()) return true;
+    if (emergency::terminalEventsPending()) return true;
     timespec timeout{};
     const timespec* limit = nullptr;
     if (const auto deadline = decoder_.deadline()) {
@@ -154,8 +157,8 @@ bool TtyConsoleInput::waitForBytes() {
     pollfd ready{session_->fd(), POLLIN, 0};
     const int polled = ::ppoll(&ready, 1, limit, &held.previousMask());
     if (polled < 0 && !io::interrupted(polled)) return false;
-    terminal::stop::throwIfRequested();
+    stop::throwIfRequested();
     return true;  // bytes, a deadline or a signal: the caller looks again
 }
 
-}  // namespace tsubahaki::keys
+}  // namespace tsubahaki::terminal

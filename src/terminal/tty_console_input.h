@@ -10,22 +10,20 @@
 #include "timing/wait_listener.h"
 
 namespace tsubahaki::terminal {
-class TerminalSession;
-}  // namespace tsubahaki::terminal
 
-namespace tsubahaki::keys {
+class TerminalSession;
 
 // The console input device on a terminal: bytes from /dev/tty go through the key decoder into
 // a queue of key events. Without a terminal it behaves as a console that cannot be used.
-class TtyConsoleInput final : public ConsoleInput {
+class TtyConsoleInput final : public keys::ConsoleInput {
 public:
-    TtyConsoleInput(terminal::TerminalSession* session, KeyDecoder decoder, timing::WaitListener* listener = nullptr);
+    TtyConsoleInput(TerminalSession* session, keys::KeyDecoder decoder, timing::WaitListener* listener = nullptr);
 
     // Past this many events the queue takes no more (see enqueue).
     static constexpr std::size_t MOST_QUEUED = 4096;
 
     bool peekEvents(const ConsoleInput::EventVisitor& visit) override;
-    bool readEvent(KeyEvent& event) override;
+    bool readEvent(keys::KeyEvent& event) override;
     bool enterKeyReadMode() override;
     bool restoreSavedMode() override;
 
@@ -53,21 +51,21 @@ private:
     // is gone.
     bool takeArrivedBytes();
     // Queues decoded events while there is room.
-    void enqueue(const std::vector<KeyEvent>& decoded);
+    void enqueue(const std::vector<keys::KeyEvent>& decoded);
     // Waits for bytes or for the decoder's deadline. False when the terminal is gone.
     bool waitForBytes();
     // Tells the listener the game waits for a key: a new wait the first time in a key read,
     // the same one on each wake-up after.
     void announceKeyWait();
 
-    terminal::TerminalSession* session_;
-    KeyDecoder decoder_;
+    TerminalSession* session_;
+    keys::KeyDecoder decoder_;
     timing::WaitListener* listener_;
-    std::deque<KeyEvent> queue_;
+    std::deque<keys::KeyEvent> queue_;
     termios savedMode_{};
     // A key read (from enterKeyReadMode on) is one wait, however often it wakes before a key
     // comes or reads events that make none.
     bool keyWaitAnnounced_ = false;
 };
 
-}  // namespace tsubahaki::keys
+}  // namespace tsubahaki::terminal

@@ -1,4 +1,4 @@
-#include "display/core/terminal_geometry.h"
+#include "terminal/terminal_geometry.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-namespace tsubahaki::display {
+namespace tsubahaki::terminal {
 namespace {
 
 constexpr CellGeometry KNOWN_CELL{0, 0, 9, 18};
@@ -71,4 +71,4 @@ TEST(TerminalGeometryTest, NotATerminalIsTakenForEightyByTwentyFour) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::display
+}  // namespace tsubahaki::terminal

@@ -1,4 +1,4 @@
-#include "keys/tty_console_input.h"
+#include "terminal/tty_console_input.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,11 @@
 #include "keys/keyboard.h"
 #include "terminal/terminal_session.h"
 
-namespace tsubahaki::keys {
+namespace tsubahaki::terminal {
 namespace {
+
+using keys::KeyDecoder;
+using keys::Keyboard;
 
 // A pseudo-terminal the test types into from its far side, as a terminal emulator would.
 class TypedTerminal {
@@ -84,4 +87,4 @@ TEST(TtyConsoleInputTest, AMegabyteBurstOfKeysKeepsTheFirstPressesUpToTheCapAndT
 }
 
 }  // namespace
-}  // namespace tsubahaki::keys
+}  // namespace tsubahaki::terminal

@@ -1,4 +1,4 @@
-#include "cli/cannot_open.h"
+#include "terminal/program/cannot_open.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include "terminal/console_stream.h"
 #include "text/text_codec.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 void sayCannotOpen(const std::string& path) {
     const text::TerminalEncoding encoding = text::terminalEncodingFromLocale();
@@ -20,4 +20,4 @@ void sayCannotOpen(const std::string& path) {
     ranking::tellCannotOpen(ranking::shownFileName(path, encoding), out, err);
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -1,11 +1,11 @@
-#include "cli/cell_pattern_choice.h"
+#include "terminal/program/cell_pattern_choice.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "cli/display_kind.h"
+#include "terminal/program/display_kind.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 using display::CellPattern;
@@ -164,4 +164,4 @@ CellPatternChoice cellPatternFor(std::optional<display::CellPattern> asked, cons
     return chooseCellPattern(clues);
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

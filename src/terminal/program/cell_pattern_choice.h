@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "cli/terminal_environment.h"
+#include "terminal/terminal_environment.h"
 #include "display/cells/cell_pattern.h"
 #include "text/terminal_columns.h"
 #include "text/text_codec.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // What tells which cell pattern the terminal draws well.
 struct CellPatternClues {
@@ -39,4 +39,4 @@ CellPatternChoice chooseCellPattern(const CellPatternClues& clues);
 // The pattern given with --cells, or for auto the one chosen from the clues.
 CellPatternChoice cellPatternFor(std::optional<display::CellPattern> asked, const CellPatternClues& clues);
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -1,8 +1,8 @@
-#include "cli/display_kind.h"
+#include "terminal/program/display_kind.h"
 
 #include <string_view>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 bool insideMultiplexer(const TerminalEnvironment& environment) {
     if (environment.tmux) return true;
@@ -46,4 +46,4 @@ DisplayKind displayKindFor(DisplayChoice choice, bool terminalUsable, const Term
     return DisplayKind::Cells;
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

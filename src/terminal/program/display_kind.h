@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "cli/options.h"
-#include "cli/terminal_environment.h"
+#include "terminal/program/options.h"
+#include "terminal/terminal_environment.h"
 #include "terminal/terminal_questions.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 enum class DisplayKind { None, Cells, Kitty, Sixel };
 
@@ -38,4 +38,4 @@ terminal::TerminalQuestions questionsFor(const Options& options, const TerminalE
 // first. `terminalUsable`: a terminal that can show pictures is on standard output.
 DisplayKind displayKindFor(DisplayChoice choice, bool terminalUsable, const TerminalAbilities& abilities);
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -1,4 +1,4 @@
-#include "cli/group_right.h"
+#include "terminal/program/group_right.h"
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 struct GroupIds {
@@ -49,4 +49,4 @@ bool dropGroupRightForGood(std::string& error) {
     return true;
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

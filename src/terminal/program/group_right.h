@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // Whether the program holds a group right its user does not have: a setgid install, which keeps
 // one ranking table for every player of the machine in a file only that group may write.
@@ -16,4 +16,4 @@ bool holdsGroupRight();
 // right could not be given up.
 bool dropGroupRightForGood(std::string& error);
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

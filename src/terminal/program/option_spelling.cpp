@@ -1,9 +1,9 @@
-#include "cli/option_spelling.h"
+#include "terminal/program/option_spelling.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 // Farther than this, a suggestion is a guess rather than the word the player meant.
@@ -51,4 +51,4 @@ std::optional<std::string_view> closestName(std::string_view word, std::span<con
     return closest;
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

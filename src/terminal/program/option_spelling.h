@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // How many single edits turn one word into the other: a letter put in, taken out, changed, or two
 // neighbours swapped (the slip of a fast typist: dispaly for display).
@@ -16,4 +16,4 @@ std::size_t editDistance(std::string_view from, std::string_view to);
 // Nothing when no name is that clearly the one.
 std::optional<std::string_view> closestName(std::string_view word, std::span<const std::string_view> names);
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -1,4 +1,4 @@
-#include "cli/options.h"
+#include "terminal/program/options.h"
 
 #include <getopt.h>
 
@@ -6,11 +6,11 @@
 #include <array>
 #include <vector>
 
-#include "cli/option_spelling.h"
-#include "cli/ranking_choice.h"
+#include "terminal/program/option_spelling.h"
+#include "terminal/program/ranking_choice.h"
 #include "timing/pace_text.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 std::optional<DisplayChoice> displayChoice(std::string_view value) {
@@ -284,4 +284,4 @@ std::string usageText() {
 
 std::string versionText() { return std::string("tsubahaki ") + TSUBAHAKI_VERSION + "\n"; }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -7,7 +7,7 @@
 
 #include "display/cells/cell_pattern.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // Auto: kitty graphics, else sixel, else cells, as the terminal answers; none without a terminal.
 enum class DisplayChoice { Auto, Kitty, Sixel, Cells, None };
@@ -40,4 +40,4 @@ std::string refusalText(std::string_view error);
 std::string usageText();
 std::string versionText();
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

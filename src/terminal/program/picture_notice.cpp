@@ -1,6 +1,6 @@
-#include "cli/picture_notice.h"
+#include "terminal/program/picture_notice.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 bool pictureWanted(DisplayChoice choice, bool terminalCanShowPictures) {
     return choice != DisplayChoice::None && (choice != DisplayChoice::Auto || terminalCanShowPictures);
@@ -15,4 +15,4 @@ std::string noPictureNotice(const PictureWay& way) {
     return "";
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

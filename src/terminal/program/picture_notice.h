@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "cli/options.h"
+#include "terminal/program/options.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // Whether the run is to show its picture in the terminal: when a display is asked for, and for
 // auto when standard output is a terminal that can show pictures (a file or a pipe there, or
@@ -23,4 +23,4 @@ struct PictureWay {
 // nothing to tell. Without it such a run looks like a broken game: texts and keys, nothing drawn.
 std::string noPictureNotice(const PictureWay& way);
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

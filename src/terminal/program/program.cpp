@@ -1,4 +1,4 @@
-#include "cli/program.h"
+#include "terminal/program/program.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -8,17 +8,17 @@
 #include <cstring>
 #include <iostream>
 
-#include "cli/cannot_open.h"
-#include "cli/group_right.h"
-#include "cli/options.h"
-#include "cli/ranking_start.h"
-#include "cli/run_files.h"
-#include "cli/scores.h"
-#include "cli/terminal_platform.h"
+#include "terminal/program/cannot_open.h"
+#include "terminal/program/group_right.h"
+#include "terminal/program/options.h"
+#include "terminal/program/ranking_start.h"
+#include "terminal/program/run_files.h"
+#include "terminal/program/scores.h"
+#include "terminal/program/terminal_platform.h"
 #include "io/full_write.h"
 #include "io/random_seed.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 // A file-size limit (ulimit -f) then fails the write that would pass it with EFBIG, which every
@@ -114,4 +114,4 @@ int runProgram(std::span<const std::string_view> arguments) {
     return playRun(*options, ranking);
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

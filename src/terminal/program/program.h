@@ -3,9 +3,9 @@
 #include <span>
 #include <string_view>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // The whole program: options, the real platform on this process's terminal, one run.
 int runProgram(std::span<const std::string_view> arguments);
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

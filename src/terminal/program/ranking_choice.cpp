@@ -1,6 +1,6 @@
-#include "cli/ranking_choice.h"
+#include "terminal/program/ranking_choice.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 std::string_view buildRankingPath() { return TSUBAHAKI_RANKING_FILE; }
 
@@ -15,4 +15,4 @@ std::optional<RankingChoice> rankingChoiceFor(const Options& options, std::strin
     return RankingChoice{rankingPathFor(options, buildPath), holdsGroupRight && buildsOwn};
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/options.h"
+#include "terminal/program/options.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // The ranking file the build names: the packager's TSUBAHAKI_RANKING_FILE (a table shared by
 // every player, such as /var/games/tsubahaki/quelp.dat), or else quelp.dat in the current
@@ -30,4 +30,4 @@ struct RankingChoice {
 std::optional<RankingChoice> rankingChoiceFor(const Options& options, std::string_view buildPath,
                                               bool holdsGroupRight);
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

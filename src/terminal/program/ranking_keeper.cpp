@@ -1,10 +1,10 @@
-#include "cli/ranking_keeper.h"
+#include "terminal/program/ranking_keeper.h"
 
 #include <utility>
 
 #include "ranking/ranking_phase.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 RankingKeeper::RankingKeeper(ranking::RankingStore& store, std::string fileName, std::ostream& out,
                              std::ostream& err, ranking::NameInput& names)
@@ -15,4 +15,4 @@ game::ResultFate RankingKeeper::keepResult(std::int32_t pay) {
     return game::ResultFate::Kept;
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

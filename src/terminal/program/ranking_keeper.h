@@ -9,7 +9,7 @@
 #include "ranking/ranking_phase.h"
 #include "ranking/ranking_store.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // The terminal's way to keep a shift's result: the ranking phase on the table opened at the
 // start of the run, its texts on the run's streams and the name typed at the terminal.
@@ -26,4 +26,4 @@ private:
     ranking::RankingIo io_;
 };
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -1,4 +1,4 @@
-#include "cli/ranking_start.h"
+#include "terminal/program/ranking_start.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@
 #include "writer/writer_process.h"
 #include "writer/writer_store.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 // A file this process holds is kept through its own descriptor.
@@ -50,4 +50,4 @@ bool openToLook(RankingStart& start) {
     return start.store || start.missing;
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

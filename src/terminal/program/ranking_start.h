@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "cli/ranking_choice.h"
+#include "terminal/program/ranking_choice.h"
 #include "ranking/ranking_file.h"
 #include "ranking/ranking_store.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // The ranking file of a run, opened at its very start, so that a table that cannot be opened is
 // said at once rather than after a shift: under a setgid install with the group right while it is
@@ -41,4 +41,4 @@ bool openWithOwnRights(RankingStart& start);
 // left missing rather than made. False when there is a file and it cannot be opened.
 bool openToLook(RankingStart& start);
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -1,11 +1,11 @@
-#include "cli/run_files.h"
+#include "terminal/program/run_files.h"
 
 #include <vector>
 
 #include "io/output_target.h"
 #include "replay/replay_file.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 // An output of the run: the option that names it and the path it names.
@@ -124,4 +124,4 @@ bool startRunFiles(const Options& options, RunFiles& files, std::string& error) 
     return false;
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

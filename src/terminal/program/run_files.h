@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "cli/options.h"
+#include "terminal/program/options.h"
 #include "io/output_file.h"
 #include "replay/followed_file.h"
 #include "replay/replay_format.h"
 #include "replay/replay_recorder.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // The files a run reads or writes besides the ranking, all checked and opened before anything
 // is drawn, so a replay that cannot be played or a path that cannot be written ends the program
@@ -39,4 +39,4 @@ std::optional<RunFiles> openRunFiles(const Options& options, std::uint32_t fresh
 // one-line reason in error, when one cannot be put there.
 bool startRunFiles(const Options& options, RunFiles& files, std::string& error);
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -1,10 +1,10 @@
-#include "cli/run_keys.h"
+#include "terminal/program/run_keys.h"
 
 #include "replay/replay_follower.h"
 #include "terminal/stop_request.h"
 #include "timing/paced_clock.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 // A clock whose sleeps end at a stop asked for from outside, so a long pause does not hold
@@ -88,4 +88,4 @@ void RunKeys::finishRecording() {
     if (recording_) recording_->finish();
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "cli/run_files.h"
-#include "cli/wait_presenter.h"
+#include "terminal/program/run_files.h"
+#include "terminal/program/wait_presenter.h"
 #include "keys/key_source.h"
 #include "replay/answer_source.h"
 #include "replay/recording_keyboard.h"
@@ -12,7 +12,7 @@
 #include "timing/clock.h"
 #include "timing/wait_listener.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // The keyboard and the clock a run plays with: the terminal's keyboard and the system clock;
 // the same keyboard with every answer recorded; or a replay's answers at the chosen pace, read
@@ -40,4 +40,4 @@ private:
     timing::WaitListener& presenter_;
 };
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

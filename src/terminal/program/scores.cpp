@@ -1,17 +1,17 @@
-#include "cli/scores.h"
+#include "terminal/program/scores.h"
 
 #include <unistd.h>
 
 #include <iostream>
 #include <optional>
 
-#include "cli/cannot_open.h"
+#include "terminal/program/cannot_open.h"
 #include "ranking/ranking_look.h"
 #include "ranking/table_printer.h"
 #include "terminal/console_stream.h"
 #include "text/text_codec.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 // The table on standard output; false when it could not all be written.
@@ -44,4 +44,4 @@ int showScores(RankingStart& ranking) {
     return 2;
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

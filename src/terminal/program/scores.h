@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/ranking_start.h"
+#include "terminal/program/ranking_start.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // --scores: the table of the ranking file a run would use, printed as a run prints it after its
 // shift, in the terminal's encoding, without the line a run opens the ranking with. A file that is
@@ -10,4 +10,4 @@ namespace tsubahaki::cli {
 // opened or read, said as a run says it; 2 when standard output cannot take the table.
 int showScores(RankingStart& ranking);
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

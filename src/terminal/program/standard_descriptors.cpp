@@ -1,4 +1,4 @@
-#include "cli/standard_descriptors.h"
+#include "terminal/program/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 
 #include "io/file_descriptor.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 bool ensureStandardDescriptors() noexcept {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -20,4 +20,4 @@ bool ensureStandardDescriptors() noexcept {
     return true;
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

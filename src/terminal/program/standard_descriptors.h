@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, lowest first, so that no
 // file the game opens later takes the place of a standard stream: with standard output closed,
@@ -8,4 +8,4 @@ namespace tsubahaki::cli {
 // when one of them cannot be opened.
 bool ensureStandardDescriptors() noexcept;
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

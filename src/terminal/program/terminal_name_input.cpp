@@ -1,11 +1,11 @@
-#include "cli/terminal_name_input.h"
+#include "terminal/program/terminal_name_input.h"
 
 #include <termios.h>
 #include <unistd.h>
 
 #include "ranking/name_entry.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 ranking::StreamNameInput::Converter converterFor(text::TerminalEncoding encoding) {
@@ -33,7 +33,7 @@ std::optional<terminal::TtyLineReader> lineReaderFor(const terminal::TerminalSes
 }  // namespace
 
 TerminalNameInput::TerminalNameInput(std::istream& in, text::TerminalEncoding encoding,
-                                     terminal::TerminalSession* terminal, keys::TtyConsoleInput& keys,
+                                     terminal::TerminalSession* terminal, terminal::TtyConsoleInput& keys,
                                      timing::WaitListener& presenter, display::Display& display)
     : encoding_(encoding),
       terminal_(terminal),
@@ -81,4 +81,4 @@ std::optional<std::string> TerminalNameInput::nextWord() {
     }
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

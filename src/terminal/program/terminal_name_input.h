@@ -5,14 +5,14 @@
 #include <sstream>
 
 #include "display/core/display.h"
-#include "keys/tty_console_input.h"
+#include "terminal/tty_console_input.h"
 #include "ranking/name_entry.h"
 #include "terminal/terminal_session.h"
 #include "terminal/tty_line_reader.h"
 #include "text/text_codec.h"
 #include "timing/wait_listener.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // The ranking name, typed on standard input. When that is the game's terminal, the game edits
 // the line itself (see LineEditor), with the cursor shown below a picture shown in full, so a
@@ -23,7 +23,7 @@ namespace tsubahaki::cli {
 class TerminalNameInput final : public ranking::NameInput {
 public:
     TerminalNameInput(std::istream& in, text::TerminalEncoding encoding, terminal::TerminalSession* terminal,
-                      keys::TtyConsoleInput& keys, timing::WaitListener& presenter, display::Display& display);
+                      terminal::TtyConsoleInput& keys, timing::WaitListener& presenter, display::Display& display);
 
     void beginTyping() override;
     void endTyping() override;
@@ -33,7 +33,7 @@ public:
 private:
     text::TerminalEncoding encoding_;
     terminal::TerminalSession* terminal_;
-    keys::TtyConsoleInput& keys_;
+    terminal::TtyConsoleInput& keys_;
     timing::WaitListener& presenter_;
     display::Display& display_;
     ranking::StreamNameInput::Converter toCp932_;  // none: the terminal types code page 932
@@ -45,4 +45,4 @@ private:
     ranking::StreamNameInput typedWords_;
 };
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

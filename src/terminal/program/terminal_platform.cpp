@@ -1,4 +1,4 @@
-#include "cli/terminal_platform.h"
+#include "terminal/program/terminal_platform.h"
 
 #include <unistd.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli/cell_pattern_choice.h"
-#include "cli/display_kind.h"
-#include "cli/picture_notice.h"
-#include "cli/terminal_environment.h"
+#include "terminal/program/cell_pattern_choice.h"
+#include "terminal/program/display_kind.h"
+#include "terminal/program/picture_notice.h"
+#include "terminal/terminal_environment.h"
 #include "display/cells/cell_display.h"
 #include "display/pixels/kitty_encoder.h"
 #include "display/pixels/pixel_display.h"
@@ -23,7 +23,7 @@
 #include "terminal/stop_request.h"
 #include "terminal/terminal_probe.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 using text::TerminalEncoding;
@@ -55,11 +55,11 @@ std::unique_ptr<terminal::TerminalSession> openTerminal(std::optional<terminal::
 // milliseconds, and one that does not answer must not hold up the game.
 constexpr std::chrono::milliseconds ASKING_LIMIT{200};
 // The cell size assumed when images are asked for and the terminal does not tell it.
-constexpr display::CellGeometry ASSUMED_CELL{0, 0, 10, 20};
+constexpr terminal::CellGeometry ASSUMED_CELL{0, 0, 10, 20};
 
 struct AskedTerminal {
     TerminalAbilities abilities;
-    display::CellGeometry cell;  // the pixels of a cell as the terminal answered (0 when not)
+    terminal::CellGeometry cell;  // the pixels of a cell as the terminal answered (0 when not)
     text::AmbiguousWidth ambiguous = text::AmbiguousWidth::Narrow;
     display::ImageLimit sixelLimit;  // the largest sixel image shown whole, when the terminal said
     display::CellPattern cellPattern = display::CellPattern::Half;  // what a cell picture draws with
@@ -68,8 +68,8 @@ struct AskedTerminal {
 
 // What a pixel display needs to know, from the answers: whether it can be shown, and where.
 AskedTerminal pixelAbilities(const terminal::TerminalAnswers& answers) {
-    display::CellGeometry cell{0, 0, answers.cellWidth, answers.cellHeight};
-    const display::CellGeometry window = display::terminalGeometryOf(STDOUT_FILENO, cell)();
+    terminal::CellGeometry cell{0, 0, answers.cellWidth, answers.cellHeight};
+    const terminal::CellGeometry window = terminal::terminalGeometryOf(STDOUT_FILENO, cell)();
     if (window.cellWidth <= 0 || window.cellHeight <= 0) cell = ASSUMED_CELL;
     return {{answers.kitty, answers.sixel, window.cellWidth > 0 && window.cellHeight > 0}, cell,
             text::AmbiguousWidth::Narrow, {answers.sixelMaxWidth, answers.sixelMaxHeight}};
@@ -110,13 +110,13 @@ std::unique_ptr<display::Display> chooseDisplay(const Options& options, terminal
         if (kind == DisplayKind::Kitty) encoder = std::make_unique<display::KittyEncoder>();
         else encoder = std::make_unique<display::SixelEncoder>(asked.sixelLimit);
         return std::make_unique<display::PixelDisplay>(raster, *terminal, *output, std::move(encoder),
-                                                       display::terminalGeometryOf(STDOUT_FILENO, asked.cell),
+                                                       terminal::terminalGeometryOf(STDOUT_FILENO, asked.cell),
                                                        asked.bracket);
     }
     if (kind == DisplayKind::None) return std::make_unique<display::NoDisplay>();
     const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
     return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding, asked.ambiguous,
-                                                  asked.cellPattern, display::terminalGeometryOf(STDOUT_FILENO),
+                                                  asked.cellPattern, terminal::terminalGeometryOf(STDOUT_FILENO),
                                                   asked.bracket);
 }
 
@@ -273,4 +273,4 @@ void TerminalPlatform::keepFilesAsTheyStand() {
     if (!filmed || !pictured) sayUnwrittenPictures(picturePaths_, snapshot_, animation_, std::cerr);
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -5,14 +5,14 @@
 #include <ostream>
 #include <string>
 
-#include "cli/options.h"
-#include "cli/picture_notice.h"
-#include "cli/ranking_keeper.h"
-#include "cli/ranking_start.h"
-#include "cli/run_files.h"
-#include "cli/run_keys.h"
-#include "cli/terminal_name_input.h"
-#include "cli/wait_presenter.h"
+#include "terminal/program/options.h"
+#include "terminal/program/picture_notice.h"
+#include "terminal/program/ranking_keeper.h"
+#include "terminal/program/ranking_start.h"
+#include "terminal/program/run_files.h"
+#include "terminal/program/run_keys.h"
+#include "terminal/program/terminal_name_input.h"
+#include "terminal/program/wait_presenter.h"
 #include "display/cells/cell_pattern.h"
 #include "display/core/display.h"
 #include "display/files/animation_display.h"
@@ -26,12 +26,12 @@
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 #include "terminal/terminal_session.h"
-#include "keys/tty_console_input.h"
+#include "terminal/tty_console_input.h"
 #include "terminal/tty_output.h"
 #include "text/text_codec.h"
 #include "timing/clock.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // What came from the terminal while the display asked it about itself, for the key input.
 struct EarlyInput {
@@ -96,7 +96,7 @@ private:
     std::ostream out_;
     std::ostream err_;
     WaitPresenter presenter_;
-    keys::TtyConsoleInput input_;
+    terminal::TtyConsoleInput input_;
     keys::Keyboard keyboard_;
     TerminalNameInput names_;
     std::optional<RankingKeeper> rankingKeeper_;  // none: a replay, which leaves the ranking alone
@@ -110,4 +110,4 @@ private:
     terminal::stop::Handlers stopHandlers_;
 };
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

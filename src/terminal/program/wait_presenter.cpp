@@ -1,8 +1,8 @@
-#include "cli/wait_presenter.h"
+#include "terminal/program/wait_presenter.h"
 
 #include "terminal/emergency_restore.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 display::TerminalEvents takeTerminalEvents() {
     display::TerminalEvents events;
@@ -11,4 +11,4 @@ display::TerminalEvents takeTerminalEvents() {
     return events;
 }
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

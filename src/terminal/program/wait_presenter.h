@@ -6,7 +6,7 @@
 #include "timing/forwarding_wait_listener.h"
 #include "timing/wait_listener.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 
 // What the signal handlers noted since the last look: a resize, a resume from a suspend.
 display::TerminalEvents takeTerminalEvents();
@@ -46,4 +46,4 @@ public:
     }
 };
 
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

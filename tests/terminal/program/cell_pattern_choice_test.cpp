@@ -1,11 +1,11 @@
-#include "cli/cell_pattern_choice.h"
+#include "terminal/program/cell_pattern_choice.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 using display::CellPattern;
@@ -179,4 +179,4 @@ TEST(CellPatternChoiceTest, EachPatternHasTheNameItIsAskedForBy) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

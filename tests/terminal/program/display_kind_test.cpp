@@ -1,4 +1,4 @@
-#include "cli/display_kind.h"
+#include "terminal/program/display_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 struct Case {
@@ -122,4 +122,4 @@ TEST(DisplayKindTest, TheVersionIsNotAskedInShiftJis) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -1,4 +1,4 @@
-#include "cli/group_right.h"
+#include "terminal/program/group_right.h"
 
 #include <grp.h>
 #include <sys/prctl.h>
@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 constexpr uid_t NOBODY = 65534;
@@ -70,4 +70,4 @@ TEST(GroupRightTest, AnOrdinaryInstallHasNothingToGiveUp) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

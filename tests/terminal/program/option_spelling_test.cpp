@@ -1,11 +1,11 @@
-#include "cli/option_spelling.h"
+#include "terminal/program/option_spelling.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string_view>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 TEST(OptionSpellingTest, EachEditCountsOnceAndASwapOfNeighboursIsOneEdit) {
@@ -52,4 +52,4 @@ TEST(OptionSpellingTest, OnlyAClearlyNearestNameIsSuggested) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

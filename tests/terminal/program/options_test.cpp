@@ -1,4 +1,4 @@
-#include "cli/options.h"
+#include "terminal/program/options.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "text/terminal_columns.h"
 #include "text/utf8.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 // The options, or the defaults when refused, with the reason: one value for table checks.
@@ -257,9 +257,9 @@ TEST(OptionsTest, ARefusalIsTheReasonThenOneLinePointingToTheHelp) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 TEST(OptionsTest, OptionsThatCannotGoTogetherAreErrors) {
@@ -327,4 +327,4 @@ TEST(OptionsTest, AnOptionNamingAFileIsGivenOnce) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -1,11 +1,11 @@
-#include "cli/picture_notice.h"
+#include "terminal/program/picture_notice.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 const std::string NO_TTY = "cannot open the terminal /dev/tty (No such device or address)";
@@ -48,4 +48,4 @@ TEST(PictureNoticeTest, ThePictureIsWantedWhenAskedForOrWhenAutoFindsATerminalTh
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

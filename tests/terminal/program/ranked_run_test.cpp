@@ -1,6 +1,6 @@
 // The game as the terminal plays it to the end: its result handed to the terminal's keeper, which
 // runs the ranking phase on the ranking file.
-#include "cli/ranking_keeper.h"
+#include "terminal/program/ranking_keeper.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "support/test_platform.h"
 #include "text/text_codec.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 using game::SHIFT_TICKS;
@@ -125,4 +125,4 @@ TEST(RankedRunTest, ARankingFileThatCannotKeepTheTableEndsTheRunWithStatusOneAft
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

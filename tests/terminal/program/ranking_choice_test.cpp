@@ -1,11 +1,11 @@
-#include "cli/ranking_choice.h"
+#include "terminal/program/ranking_choice.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 Options parsed(std::vector<std::string_view> arguments) {
@@ -87,4 +87,4 @@ TEST(RankingChoiceTest, TheUsageSaysWhereTheTableIsKept) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -1,4 +1,4 @@
-#include "cli/ranking_start.h"
+#include "terminal/program/ranking_start.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "support/scratch_directory.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 using testing::ScratchDirectory;
@@ -72,4 +72,4 @@ TEST(RankingStartTest, TheSharedTableIsOpenedWhileTheGroupIsHeldAndOnlyThen) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

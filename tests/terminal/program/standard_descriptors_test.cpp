@@ -1,4 +1,4 @@
-#include "cli/standard_descriptors.h"
+#include "terminal/program/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 bool isDevNull(int fd) {
@@ -51,4 +51,4 @@ TEST(StandardDescriptorsTest, ClosedStandardDescriptorsAreHeldByDevNullAndNoOthe
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -2,11 +2,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "cli/wait_presenter.h"
+#include "terminal/program/wait_presenter.h"
 #include "support/child_process.h"
 #include "terminal/emergency_restore.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 using testing::childStatus;
@@ -29,4 +29,4 @@ TEST(TerminalEventsTest, AResizeIsToldAtTheNextWaitOnce) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/ranking_keeper.h"
+#include "terminal/program/ranking_keeper.h"
 #include "draw/raster_surface.h"
 #include "draw/unseen_surface.h"
 #include "game/game_flow.h"
@@ -20,7 +20,7 @@
 #include "support/fake_console.h"
 #include "support/scratch_directory.h"
 
-namespace tsubahaki::cli {
+namespace tsubahaki::terminal::program {
 namespace {
 
 using testing::charKey;
@@ -91,4 +91,4 @@ TEST(UnseenRunTest, AWholeRunPlaysAsOnTheRaster) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::cli
+}  // namespace tsubahaki::terminal::program
