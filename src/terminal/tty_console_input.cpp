@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/interrupted.h"
+#include "terminal/blocked_signals.h"
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 #include "terminal/terminal_session.h"
@@ -20,26 +21,6 @@ namespace tsubahaki::terminal {
 using keys::KeyEvent;
 
 namespace {
-
-// Holds back SIGWINCH and SIGTSTP while it lives.
-class HeldTerminalEvents {
-public:
-    HeldTerminalEvents() noexcept {
-        sigset_t held;
-        sigemptyset(&held);
-        sigaddset(&held, SIGWINCH);
-        sigaddset(&held, SIGTSTP);
-        sigprocmask(SIG_BLOCK, &held, &saved_);
-    }
-    ~HeldTerminalEvents() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    HeldTerminalEvents(const HeldTerminalEvents&) = delete;
-    HeldTerminalEvents& operator=(const HeldTerminalEvents&) = delete;
-
-    const sigset_t& previousMask() const { return saved_; }
-
-private:
-    sigset_t saved_{};
-};
 
 // Bytes read from the terminal at one look, at most.
 constexpr std::size_t MOST_READ_AT_ONCE = 64 * 1024;
@@ -95,7 +76,8 @@ bool TtyConsoleInput::enterKeyReadMode() {
 
 bool TtyConsoleInput::restoreSavedMode() { return session_ && session_->setMode(savedMode_); }
 
-void TtyConsoleInput::takeEarlyBytes(std::string_view bytes) {
+void TtyConsoleInput::takeEarlyInput(std::string_view bytes, keys::AnswersDue due) {
+    decoder_.expectAnswers(due);
     std::vector<KeyEvent> decoded;
     decoder_.feed(bytes, monotonicMs(), decoded);
     enqueue(decoded);
@@ -145,7 +127,7 @@ bool TtyConsoleInput::takeArrivedBytes() {
 // the frame's write) must not wait for the next key press: the signals that tell of them are held
 // from the look at their flags until the wait lets them in.
 bool TtyConsoleInput::waitForBytes() {
-    const HeldTerminalEvents held;
+    const BlockedSignals held(signalsOf({SIGWINCH, SIGTSTP}));
     if (emergency::terminalEventsPending()) return true;
     timespec timeout{};
     const timespec* limit = nullptr;

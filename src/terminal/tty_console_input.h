@@ -27,16 +27,12 @@ public:
     bool enterKeyReadMode() override;
     bool restoreSavedMode() override;
 
-    // Bytes read from the terminal before this input existed (keys typed while the display asked
-    // the terminal about itself): they are decoded before anything read later.
-    void takeEarlyBytes(std::string_view bytes);
-
-    // Cursor position reports asked for before this input existed that have not come yet:
-    // they are dropped when they come, never taken for keys.
-    void expectCursorReports(int count) { decoder_.expectCursorReports(count); }
-    // Rounds of questions asked before this input existed whose answers are not all in: until
-    // their device attributes come, an answer's pieces wait for each other (see KeyDecoder).
-    void expectAnswerRounds(int count) { decoder_.expectAnswerRounds(count); }
+    // What came before this input existed, while the display asked the terminal about itself:
+    // the bytes that were no answer (keys typed meanwhile), decoded before anything read later;
+    // and the answers asked for then that have not come yet. A cursor position report still due
+    // is dropped when it comes, never taken for a key; while a round of questions is not all in,
+    // an answer's pieces wait for each other until its device attributes come (see KeyDecoder).
+    void takeEarlyInput(std::string_view bytes, keys::AnswersDue due);
 
     // Drops every key press queued so far, decoded or not yet read.
     void discardQueued();

@@ -82,7 +82,7 @@ AskedTerminal askTerminal(const Options& options, const terminal::TerminalSessio
     const TerminalEnvironment environment = readTerminalEnvironment();
     const terminal::TerminalQuestions questions = questionsFor(options, environment, encoding);
     const terminal::TerminalAnswers answers = terminal::probeTerminal(terminal.fd(), questions, encoding, ASKING_LIMIT);
-    early = {answers.keys, answers.cursorReportsDue(questions), answers.roundsDue(questions)};
+    early = {answers.keys, answers.stillDue(questions)};
     AskedTerminal asked = mayShowPixels(options.display, environment) ? pixelAbilities(answers) : AskedTerminal{};
     asked.ambiguous = answers.ambiguous;
     // Only a terminal that reported the mode gets the bracket: to others it is at best nothing.
@@ -221,9 +221,7 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, Rank
                 [seed = files.seed] { return seed; }} {
     // Said once, before the game's first text, so that it is not lost among the game's own.
     if (const std::string notice = noPictureNotice(pictureWay_); !notice.empty()) std::cerr << notice << "\n";
-    input_.expectCursorReports(early_.cursorReportsDue);
-    input_.expectAnswerRounds(early_.answerRoundsDue);
-    input_.takeEarlyBytes(early_.keys);
+    input_.takeEarlyInput(early_.keys, early_.due);
     out_ << std::unitbuf;
     err_ << std::unitbuf;
     std::cin.tie(&out_);

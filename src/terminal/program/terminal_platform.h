@@ -35,9 +35,8 @@ namespace tsubahaki::terminal::program {
 
 // What came from the terminal while the display asked it about itself, for the key input.
 struct EarlyInput {
-    std::string keys;          // bytes that were no answer: keys typed meanwhile
-    int cursorReportsDue = 0;  // cursor position reports asked for that may still come
-    int answerRoundsDue = 0;   // rounds of questions whose answers may still come
+    std::string keys;      // bytes that were no answer: keys typed meanwhile
+    keys::AnswersDue due;  // the answers asked for that may still come
 };
 
 // The picture files a run was asked for, as the player named them; empty when not asked for.
