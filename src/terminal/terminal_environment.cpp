@@ -20,7 +20,8 @@ TerminalEnvironment readTerminalEnvironment() {
             variable("KONSOLE_VERSION"),
             variable("WT_SESSION"),
             variable("VTE_VERSION"),
-            variable("XTERM_VERSION")};
+            variable("XTERM_VERSION"),
+            variable("COLORTERM")};
 }
 
 }  // namespace tsubahaki::terminal

@@ -5,8 +5,8 @@
 
 namespace tsubahaki::terminal {
 
-// The environment variables that tell which terminal the game runs in and what stands between
-// them. Each is what a terminal or multiplexer sets for the programs it runs; a terminal started
+// The environment variables that tell which terminal the game runs in, what stands between them
+// and what it can draw; the game reads them nowhere else. Each is what a terminal or multiplexer sets for the programs it runs; a terminal started
 // from another one inherits the other's, so its own answers weigh more than these.
 struct TerminalEnvironment {
     std::optional<std::string> tmux = std::nullopt;            // $TMUX: inside tmux
@@ -18,6 +18,7 @@ struct TerminalEnvironment {
     // $VTE_VERSION: a VTE terminal, with its version (7006 for 0.70.6)
     std::optional<std::string> vteVersion = std::nullopt;
     std::optional<std::string> xtermVersion = std::nullopt;  // $XTERM_VERSION: inside xterm ("XTerm(379)")
+    std::optional<std::string> colorTerm = std::nullopt;     // $COLORTERM: "truecolor" where it has 24-bit colour
 };
 
 // The variables of this process's environment.

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/terminal_environment.h"
 #include "display/cells/cell_pattern.h"
+#include "terminal/terminal_environment.h"
 #include "text/terminal_columns.h"
 #include "text/text_codec.h"
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "io/full_write.h"
+#include "io/random_seed.h"
 #include "terminal/program/cannot_open.h"
 #include "terminal/program/group_right.h"
 #include "terminal/program/options.h"
@@ -15,8 +17,6 @@
 #include "terminal/program/run_files.h"
 #include "terminal/program/scores.h"
 #include "terminal/program/terminal_platform.h"
-#include "io/full_write.h"
-#include "io/random_seed.h"
 
 namespace tsubahaki::terminal::program {
 namespace {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "terminal/program/ranking_choice.h"
 #include "ranking/ranking_file.h"
 #include "ranking/ranking_store.h"
+#include "terminal/program/ranking_choice.h"
 
 namespace tsubahaki::terminal::program {
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "terminal/program/options.h"
 #include "io/output_file.h"
 #include "replay/followed_file.h"
 #include "replay/replay_format.h"
 #include "replay/replay_recorder.h"
+#include "terminal/program/options.h"
 
 namespace tsubahaki::terminal::program {
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <optional>
 
-#include "terminal/program/run_files.h"
-#include "terminal/program/wait_presenter.h"
 #include "keys/key_source.h"
 #include "replay/answer_source.h"
 #include "replay/recording_keyboard.h"
 #include "replay/replay_keyboard.h"
+#include "terminal/program/run_files.h"
+#include "terminal/program/wait_presenter.h"
 #include "timing/clock.h"
 #include "timing/wait_listener.h"
 

@@ -5,10 +5,10 @@
 #include <iostream>
 #include <optional>
 
-#include "terminal/program/cannot_open.h"
 #include "ranking/ranking_look.h"
 #include "ranking/table_printer.h"
 #include "terminal/console_stream.h"
+#include "terminal/program/cannot_open.h"
 #include "text/text_codec.h"
 
 namespace tsubahaki::terminal::program {

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "display/core/display.h"
-#include "terminal/tty_console_input.h"
 #include "ranking/name_entry.h"
 #include "terminal/terminal_session.h"
+#include "terminal/tty_console_input.h"
 #include "terminal/tty_line_reader.h"
 #include "text/text_codec.h"
 #include "timing/wait_listener.h"

@@ -9,10 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/program/cell_pattern_choice.h"
-#include "terminal/program/display_kind.h"
-#include "terminal/program/picture_notice.h"
-#include "terminal/terminal_environment.h"
 #include "display/cells/cell_display.h"
 #include "display/pixels/kitty_encoder.h"
 #include "display/pixels/pixel_display.h"
@@ -20,7 +16,11 @@
 #include "game/game_flow.h"
 #include "ranking/table_printer.h"
 #include "terminal/emergency_restore.h"
+#include "terminal/program/cell_pattern_choice.h"
+#include "terminal/program/display_kind.h"
+#include "terminal/program/picture_notice.h"
 #include "terminal/stop_request.h"
+#include "terminal/terminal_environment.h"
 #include "terminal/terminal_probe.h"
 
 namespace tsubahaki::terminal::program {
@@ -34,10 +34,11 @@ keys::KeyDecoder makeDecoder(TerminalEncoding encoding) {
     return KeyDecoder(KeyDecoder::InputEncoding::Utf8, [](std::string_view utf8) { return text::utf8ToCp932(utf8); });
 }
 
-bool terminalCanShowPictures() {
-    const char* term = std::getenv("TERM");
-    return isatty(STDOUT_FILENO) && !(term && std::string_view(term) == "dumb");
+bool terminalCanShowPictures(const terminal::TerminalEnvironment& environment) {
+    return isatty(STDOUT_FILENO) && environment.term != "dumb";
 }
+
+const char* valueOrNull(const std::optional<std::string>& variable) { return variable ? variable->c_str() : nullptr; }
 
 // The emergency's handlers come with the terminal they restore, kept where they outlive it, so
 // they are still there while it is put back.
@@ -77,9 +78,9 @@ AskedTerminal pixelAbilities(const terminal::TerminalAnswers& answers) {
 
 // Asks the terminal what it can show and how it draws; keys typed meanwhile, and the answers
 // still on their way, are told to the key input through early.
-AskedTerminal askTerminal(const Options& options, const terminal::TerminalSession& terminal, TerminalEncoding encoding,
+AskedTerminal askTerminal(const Options& options, const terminal::TerminalSession& terminal,
+                          const terminal::TerminalEnvironment& environment, TerminalEncoding encoding,
                           EarlyInput& early) {
-    const TerminalEnvironment environment = readTerminalEnvironment();
     const terminal::TerminalQuestions questions = questionsFor(options, environment, encoding);
     const terminal::TerminalAnswers answers = terminal::probeTerminal(terminal.fd(), questions, encoding, ASKING_LIMIT);
     early = {answers.keys, answers.stillDue(questions)};
@@ -101,9 +102,10 @@ std::unique_ptr<terminal::TtyOutput> openPictureOutput(PictureWay& way, const te
 // cell picture draws with the pattern --cells gave or, for auto, the one picked at start-up.
 std::unique_ptr<display::Display> chooseDisplay(const Options& options, terminal::TerminalSession* terminal,
                                                 terminal::TtyOutput* output, const draw::RasterSurface& raster,
+                                                const terminal::TerminalEnvironment& environment,
                                                 TerminalEncoding encoding, EarlyInput& early) {
     if (!terminal || !output) return std::make_unique<display::NoDisplay>();
-    const AskedTerminal asked = askTerminal(options, *terminal, encoding, early);
+    const AskedTerminal asked = askTerminal(options, *terminal, environment, encoding, early);
     const DisplayKind kind = displayKindFor(options.display, true, asked.abilities);
     if (kind == DisplayKind::Kitty || kind == DisplayKind::Sixel) {
         std::unique_ptr<display::PixelEncoder> encoder;
@@ -114,7 +116,7 @@ std::unique_ptr<display::Display> chooseDisplay(const Options& options, terminal
                                                        asked.bracket);
     }
     if (kind == DisplayKind::None) return std::make_unique<display::NoDisplay>();
-    const display::ColourMode colours = display::colourModeFor(std::getenv("COLORTERM"), std::getenv("TERM"));
+    const display::ColourMode colours = display::colourModeFor(valueOrNull(environment.colorTerm), valueOrNull(environment.term));
     return std::make_unique<display::CellDisplay>(raster, *terminal, *output, colours, encoding, asked.ambiguous,
                                                   asked.cellPattern, terminal::terminalGeometryOf(STDOUT_FILENO),
                                                   asked.bracket);
@@ -197,10 +199,12 @@ int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
 
 TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, RankingStart& ranking)
     : encoding_(text::terminalEncodingFromLocale()),
-      pictureWay_{options.display, terminalCanShowPictures(), {}, {}},
+      environment_(terminal::readTerminalEnvironment()),
+      pictureWay_{options.display, terminalCanShowPictures(environment_), {}, {}},
       terminal_(openTerminal(emergencyHandlers_, pictureWay_.terminalError)),
       pictureOutput_(openPictureOutput(pictureWay_, terminal_.get())),
-      terminalDisplay_(chooseDisplay(options, terminal_.get(), pictureOutput_.get(), raster_, encoding_, early_)),
+      terminalDisplay_(chooseDisplay(options, terminal_.get(), pictureOutput_.get(), raster_, environment_, encoding_,
+                                     early_)),
       snapshot_(snapshotFor(files, raster_, *terminalDisplay_)),
       animation_(animationFor(files, raster_, snapshot_ ? static_cast<display::Display&>(*snapshot_) : *terminalDisplay_)),
       display_(frontOf(animation_, snapshot_, *terminalDisplay_)),

@@ -5,14 +5,6 @@
 #include <ostream>
 #include <string>
 
-#include "terminal/program/options.h"
-#include "terminal/program/picture_notice.h"
-#include "terminal/program/ranking_keeper.h"
-#include "terminal/program/ranking_start.h"
-#include "terminal/program/run_files.h"
-#include "terminal/program/run_keys.h"
-#include "terminal/program/terminal_name_input.h"
-#include "terminal/program/wait_presenter.h"
 #include "display/cells/cell_pattern.h"
 #include "display/core/display.h"
 #include "display/files/animation_display.h"
@@ -24,7 +16,16 @@
 #include "keys/keyboard.h"
 #include "terminal/console_stream.h"
 #include "terminal/emergency_restore.h"
+#include "terminal/program/options.h"
+#include "terminal/program/picture_notice.h"
+#include "terminal/program/ranking_keeper.h"
+#include "terminal/program/ranking_start.h"
+#include "terminal/program/run_files.h"
+#include "terminal/program/run_keys.h"
+#include "terminal/program/terminal_name_input.h"
+#include "terminal/program/wait_presenter.h"
 #include "terminal/stop_request.h"
+#include "terminal/terminal_environment.h"
 #include "terminal/terminal_session.h"
 #include "terminal/tty_console_input.h"
 #include "terminal/tty_output.h"
@@ -68,6 +69,7 @@ private:
     void keepFilesAsTheyStand();
 
     text::TerminalEncoding encoding_;
+    terminal::TerminalEnvironment environment_;  // read once, at the start
     // What the terminal and the picture's way to it said as they were opened, for the one line
     // that tells a player who wanted a picture why there is none.
     PictureWay pictureWay_;

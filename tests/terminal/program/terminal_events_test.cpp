@@ -2,9 +2,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "terminal/program/wait_presenter.h"
 #include "support/child_process.h"
 #include "terminal/emergency_restore.h"
+#include "terminal/program/wait_presenter.h"
 
 namespace tsubahaki::terminal::program {
 namespace {

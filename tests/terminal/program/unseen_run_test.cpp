@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "terminal/program/ranking_keeper.h"
 #include "draw/raster_surface.h"
 #include "draw/unseen_surface.h"
 #include "game/game_flow.h"
@@ -19,6 +18,7 @@
 #include "ranking/ranking_file.h"
 #include "support/fake_console.h"
 #include "support/scratch_directory.h"
+#include "terminal/program/ranking_keeper.h"
 
 namespace tsubahaki::terminal::program {
 namespace {
