@@ -1,19 +1,18 @@
 #include "terminal/tty_console_input.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
+#include <termios.h>
 
 #include <algorithm>
 #include <array>
 #include <ctime>
 #include <vector>
 
-#include "io/interrupted.h"
 #include "terminal/blocked_signals.h"
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 #include "terminal/terminal_session.h"
+#include "terminal/tty_reader.h"
 #include "timing/monotonic_instant.h"
 
 namespace tsubahaki::terminal {
@@ -102,19 +101,16 @@ void TtyConsoleInput::discardQueued() {
 
 bool TtyConsoleInput::takeArrivedBytes() {
     std::vector<KeyEvent> decoded;
-    std::array<std::uint8_t, 256> buffer{};
-    pollfd ready{session_->fd(), POLLIN, 0};
+    std::array<char, 256> buffer{};
+    const TtyReader reader(session_->fd());
     // A terminal that pours bytes without end must not hold a key check: the rest is read at the
     // next look.
     for (std::size_t taken = 0; taken < MOST_READ_AT_ONCE;) {
-        const int polled = io::retryOnInterrupt([&] { return ::poll(&ready, 1, 0); });
-        if (polled < 0) return false;
-        if (polled == 0) break;
-        if (ready.revents & (POLLERR | POLLNVAL)) return false;
-        const ssize_t n = io::retryOnInterrupt([&] { return ::read(session_->fd(), buffer.data(), buffer.size()); });
-        if (n <= 0) return false;  // hung up
-        taken += static_cast<std::size_t>(n);
-        decoder_.feed(std::span(buffer.data(), static_cast<std::size_t>(n)), monotonicMs(), decoded);
+        const std::optional<std::size_t> n = reader.readArrived(buffer);
+        if (!n) return false;  // hung up
+        if (*n == 0) break;
+        taken += *n;
+        decoder_.feed(std::string_view(buffer.data(), *n), monotonicMs(), decoded);
         enqueue(decoded);
         decoded.clear();
     }
@@ -136,9 +132,8 @@ bool TtyConsoleInput::waitForBytes() {
         timeout = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
         limit = &timeout;
     }
-    pollfd ready{session_->fd(), POLLIN, 0};
-    const int polled = ::ppoll(&ready, 1, limit, &held.previousMask());
-    if (polled < 0 && !io::interrupted(polled)) return false;
+    const TtyReader::Waited waited = TtyReader(session_->fd()).waitForBytes(limit, &held.previousMask());
+    if (waited == TtyReader::Waited::Failed) return false;
     stop::throwIfRequested();
     return true;  // bytes, a deadline or a signal: the caller looks again
 }
