@@ -1,4 +1,4 @@
-#include "web/cp932_conversion.h"
+#include "page/cp932_conversion.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,9 +9,9 @@
 
 #include "text/cp932.h"
 #include "text/utf8.h"
-#include "web/cp932_table.h"
+#include "page/cp932_table.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 constexpr std::size_t FAILED = static_cast<std::size_t>(-1);
@@ -75,4 +75,4 @@ std::size_t convertCp932(Cp932Direction direction, char** in, std::size_t* inLef
     return 0;
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 enum class Cp932Direction { Utf8ToCp932, Cp932ToUtf8 };
 
@@ -13,4 +13,4 @@ enum class Cp932Direction { Utf8ToCp932, Cp932ToUtf8 };
 // state between calls, so it needs no reset.
 std::size_t convertCp932(Cp932Direction direction, char** in, std::size_t* inLeft, char** out, std::size_t* outLeft);
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // One character in two encodings: a code-page-932 code (the byte, or lead << 8 | trail) and a
 // Unicode character of the basic plane.
@@ -20,4 +20,4 @@ std::span<const Cp932Pair> decoding();
 std::span<const Cp932Pair> encoding();
 }  // namespace cp932_table
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,8 +1,8 @@
-#include "web/key_position.h"
+#include "page/key_position.h"
 
 #include "keys/key_event.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 struct Position {
@@ -62,4 +62,4 @@ std::optional<std::uint16_t> virtualKeyOfPosition(std::string_view code, char32_
     return std::nullopt;
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // The Windows virtual-key code of a key that types a character, as Windows gives it for that
 // physical key: a letter key by the letter it types (the AZERTY key that types A is 'A'), every
@@ -13,4 +13,4 @@ namespace tsubahaki::web {
 // (an input method's text, code "") and for positions Windows gives no code the game knows.
 std::optional<std::uint16_t> virtualKeyOfPosition(std::string_view code, char32_t character);
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

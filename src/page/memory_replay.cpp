@@ -1,6 +1,6 @@
-#include "web/memory_replay.h"
+#include "page/memory_replay.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 std::vector<std::uint8_t> MemoryReplay::bytes() const {
     std::vector<std::uint8_t> whole = header_;
@@ -8,4 +8,4 @@ std::vector<std::uint8_t> MemoryReplay::bytes() const {
     return whole;
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -6,7 +6,7 @@
 #include "replay/recording_keyboard.h"
 #include "replay/replay_format.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // A replay recorded in memory, byte for byte the file the terminal game's recording writes, for
 // the page to hand out whenever it is asked.
@@ -24,4 +24,4 @@ private:
     replay::AnswerEncoder answers_;
 };
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

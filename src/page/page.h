@@ -9,7 +9,7 @@
 
 #include "timing/monotonic_instant.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // What the game's web platform asks of the page it runs in. The waits return to the browser
 // meanwhile (the page's keys, timers and drawing go on) and come back when they are over.
@@ -50,4 +50,4 @@ public:
     virtual bool saveRanking(std::span<const std::uint8_t> bytes) = 0;
 };
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,8 +1,8 @@
-#include "web/page_arguments.h"
+#include "page/page_arguments.h"
 
 #include "timing/pace_text.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 // Stores one argument's value; an error text when it does not fit.
@@ -35,4 +35,4 @@ std::optional<PageArguments> parsePageArguments(std::span<const std::string_view
     return arguments;
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

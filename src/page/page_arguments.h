@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // What the page's script asks of a run: "--replay PATH" (a replay it wrote into the program's
 // files) and "--speed FACTOR" (the address's &speed=, read by the terminal's rule).
@@ -17,4 +17,4 @@ struct PageArguments {
 // The arguments, or nothing with error saying what was refused, in the words the player is shown.
 std::optional<PageArguments> parsePageArguments(std::span<const std::string_view> words, std::string& error);
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,8 +1,8 @@
-#include "web/page_clock.h"
+#include "page/page_clock.h"
 
 #include <algorithm>
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 std::int64_t TurnClock::turnNs() {
     const std::int64_t pageTurn = page_.turnBegan().ns;
@@ -28,4 +28,4 @@ void TurnClock::sleepUntil(std::uint32_t tick) {
     turnNs_ = inTime ? std::max(due.ns, turnNs_) : pageTurnNs_;
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

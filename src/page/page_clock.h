@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "timing/clock.h"
-#include "web/page.h"
+#include "page/page.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // The page's own clock, in whole milliseconds of the monotonic clock (the page's
 // performance.now()): it reads the instant the game's turn began, so the game's code between two
@@ -57,4 +57,4 @@ private:
     Page& page_;
 };
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,6 +1,6 @@
-#include "web/page_console_input.h"
+#include "page/page_console_input.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 void PageConsoleInput::push(const std::vector<keys::KeyEvent>& events) {
     for (const keys::KeyEvent& event : events) {
@@ -33,4 +33,4 @@ bool PageConsoleInput::readEvent(keys::KeyEvent& event) {
     return true;
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

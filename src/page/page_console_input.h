@@ -5,9 +5,9 @@
 
 #include "keys/console_input.h"
 #include "timing/wait_listener.h"
-#include "web/page.h"
+#include "page/page.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // The console input device of a web page: the key events the page hands over, queued; a read on
 // an empty queue waits on the page, with the picture shown first.
@@ -39,4 +39,4 @@ private:
     bool keyWaitAnnounced_ = false;
 };
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,4 +1,4 @@
-#include "web/page_key.h"
+#include "page/page_key.h"
 
 #include <optional>
 #include <string_view>
@@ -7,9 +7,9 @@
 #include "keys/key_code_table.h"
 #include "text/text_codec.h"
 #include "text/utf8.h"
-#include "web/key_position.h"
+#include "page/key_position.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 std::uint32_t controlStateOf(const PageKey& key) {
@@ -102,4 +102,4 @@ std::vector<keys::KeyEvent> keyEventsFor(const PageKey& key) {
     return {keys::KeyEvent{virtualKey, 0, controlStateOf(key), true}};
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -5,7 +5,7 @@
 
 #include "keys/key_event.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // A key press as a web page's keyboard event tells it.
 struct PageKey {
@@ -28,4 +28,4 @@ struct PageKey {
 // input method is composing give none.
 std::vector<keys::KeyEvent> keyEventsFor(const PageKey& key);
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,8 +1,8 @@
-#include "web/page_name_input.h"
+#include "page/page_name_input.h"
 
 #include "text/text_codec.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 PageNameInput::PageNameInput(Page& page, PageConsoleInput& keys, timing::WaitListener& presenter)
     : page_(page),
@@ -33,4 +33,4 @@ std::optional<std::string> PageNameInput::nextWord() {
     }
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

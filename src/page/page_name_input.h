@@ -6,10 +6,10 @@
 
 #include "ranking/name_entry.h"
 #include "timing/wait_listener.h"
-#include "web/page.h"
-#include "web/page_console_input.h"
+#include "page/page.h"
+#include "page/page_console_input.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // The ranking name, typed in the page's name field. Each line sent is read for words as standard
 // input would be, converted to code page 932, so the ranking's rules for a name apply as they
@@ -31,4 +31,4 @@ private:
     ranking::StreamNameInput words_;
 };
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,11 +1,11 @@
-#include "web/page_presenter.h"
+#include "page/page_presenter.h"
 
 #include <bit>
 #include <cstring>
 
 #include "draw/picture_region.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 namespace {
 
@@ -57,4 +57,4 @@ void PagePresenter::show() {
     shownPaintCount_ = raster_.paintCount();
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

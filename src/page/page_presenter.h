@@ -5,9 +5,9 @@
 
 #include "draw/raster_surface.h"
 #include "timing/wait_listener.h"
-#include "web/page.h"
+#include "page/page.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // Shows the picture on the page while the game waits, so every picture shown is a finished tick,
 // and only when the raster changed since: at a key wait at once, in a pause when the page next
@@ -33,4 +33,4 @@ private:
 // The shown region of the raster as RGBA bytes, row after row.
 void pictureRgba(const draw::Bitmap& bitmap, const draw::Box& region, std::vector<std::uint8_t>& rgba);
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,8 +1,8 @@
-#include "web/page_ranking_keeper.h"
+#include "page/page_ranking_keeper.h"
 
 #include "ranking/ranking_phase.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // The browser's table has no file name of its own: the opening line names the rules' quelp.dat.
 PageRankingKeeper::PageRankingKeeper(Page& page, std::ostream& out, std::ostream& err, ranking::NameInput& names)
@@ -13,4 +13,4 @@ game::ResultFate PageRankingKeeper::keepResult(std::int32_t pay) {
     return game::ResultFate::Kept;
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

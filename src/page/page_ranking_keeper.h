@@ -6,10 +6,10 @@
 #include "game/platform.h"
 #include "ranking/name_entry.h"
 #include "ranking/ranking_phase.h"
-#include "web/page.h"
-#include "web/page_ranking_store.h"
+#include "page/page.h"
+#include "page/page_ranking_store.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // The page's way to keep a shift's result: the ranking phase on the table every tab of the page
 // shares, its texts in the page's console and the name typed in the page's name field.
@@ -24,4 +24,4 @@ private:
     ranking::RankingIo io_;
 };
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

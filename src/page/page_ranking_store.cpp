@@ -1,4 +1,4 @@
-#include "web/page_ranking_store.h"
+#include "page/page_ranking_store.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,7 +6,7 @@
 
 #include "ranking/ranking_file.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 // The stored bytes as the table's 120: what the storage lacks counts as zero, anything past them
@@ -59,4 +59,4 @@ void PageRankingStore::save(const ranking::RankingTable& table) {
     if (!page_.saveRanking(bytes)) failed_ = true;
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "ranking/ranking_store.h"
-#include "web/page.h"
+#include "page/page.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // The ranking table as the browser keeps it for the page, shared by its tabs as the terminal's
 // runs share one file: every load reads the stored table afresh, every save stores the whole
@@ -30,4 +30,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,10 +1,10 @@
-#include "web/page_run.h"
+#include "page/page_run.h"
 
 #include "game/game_flow.h"
 #include "timing/paced_clock.h"
-#include "web/page_clock.h"
+#include "page/page_clock.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 // A replay as fast as it goes never sleeps; every other run sleeps on the page, at the game's
@@ -119,4 +119,4 @@ std::vector<std::uint8_t> PageRun::recording() const {
     return recorded_ ? recorded_->bytes() : std::vector<std::uint8_t>{};
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

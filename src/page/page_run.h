@@ -15,16 +15,16 @@
 #include "replay/replay_format.h"
 #include "replay/replay_keyboard.h"
 #include "timing/clock.h"
-#include "web/memory_replay.h"
-#include "web/page.h"
-#include "web/page_console_input.h"
-#include "web/page_key.h"
-#include "web/page_name_input.h"
-#include "web/page_presenter.h"
-#include "web/page_ranking_keeper.h"
-#include "web/page_text.h"
+#include "page/memory_replay.h"
+#include "page/page.h"
+#include "page/page_console_input.h"
+#include "page/page_key.h"
+#include "page/page_name_input.h"
+#include "page/page_presenter.h"
+#include "page/page_ranking_keeper.h"
+#include "page/page_text.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // What one run plays: the page's keys, recorded, or a replay at a pace.
 struct RunChoice {
@@ -82,4 +82,4 @@ private:
     game::Platform platform_;
 };
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

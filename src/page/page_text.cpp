@@ -1,9 +1,9 @@
-#include "web/page_text.h"
+#include "page/page_text.h"
 
 #include "text/cp932.h"
 #include "text/text_codec.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 PageTextBuffer::int_type PageTextBuffer::overflow(int_type c) {
     if (!traits_type::eq_int_type(c, traits_type::eof())) pending_.push_back(traits_type::to_char_type(c));
@@ -30,4 +30,4 @@ int PageTextBuffer::sync() {
     return 0;
 }
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

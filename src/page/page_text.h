@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 
 // A console stream for a web page: the game's code-page-932 text goes out as UTF-8 at every
 // flush (the game's streams flush at every insertion). A lead byte at the end waits for its
@@ -26,4 +26,4 @@ private:
     std::string pending_;
 };
 
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,4 +1,4 @@
-#include "web/cp932_conversion.h"
+#include "page/cp932_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "text/text_codec.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 struct Converted {
@@ -76,4 +76,4 @@ TEST(Cp932ConversionTest, StopsAsIconvDoesAtWhatItCannotConvert) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,10 +1,10 @@
-#include "web/key_position.h"
+#include "page/key_position.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 struct Position {
@@ -58,4 +58,4 @@ TEST(KeyPositionTest, ALetterKeyIsTheLetterItTypesAndEveryOtherKeyItsPosition) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,4 +1,4 @@
-#include "web/memory_replay.h"
+#include "page/memory_replay.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "replay/replay_recorder.h"
 #include "support/scratch_directory.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 using replay::Answer;
@@ -57,4 +57,4 @@ TEST(MemoryReplayTest, ItsBytesAreAReplayOfTheAnswersAtEveryMoment) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,4 +1,4 @@
-#include "web/page_arguments.h"
+#include "page/page_arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 struct Parsed {
@@ -58,4 +58,4 @@ TEST(PageArgumentsTest, AnUnknownOrUnfinishedArgumentIsRefused) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,4 +1,4 @@
-#include "web/page_key.h"
+#include "page/page_key.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include "keys/keyboard.h"
 #include "text/text_codec.h"
 #include "support/fake_page.h"
-#include "web/page_console_input.h"
+#include "page/page_console_input.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 // Key codes of the page's keyboard events.
@@ -200,4 +200,4 @@ TEST(PageKeyTest, LettersActOnlyInLowerCase) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,4 +1,4 @@
-#include "web/page_name_input.h"
+#include "page/page_name_input.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include "ranking/ranking_phase.h"
 #include "support/fake_page.h"
 #include "text/text_codec.h"
-#include "web/page_ranking_store.h"
-#include "web/page_text.h"
+#include "page/page_ranking_store.h"
+#include "page/page_text.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 struct Quiet final : timing::WaitListener {
@@ -82,4 +82,4 @@ TEST(PageNameInputTest, APageThatGivesNoLineEndsTheTypingWithNoName) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

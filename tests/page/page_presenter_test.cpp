@@ -1,11 +1,11 @@
-#include "web/page_presenter.h"
+#include "page/page_presenter.h"
 
 #include <gtest/gtest.h>
 
 #include "draw/picture_region.h"
 #include "support/fake_page.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 TEST(PagePresenterTest, TheShownRegionBecomesRgbaRowAfterRow) {
@@ -52,4 +52,4 @@ TEST(PagePresenterTest, ShowsAChangedPictureAtKeyWaitsAtOnceAndInPausesAtTheNext
 }
 
 }  // namespace
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

@@ -1,4 +1,4 @@
-#include "web/page_ranking_store.h"
+#include "page/page_ranking_store.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "ranking/ranking_phase.h"
 #include "support/fake_page.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 using Entries = std::vector<std::pair<std::string, std::int32_t>>;
@@ -118,4 +118,4 @@ TEST(PageRankingStoreTest, ALockAnotherTabDoesNotLetGoIsGivenUpAndTheResultStill
 }
 
 }  // namespace
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

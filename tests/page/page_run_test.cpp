@@ -1,4 +1,4 @@
-#include "web/page_run.h"
+#include "page/page_run.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "support/fake_page.h"
-#include "web/page_clock.h"
+#include "page/page_clock.h"
 #include "support/scratch_directory.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 constexpr std::int64_t NS_PER_MS = 1'000'000;
@@ -110,4 +110,4 @@ TEST(PageRunTest, AReplayCutShortEndsWhereItStopsAndOneOfAnotherGameSaysSo) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page

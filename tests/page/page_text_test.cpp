@@ -1,4 +1,4 @@
-#include "web/page_text.h"
+#include "page/page_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "text/text_codec.h"
 
-namespace tsubahaki::web {
+namespace tsubahaki::page {
 namespace {
 
 TEST(PageTextTest, EveryFlushGoesOutAsUtf8AndACharacterIsNeverCutInTwo) {
@@ -31,4 +31,4 @@ TEST(PageTextTest, HalfWidthKatakanaAndAsciiAreWholeCharacters) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::web
+}  // namespace tsubahaki::page
