@@ -20,10 +20,10 @@ std::optional<replay::RecordedAnswers> answersFor(const RunChoice& choice) {
     return std::optional<replay::RecordedAnswers>(std::in_place, choice.replay->answers);
 }
 
-std::optional<replay::ReplayKeyboard> replayingFor(std::optional<replay::RecordedAnswers>& answers,
+std::optional<replay::KeyChoice::Replay> replayFor(std::optional<replay::RecordedAnswers>& answers,
                                                    timing::Clock& pace, timing::WaitListener& presenter) {
     if (!answers) return std::nullopt;
-    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, replay::REPLAY_KEY_WAIT_MS, presenter);
+    return replay::KeyChoice::Replay{*answers, pace, presenter};
 }
 
 std::optional<MemoryReplay> recordedFor(const RunChoice& choice) {
@@ -31,20 +31,8 @@ std::optional<MemoryReplay> recordedFor(const RunChoice& choice) {
     return std::optional<MemoryReplay>(std::in_place, replay::ReplayHeader{choice.gameVersion, choice.seed});
 }
 
-std::optional<replay::RecordingKeyboard> recordingFor(std::optional<MemoryReplay>& recorded, keys::KeySource& keys) {
-    if (!recorded) return std::nullopt;
-    return std::optional<replay::RecordingKeyboard>(std::in_place, keys, *recorded);
-}
-
-keys::KeySource& keysOf(std::optional<replay::ReplayKeyboard>& replaying,
-                        std::optional<replay::RecordingKeyboard>& recording) {
-    if (replaying) return *replaying;
-    return *recording;
-}
-
-timing::WaitListener& listenerOf(std::optional<replay::ReplayKeyboard>& replaying, PagePresenter& presenter) {
-    if (replaying) return *replaying;
-    return presenter;
+replay::AnswerSink* sinkOf(std::optional<MemoryReplay>& recorded) {
+    return recorded ? &*recorded : nullptr;
 }
 
 // A run of the page's keys keeps its result in the browser's ranking, the table every tab of the
@@ -78,17 +66,16 @@ PageRun::PageRun(Page& page, RunChoice choice)
       names_(page, input_, presenter_),
       pace_(paceFor(choice_, page)),
       recorded_(recordedFor(choice_)),
-      recording_(recordingFor(recorded_, keyboard_)),
       answers_(answersFor(choice_)),
-      replaying_(replayingFor(answers_, *pace_, presenter_)),
-      clock_(*pace_, &listenerOf(replaying_, presenter_)),
+      keys_(keyboard_, sinkOf(recorded_), replayFor(answers_, *pace_, presenter_), presenter_),
+      clock_(*pace_, &keys_.waits()),
       outBuffer_([this](std::string_view text) { page_.writeText(text, false); }),
       errBuffer_([this](std::string_view text) { page_.writeText(text, true); }),
       out_(&outBuffer_),
       err_(&errBuffer_),
       rankingKeeper_(rankingKeeperFor(choice_, page, out_, err_, names_)),
       platform_{raster_,
-                keysOf(replaying_, recording_),
+                keys_.keys(),
                 clock_,
                 random_,
                 out_,
@@ -112,7 +99,7 @@ RunEnd PageRun::play() {
 }
 
 void PageRun::keyPressed(const PageKey& key) {
-    if (!replaying_) input_.push(keyEventsFor(key));
+    if (!keys_.replaying()) input_.push(keyEventsFor(key));
 }
 
 std::vector<std::uint8_t> PageRun::recording() const {

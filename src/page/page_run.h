@@ -11,9 +11,8 @@
 #include "game/random.h"
 #include "keys/keyboard.h"
 #include "replay/answer_source.h"
-#include "replay/recording_keyboard.h"
+#include "replay/key_choice.h"
 #include "replay/replay_format.h"
-#include "replay/replay_keyboard.h"
 #include "timing/clock.h"
 #include "page/memory_replay.h"
 #include "page/page.h"
@@ -68,9 +67,8 @@ private:
     PageNameInput names_;
     std::unique_ptr<timing::Clock> pace_;
     std::optional<MemoryReplay> recorded_;
-    std::optional<replay::RecordingKeyboard> recording_;
     std::optional<replay::RecordedAnswers> answers_;
-    std::optional<replay::ReplayKeyboard> replaying_;
+    replay::KeyChoice keys_;
     timing::GameClock clock_;
     game::Random random_;
     PageTextBuffer outBuffer_;
