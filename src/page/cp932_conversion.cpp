@@ -54,11 +54,11 @@ Step fromCp932(std::string_view rest) {
 
 }  // namespace
 
-std::size_t convertCp932(Cp932Direction direction, char** in, std::size_t* inLeft, char** out, std::size_t* outLeft) {
+std::size_t convertCp932(text::Conversion direction, char** in, std::size_t* inLeft, char** out, std::size_t* outLeft) {
     if (!in || !*in) return 0;  // a reset: nothing is kept between calls
     while (*inLeft > 0) {
         const std::string_view rest(*in, *inLeft);
-        const Step step = direction == Cp932Direction::Utf8ToCp932 ? fromUtf8(rest) : fromCp932(rest);
+        const Step step = direction == text::Conversion::Utf8ToCp932 ? fromUtf8(rest) : fromCp932(rest);
         if (step.error != 0) {
             errno = step.error;
             return FAILED;

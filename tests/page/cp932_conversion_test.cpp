@@ -17,7 +17,7 @@ struct Converted {
     std::size_t inputLeft;
 };
 
-Converted convert(Cp932Direction direction, const std::string& input, std::size_t room = 256) {
+Converted convert(text::Conversion direction, const std::string& input, std::size_t room = 256) {
     std::string output(room, '\0');
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
@@ -39,40 +39,40 @@ TEST(Cp932ConversionTest, ConvertsAsThisMachinesIconvConvertsCodePage932) {
     for (const char* utf8 : TEXTS) {
         const std::string cp932 = text::utf8ToCp932(utf8);
         ASSERT_EQ(cp932.find('?'), std::string::npos) << "every character has a form: " << utf8;
-        const Converted encoded = convert(Cp932Direction::Utf8ToCp932, utf8);
+        const Converted encoded = convert(text::Conversion::Utf8ToCp932, utf8);
         EXPECT_EQ(encoded.result, 0u) << utf8;
         EXPECT_EQ(encoded.output, cp932) << utf8;
-        const Converted decoded = convert(Cp932Direction::Cp932ToUtf8, cp932);
+        const Converted decoded = convert(text::Conversion::Cp932ToUtf8, cp932);
         EXPECT_EQ(decoded.output, text::cp932ToUtf8(cp932)) << utf8;
     }
 }
 
 TEST(Cp932ConversionTest, StopsAsIconvDoesAtWhatItCannotConvert) {
-    const Converted emoji = convert(Cp932Direction::Utf8ToCp932, "a\xF0\x9F\x98\x80" "b");
+    const Converted emoji = convert(text::Conversion::Utf8ToCp932, "a\xF0\x9F\x98\x80" "b");
     EXPECT_EQ(emoji.result, static_cast<std::size_t>(-1));
     EXPECT_EQ(emoji.error, EILSEQ) << "no form in code page 932";
     EXPECT_EQ(emoji.output, "a");
     EXPECT_EQ(emoji.inputLeft, 5u) << "the input points at the character";
 
-    const Converted cut = convert(Cp932Direction::Utf8ToCp932, "a\xE3\x81");
+    const Converted cut = convert(text::Conversion::Utf8ToCp932, "a\xE3\x81");
     EXPECT_EQ(cut.error, EINVAL) << "the input ends inside a character";
     EXPECT_EQ(cut.inputLeft, 2u);
 
-    const Converted malformed = convert(Cp932Direction::Utf8ToCp932, "\xFF");
+    const Converted malformed = convert(text::Conversion::Utf8ToCp932, "\xFF");
     EXPECT_EQ(malformed.error, EILSEQ);
 
-    const Converted leadAtEnd = convert(Cp932Direction::Cp932ToUtf8, "a\x82");
+    const Converted leadAtEnd = convert(text::Conversion::Cp932ToUtf8, "a\x82");
     EXPECT_EQ(leadAtEnd.error, EINVAL);
     EXPECT_EQ(leadAtEnd.output, "a");
 
-    const Converted full = convert(Cp932Direction::Utf8ToCp932, "aあ", 2);
+    const Converted full = convert(text::Conversion::Utf8ToCp932, "aあ", 2);
     EXPECT_EQ(full.error, E2BIG) << "a double-byte character does not fit the one byte left";
     EXPECT_EQ(full.output, "a");
     EXPECT_EQ(full.inputLeft, 3u);
 
     char* none = nullptr;
     std::size_t zero = 0;
-    EXPECT_EQ(convertCp932(Cp932Direction::Utf8ToCp932, &none, &zero, &none, &zero), 0u) << "a reset keeps nothing";
+    EXPECT_EQ(convertCp932(text::Conversion::Utf8ToCp932, &none, &zero, &none, &zero), 0u) << "a reset keeps nothing";
 }
 
 }  // namespace
