@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "browser_page.h"
-#include "replay/replay_file.h"
 #include "page/page_arguments.h"
 #include "page/page_run.h"
+#include "replay/replay_file.h"
 
 namespace {
 

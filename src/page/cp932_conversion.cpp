@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "page/cp932_table.h"
 #include "text/cp932.h"
 #include "text/utf8.h"
-#include "page/cp932_table.h"
 
 namespace tsubahaki::page {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "timing/clock.h"
 #include "page/page.h"
+#include "timing/clock.h"
 
 namespace tsubahaki::page {
 

@@ -5,9 +5,9 @@
 
 #include "keys/character_key.h"
 #include "keys/key_code_table.h"
+#include "page/key_position.h"
 #include "text/text_codec.h"
 #include "text/utf8.h"
-#include "page/key_position.h"
 
 namespace tsubahaki::page {
 namespace {

@@ -4,10 +4,10 @@
 #include <sstream>
 #include <string>
 
-#include "ranking/name_entry.h"
-#include "timing/wait_listener.h"
 #include "page/page.h"
 #include "page/page_console_input.h"
+#include "ranking/name_entry.h"
+#include "timing/wait_listener.h"
 
 namespace tsubahaki::page {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "draw/raster_surface.h"
-#include "timing/wait_listener.h"
 #include "page/page.h"
+#include "timing/wait_listener.h"
 
 namespace tsubahaki::page {
 

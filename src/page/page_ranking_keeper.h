@@ -4,10 +4,10 @@
 #include <ostream>
 
 #include "game/platform.h"
-#include "ranking/name_entry.h"
-#include "ranking/ranking_phase.h"
 #include "page/page.h"
 #include "page/page_ranking_store.h"
+#include "ranking/name_entry.h"
+#include "ranking/ranking_phase.h"
 
 namespace tsubahaki::page {
 

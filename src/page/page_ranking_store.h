@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "ranking/ranking_store.h"
 #include "page/page.h"
+#include "ranking/ranking_store.h"
 
 namespace tsubahaki::page {
 

@@ -1,8 +1,8 @@
 #include "page/page_run.h"
 
 #include "game/game_flow.h"
-#include "timing/paced_clock.h"
 #include "page/page_clock.h"
+#include "timing/paced_clock.h"
 
 namespace tsubahaki::page {
 namespace {
@@ -20,8 +20,8 @@ std::optional<replay::RecordedAnswers> answersFor(const RunChoice& choice) {
     return std::optional<replay::RecordedAnswers>(std::in_place, choice.replay->answers);
 }
 
-std::optional<replay::KeyChoice::Replay> replayFor(std::optional<replay::RecordedAnswers>& answers,
-                                                   timing::Clock& pace, timing::WaitListener& presenter) {
+std::optional<replay::KeyChoice::Replay> replayFor(std::optional<replay::RecordedAnswers>& answers, timing::Clock& pace,
+                                                   timing::WaitListener& presenter) {
     if (!answers) return std::nullopt;
     return replay::KeyChoice::Replay{*answers, pace, presenter};
 }
@@ -31,9 +31,7 @@ std::optional<MemoryReplay> recordedFor(const RunChoice& choice) {
     return std::optional<MemoryReplay>(std::in_place, replay::ReplayHeader{choice.gameVersion, choice.seed});
 }
 
-replay::AnswerSink* sinkOf(std::optional<MemoryReplay>& recorded) {
-    return recorded ? &*recorded : nullptr;
-}
+replay::AnswerSink* sinkOf(std::optional<MemoryReplay>& recorded) { return recorded ? &*recorded : nullptr; }
 
 // A run of the page's keys keeps its result in the browser's ranking, the table every tab of the
 // page shares; a replay leaves the ranking alone.

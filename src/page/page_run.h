@@ -10,10 +10,6 @@
 #include "game/platform.h"
 #include "game/random.h"
 #include "keys/keyboard.h"
-#include "replay/answer_source.h"
-#include "replay/key_choice.h"
-#include "replay/replay_format.h"
-#include "timing/clock.h"
 #include "page/memory_replay.h"
 #include "page/page.h"
 #include "page/page_console_input.h"
@@ -22,6 +18,10 @@
 #include "page/page_presenter.h"
 #include "page/page_ranking_keeper.h"
 #include "page/page_text.h"
+#include "replay/answer_source.h"
+#include "replay/key_choice.h"
+#include "replay/replay_format.h"
+#include "timing/clock.h"
 
 namespace tsubahaki::page {
 

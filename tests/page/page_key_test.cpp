@@ -7,9 +7,9 @@
 
 #include "keys/key_decoder.h"
 #include "keys/keyboard.h"
-#include "text/text_codec.h"
-#include "support/fake_page.h"
 #include "page/page_console_input.h"
+#include "support/fake_page.h"
+#include "text/text_codec.h"
 
 namespace tsubahaki::page {
 namespace {

@@ -5,11 +5,11 @@
 #include <sstream>
 #include <vector>
 
+#include "page/page_ranking_store.h"
+#include "page/page_text.h"
 #include "ranking/ranking_phase.h"
 #include "support/fake_page.h"
 #include "text/text_codec.h"
-#include "page/page_ranking_store.h"
-#include "page/page_text.h"
 
 namespace tsubahaki::page {
 namespace {

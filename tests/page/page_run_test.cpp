@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_page.h"
 #include "page/page_clock.h"
+#include "support/fake_page.h"
 #include "support/scratch_directory.h"
 
 namespace tsubahaki::page {
