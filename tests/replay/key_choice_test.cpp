@@ -61,9 +61,10 @@ TEST(KeyChoiceTest, AReplayComesFirstThenARecordingOfTheKeyboardThenTheKeyboardA
         int key;
         std::vector<Answer> recordedAnswers;
     };
+    const std::vector<Answer> keyboardAnswers = {{Question::ReadKey, KEYBOARD_KEY}, {Question::KeyPressed, 0}};
     const std::vector<Case> cases = {
         {"the keyboard alone", false, false, KEYBOARD_KEY, {}},
-        {"the keyboard recorded", true, false, KEYBOARD_KEY, {{Question::ReadKey, KEYBOARD_KEY}, {Question::KeyPressed, 0}}},
+        {"the keyboard recorded", true, false, KEYBOARD_KEY, keyboardAnswers},
         {"a replay", false, true, REPLAYED_KEY, {}},
         {"a replay while a recording is open", true, true, REPLAYED_KEY, {}},
     };
