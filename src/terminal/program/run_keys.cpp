@@ -33,11 +33,6 @@ std::unique_ptr<timing::Clock> clockFor(const RunFiles& files, double speed) {
     return std::make_unique<StoppingClock>(pacedClockFor(files, speed));
 }
 
-std::optional<replay::RecordingKeyboard> recordingFor(RunFiles& files, keys::KeySource& keyboard) {
-    if (!files.recorder) return std::nullopt;
-    return std::optional<replay::RecordingKeyboard>(std::in_place, keyboard, *files.recorder);
-}
-
 // A followed replay waits for its answers in real time, whatever the pace: a stop still ends it.
 std::unique_ptr<timing::Clock> followClockFor(const RunFiles& files) {
     if (!files.followed) return nullptr;
@@ -52,24 +47,17 @@ std::unique_ptr<replay::AnswerSource> answersFor(RunFiles& files, timing::Clock*
 
 // A followed replay's key waits last as long as the player's did, waiting for the key: lingering
 // on after it would leave the watcher further behind at every one.
-std::optional<replay::ReplayKeyboard> replayingFor(replay::AnswerSource* answers,
-                                                    std::optional<RedrawOnTerminalEvents>& following,
-                                                    timing::Clock& pace, timing::WaitListener& presenter) {
+std::optional<replay::KeyChoice::Replay> replayFor(replay::AnswerSource* answers,
+                                                   std::optional<RedrawOnTerminalEvents>& following,
+                                                   timing::Clock& pace, timing::WaitListener& presenter) {
     if (!answers) return std::nullopt;
-    if (following) return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, 0, *following);
-    return std::optional<replay::ReplayKeyboard>(std::in_place, *answers, pace, replay::REPLAY_KEY_WAIT_MS, presenter);
+    if (following) return replay::KeyChoice::Replay{*answers, pace, *following, 0};
+    return replay::KeyChoice::Replay{*answers, pace, presenter};
 }
 
 std::optional<RedrawOnTerminalEvents> followingFor(const timing::Clock* followClock, timing::WaitListener& presenter) {
     if (!followClock) return std::nullopt;
     return std::optional<RedrawOnTerminalEvents>(std::in_place, presenter);
-}
-
-keys::KeySource& chosen(std::optional<replay::ReplayKeyboard>& replaying,
-                           std::optional<replay::RecordingKeyboard>& recording, keys::KeySource& keyboard) {
-    if (replaying) return *replaying;
-    if (recording) return *recording;
-    return keyboard;
 }
 
 }  // namespace
@@ -79,13 +67,6 @@ RunKeys::RunKeys(RunFiles& files, double speed, keys::KeySource& keyboard, timin
       followClock_(followClockFor(files)),
       answers_(answersFor(files, followClock_.get())),
       following_(followingFor(followClock_.get(), presenter)),
-      recording_(recordingFor(files, keyboard)),
-      replaying_(replayingFor(answers_.get(), following_, *clock_, presenter)),
-      keys_(chosen(replaying_, recording_, keyboard)),
-      presenter_(presenter) {}
-
-void RunKeys::finishRecording() {
-    if (recording_) recording_->finish();
-}
+      choice_(keyboard, files.recorder.get(), replayFor(answers_.get(), following_, *clock_, presenter), presenter) {}
 
 }  // namespace tsubahaki::terminal::program

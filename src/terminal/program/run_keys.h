@@ -5,8 +5,7 @@
 
 #include "keys/key_source.h"
 #include "replay/answer_source.h"
-#include "replay/recording_keyboard.h"
-#include "replay/replay_keyboard.h"
+#include "replay/key_choice.h"
 #include "terminal/program/run_files.h"
 #include "terminal/program/wait_presenter.h"
 #include "timing/clock.h"
@@ -22,22 +21,19 @@ public:
     // files: a replay to follow is taken over from it.
     RunKeys(RunFiles& files, double speed, keys::KeySource& keyboard, timing::WaitListener& presenter);
 
-    keys::KeySource& keys() { return keys_; }
+    keys::KeySource& keys() { return choice_.keys(); }
     timing::Clock& clock() { return *clock_; }
     // Who hears of the game's pauses: a replay first, which may end there, then the presenter.
-    timing::WaitListener& waits() { return replaying_ ? static_cast<timing::WaitListener&>(*replaying_) : presenter_; }
+    timing::WaitListener& waits() { return choice_.waits(); }
     // The run is over, however it ended: a recording is closed with its end record.
-    void finishRecording();
+    void finishRecording() { choice_.finishRecording(); }
 
 private:
     std::unique_ptr<timing::Clock> clock_;
     std::unique_ptr<timing::Clock> followClock_;     // the real time a followed replay waits on
     std::unique_ptr<replay::AnswerSource> answers_;  // a replay's answers
     std::optional<RedrawOnTerminalEvents> following_;  // in front of the presenter while following
-    std::optional<replay::RecordingKeyboard> recording_;
-    std::optional<replay::ReplayKeyboard> replaying_;
-    keys::KeySource& keys_;
-    timing::WaitListener& presenter_;
+    replay::KeyChoice choice_;
 };
 
 }  // namespace tsubahaki::terminal::program
