@@ -1,7 +1,7 @@
 #include <boost/json.hpp>
 
-#include "internal/json_fields.h"
-#include "internal/message_type.h"
+#include "server/protocol/internal/json_fields.h"
+#include "server/protocol/internal/message_type.h"
 #include "server/protocol/messages.h"
 
 namespace tsubahaki::server::protocol {

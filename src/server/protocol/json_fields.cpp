@@ -1,4 +1,4 @@
-#include "internal/json_fields.h"
+#include "server/protocol/internal/json_fields.h"
 
 #include <array>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "internal/message_type.h"
+#include "server/protocol/internal/message_type.h"
 
-#include "internal/json_fields.h"
+#include "server/protocol/internal/json_fields.h"
 
 namespace tsubahaki::server::protocol {
 

@@ -1,8 +1,8 @@
 #include <boost/json.hpp>
 #include <limits>
 
-#include "internal/json_fields.h"
-#include "internal/message_type.h"
+#include "server/protocol/internal/json_fields.h"
+#include "server/protocol/internal/message_type.h"
 #include "server/protocol/messages.h"
 
 namespace tsubahaki::server::protocol {
