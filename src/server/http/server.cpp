@@ -59,7 +59,10 @@ asio::awaitable<void> abandonRun(Server::Shared& shared, std::shared_ptr<live::P
     shared.played.remove(run->info.id);
     const auto at = shared.clock.unixMs();
     try {
-        co_await onStore(shared, [&shared, id = run->info.id, at] { shared.store.abandonRun(id, at); });
+        // Named first: a lambda holding a string, made inside the co_await, is destroyed twice by GCC 12.
+        const std::string id = run->info.id;
+        auto abandon = [&shared, &id, at] { shared.store.abandonRun(id, at); };
+        co_await onStore(shared, abandon);
     } catch (const std::exception& failure) {
         shared.log(std::string("store failed: ") + failure.what());
     }

@@ -43,12 +43,21 @@ struct Server::Shared {
     }
 };
 
+// f called inside a coroutine of its own; f is a parameter, so it lives in the coroutine's frame.
+template <class F>
+asio::awaitable<std::invoke_result_t<F>> calling(F f) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+        f();
+        co_return;
+    } else {
+        co_return f();
+    }
+}
+
 // Runs f on the store's own thread and resumes on the caller's executor with its result.
 template <class F>
 asio::awaitable<std::invoke_result_t<F>> onStore(Server::Shared& shared, F f) {
-    using Result = std::invoke_result_t<F>;
-    co_return co_await asio::co_spawn(
-        shared.storeThread, [f = std::move(f)]() -> asio::awaitable<Result> { co_return f(); }, asio::use_awaitable);
+    co_return co_await asio::co_spawn(shared.storeThread, calling(std::move(f)), asio::use_awaitable);
 }
 
 // The sessions, each a coroutine of its own.
