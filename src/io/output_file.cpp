@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "io/blocked_signals.h"
 #include "io/full_write.h"
 #include "io/interrupted.h"
 #include "io/partial_files.h"
@@ -41,6 +42,9 @@ std::optional<OutputFile> OutputFile::create(const std::string& target, std::str
     std::string partial = partialTemplate(target);
     std::vector<char> name(partial.begin(), partial.end());
     name.push_back('\0');
+    // A signal between the file's making and its noting would leave it where no handler knows of
+    // it: the signals wait the few system calls until it is noted.
+    const BlockedSignals untilNoted(everySignal());
     FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd) {
         error = std::strerror(errno);

@@ -11,7 +11,7 @@
 
 #include "io/bounded_write.h"
 #include "io/partial_files.h"
-#include "terminal/blocked_signals.h"
+#include "io/blocked_signals.h"
 #include "terminal/control_sequences.h"
 #include "terminal/fatal_signals.h"
 
@@ -117,7 +117,7 @@ void restoreAtExit() { restore(); }
 }  // namespace
 
 void arm(int fd, const termios& original) {
-    const BlockedSignals block(everySignal());  // the handlers never see a half-written record
+    const io::BlockedSignals block(io::everySignal());  // the handlers never see a half-written record
     state.fd = fd;
     state.original = original;
     state.current = original;
@@ -127,12 +127,12 @@ void arm(int fd, const termios& original) {
 }
 
 void setCurrentMode(const termios& mode) {
-    const BlockedSignals block(everySignal());  // the handlers never see a half-written record
+    const io::BlockedSignals block(io::everySignal());  // the handlers never see a half-written record
     state.current = mode;
 }
 
 void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes) {
-    const BlockedSignals block(everySignal());  // the handlers never see a half-written record
+    const io::BlockedSignals block(io::everySignal());  // the handlers never see a half-written record
     copySequence(state.apply, applyBytes);
     copySequence(state.undo, undoBytes);
 }
@@ -162,7 +162,7 @@ void dieOfSignal(int sig) noexcept {
 }
 
 void disarm() noexcept {
-    const BlockedSignals block(everySignal());  // the handlers never see a half-written record
+    const io::BlockedSignals block(io::everySignal());  // the handlers never see a half-written record
     state.armed.store(0);
     state.fd = -1;
 }
@@ -197,7 +197,7 @@ unsigned resumeCount() noexcept { return resumes.load(); }
 namespace {
 
 sigset_t heldSignals() noexcept {
-    sigset_t held = signalsOf({SIGTSTP});
+    sigset_t held = io::signalsOf({SIGTSTP});
     for (int sig : outsideSignals()) sigaddset(&held, sig);
     return held;
 }

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "terminal/blocked_signals.h"
+#include "io/blocked_signals.h"
 #include "terminal/signal_actions.h"
 
 namespace tsubahaki::terminal::emergency {
@@ -77,7 +77,7 @@ public:
     const sigset_t& previousMask() const { return blocked_.previousMask(); }
 
 private:
-    BlockedSignals blocked_;
+    io::BlockedSignals blocked_;
 };
 
 }  // namespace tsubahaki::terminal::emergency

@@ -1,6 +1,6 @@
 #include "terminal/signal_actions.h"
 
-#include "terminal/blocked_signals.h"
+#include "io/blocked_signals.h"
 
 namespace tsubahaki::terminal {
 
@@ -12,7 +12,7 @@ void InstalledSignalActions::install(int sig, const struct sigaction& action) {
 // All signals are held while the actions go back, so none arrives to find some of them put back
 // and others not; one that came meanwhile meets the action from before once the mask is back.
 InstalledSignalActions::~InstalledSignalActions() {
-    const BlockedSignals blocked(everySignal());
+    const io::BlockedSignals blocked(io::everySignal());
     for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) sigaction(it->signal, &it->previous, nullptr);
 }
 

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <vector>
 
-#include "terminal/blocked_signals.h"
+#include "io/blocked_signals.h"
 #include "terminal/emergency_restore.h"
 #include "terminal/stop_request.h"
 #include "terminal/terminal_session.h"
@@ -123,7 +123,7 @@ bool TtyConsoleInput::takeArrivedBytes() {
 // the frame's write) must not wait for the next key press: the signals that tell of them are held
 // from the look at their flags until the wait lets them in.
 bool TtyConsoleInput::waitForBytes() {
-    const BlockedSignals held(signalsOf({SIGWINCH, SIGTSTP}));
+    const io::BlockedSignals held(io::signalsOf({SIGWINCH, SIGTSTP}));
     if (emergency::terminalEventsPending()) return true;
     timespec timeout{};
     const timespec* limit = nullptr;

@@ -10,6 +10,7 @@
 
 #include "io/full_write.h"
 #include "io/random_seed.h"
+#include "terminal/emergency_restore.h"
 #include "terminal/program/cannot_open.h"
 #include "terminal/program/group_right.h"
 #include "terminal/program/options.h"
@@ -58,6 +59,10 @@ int answer(std::string_view text, std::string_view what) {
 int playRun(const Options& options, RankingStart& ranking) {
     const std::optional<std::uint32_t> seed = runSeed(options);
     if (!seed) return 1;
+    // From the first new file on, a fatal signal removes the files not yet in their places before
+    // the game dies of it, also before the terminal (which brings its own handlers) is opened, and
+    // in a run that has none.
+    const terminal::emergency::Handlers startUp;
     std::string error;
     const std::string rankingPath = rankingPathFor(options, buildRankingPath());
     std::optional<RunFiles> files = openRunFiles(options, *seed, rankingPath, error);

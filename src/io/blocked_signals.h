@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-namespace tsubahaki::terminal {
+namespace tsubahaki::io {
 
 // The set of every signal, and the set of the signals given.
 sigset_t everySignal() noexcept;
@@ -28,4 +28,4 @@ private:
     bool blocked_ = false;
 };
 
-}  // namespace tsubahaki::terminal
+}  // namespace tsubahaki::io

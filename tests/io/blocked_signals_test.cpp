@@ -1,13 +1,11 @@
-#include "terminal/blocked_signals.h"
+#include "io/blocked_signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <atomic>
 
-#include "terminal/signal_actions.h"
-
-namespace tsubahaki::terminal {
+namespace tsubahaki::io {
 namespace {
 
 std::atomic<int> delivered{0};
@@ -27,17 +25,20 @@ protected:
         struct sigaction action{};
         action.sa_handler = countDelivery;
         sigemptyset(&action.sa_mask);
-        actions_.install(SIGUSR2, action);
+        sigaction(SIGUSR2, &action, &previous_);
         delivered = 0;
     }
-    ~BlockedSignalsTest() override { sigprocmask(SIG_SETMASK, &found_, nullptr); }
+    ~BlockedSignalsTest() override {
+        sigprocmask(SIG_SETMASK, &found_, nullptr);
+        sigaction(SIGUSR2, &previous_, nullptr);
+    }
 
     sigset_t found_ = [] {
         sigset_t mask;
         sigprocmask(SIG_BLOCK, nullptr, &mask);
         return mask;
     }();
-    InstalledSignalActions actions_;
+    struct sigaction previous_{};
 };
 
 TEST_F(BlockedSignalsTest, ASignalOfTheSetWaitsUntilTheGuardEndsAndIsDeliveredThen) {
@@ -78,4 +79,4 @@ TEST_F(BlockedSignalsTest, NestedGuardsPutBackTheMaskEachFound) {
 }
 
 }  // namespace
-}  // namespace tsubahaki::terminal
+}  // namespace tsubahaki::io

@@ -1,6 +1,6 @@
-#include "terminal/blocked_signals.h"
+#include "io/blocked_signals.h"
 
-namespace tsubahaki::terminal {
+namespace tsubahaki::io {
 
 sigset_t everySignal() noexcept {
     sigset_t all;
@@ -22,4 +22,4 @@ BlockedSignals::~BlockedSignals() {
     if (blocked_) sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }
 
-}  // namespace tsubahaki::terminal
+}  // namespace tsubahaki::io
