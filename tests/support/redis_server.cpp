@@ -57,8 +57,8 @@ RedisServer::RedisServer() : password_(randomPassword()), port_(freePort()) {
     directory_ = pattern;
     const auto config = directory_ / "redis.conf";
     std::ofstream(config) << "port " << port_ << "\nbind 127.0.0.1\ndir " << directory_.string()
-                          << "\nsave \"\"\nappendonly no\nlogfile " << (directory_ / "log").string()
-                          << "\nrequirepass " << password_ << "\n";
+                          << "\nsave \"\"\nappendonly no\nlogfile " << (directory_ / "log").string() << "\nrequirepass "
+                          << password_ << "\n";
     std::filesystem::permissions(config, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     start();
 }
@@ -98,8 +98,7 @@ bool RedisServer::stop() {
     if (pid_ <= 0) return false;
     ::kill(pid_, SIGTERM);
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
     return true;
 }

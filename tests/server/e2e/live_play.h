@@ -47,17 +47,19 @@ struct Started {
 };
 
 inline Started start(Socket& socket, bool daily = false) {
-    socket.sendText(json::serialize(json::object{{"type", "start"}, {"daily", daily}, {"listed", true}, {"version", "test"}}));
+    socket.sendText(
+        json::serialize(json::object{{"type", "start"}, {"daily", daily}, {"listed", true}, {"version", "test"}}));
     const auto message = parsed(socket.read().data);
     EXPECT_EQ(message.at("type"), "started") << json::serialize(message);
     if (message.at("type") != "started") return {"", 0, message};
-    return {std::string(message.at("id").as_string()), static_cast<std::uint32_t>(message.at("seed").to_number<std::int64_t>()),
-            message};
+    return {std::string(message.at("id").as_string()),
+            static_cast<std::uint32_t>(message.at("seed").to_number<std::int64_t>()), message};
 }
 
 // Sends the answers as a player would: those before the shift at once, each shift tick's at
 // its real instant (tickMs apart), batched every 50 ms; onTick hears each tick reached.
-inline void playAtPace(Socket& socket, const RecordedRun& run, int tickMs, const std::function<void(int)>& onTick = {}) {
+inline void playAtPace(Socket& socket, const RecordedRun& run, int tickMs,
+                       const std::function<void(int)>& onTick = {}) {
     using Clock = std::chrono::steady_clock;
     const auto begin = Clock::now();
     std::vector<replay::Answer> batch;

@@ -57,8 +57,9 @@ protected:
         std::ofstream(dir / "site" / "index.html") << "<!doctype html><title>tsubahaki</title>";
         std::vector<std::string> options{"--database", databaseUrl, "--database-password-file",
                                          (scratch.path() / "database-password").string()};
-        if (bus) options.insert(options.end(), {"--bus", redis->url(), "--bus-password-file",
-                                                (scratch.path() / "bus-password").string()});
+        if (bus)
+            options.insert(options.end(),
+                           {"--bus", redis->url(), "--bus-password-file", (scratch.path() / "bus-password").string()});
         return std::make_unique<ServerProcess>(dir, options);
     }
 

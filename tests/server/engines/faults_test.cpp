@@ -34,7 +34,8 @@ TEST_F(EnginesTest, KilledMidRunsOnPostgresItKeepsWhatItAcknowledgedAndTheOpenRu
     auto a = instance("a");
     const auto b = instance("b");
     const auto uploadedRun = recordRun(77, spitEvery17);
-    const auto uploaded = server::client::request(HOST, a->port(), "POST", "/api/replays", replayBytes(77, uploadedRun));
+    const auto uploaded =
+        server::client::request(HOST, a->port(), "POST", "/api/replays", replayBytes(77, uploadedRun));
     ASSERT_EQ(uploaded.status, 200) << uploaded.body;
     const std::string kept(parsed(uploaded.body).at("id").as_string());
 

@@ -162,8 +162,8 @@ std::optional<WireEvent> decodeEvent(std::string_view bytes) {
 bool plausibleRunId(std::string_view id) {
     if (id.empty() || id.size() > MOST_NAME) return false;
     for (const char c : id) {
-        const bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '_';
+        const bool safe =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!safe) return false;
     }
     return true;

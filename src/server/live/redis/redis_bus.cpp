@@ -43,7 +43,10 @@ std::string keysSeconds() { return std::to_string(RUN_KEYS_SECONDS); }
 }  // namespace
 
 RedisBus::RedisBus(BusUrl url, std::optional<std::string> password, Log log)
-    : url_(std::move(url)), password_(std::move(password)), log_(std::move(log)), self_(instanceName()),
+    : url_(std::move(url)),
+      password_(std::move(password)),
+      log_(std::move(log)),
+      self_(instanceName()),
       remote_(self_) {
     publisher_ = std::thread([this] { publishing(); });
     listener_ = std::thread([this] { listening(); });

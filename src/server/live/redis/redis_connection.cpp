@@ -55,13 +55,25 @@ RedisConnection::RedisConnection(const BusUrl& url, const std::optional<std::str
                                  std::chrono::milliseconds timeout) {
     context_ = redisConnectWithTimeout(url.host.c_str(), url.port, asTimeval(timeout));
     if (context_ == nullptr) throw BusError("cannot connect to Redis: out of memory");
+    try {
+        setUp(url, password, timeout);
+    } catch (...) {
+        redisFree(context_);  // the destructor of an object never made does not run
+        throw;
+    }
+}
+
+void RedisConnection::setUp(const BusUrl& url, const std::optional<std::string>& password,
+                            std::chrono::milliseconds timeout) {
     if (context_->err != 0) fail("cannot connect to Redis at " + url.host + ":" + std::to_string(url.port));
     if (redisSetTimeout(context_, asTimeval(timeout)) != REDIS_OK || redisEnableKeepAlive(context_) != REDIS_OK)
         fail("cannot set up the Redis connection");
     if (password) {
         try {
-            if (url.user.empty()) command({"AUTH", *password});
-            else command({"AUTH", url.user, *password});
+            if (url.user.empty())
+                command({"AUTH", *password});
+            else
+                command({"AUTH", url.user, *password});
         } catch (const BusError&) {
             throw BusError("Redis refused the bus's password");
         }
@@ -93,7 +105,8 @@ Reply RedisConnection::reply() {
     if (redisGetReply(context_, &raw) != REDIS_OK || raw == nullptr) fail("lost the Redis connection");
     Reply answer(static_cast<redisReply*>(raw));
     const auto* reply = static_cast<const redisReply*>(raw);
-    if (reply->type == REDIS_REPLY_ERROR) throw BusError("Redis refused a command: " + std::string(reply->str, reply->len));
+    if (reply->type == REDIS_REPLY_ERROR)
+        throw BusError("Redis refused a command: " + std::string(reply->str, reply->len));
     return answer;
 }
 

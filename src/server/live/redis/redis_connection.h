@@ -56,6 +56,7 @@ public:
     std::optional<Reply> pushed(std::chrono::milliseconds wait);
 
 private:
+    void setUp(const BusUrl& url, const std::optional<std::string>& password, std::chrono::milliseconds timeout);
     [[noreturn]] void fail(const std::string& doing) const;
 
     redisContext* context_ = nullptr;

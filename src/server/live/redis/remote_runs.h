@@ -43,8 +43,7 @@ private:
         std::size_t delivered = 0;
         std::int64_t heardMs = 0;
     };
-    std::vector<BusEvent> fresh(const std::string& id, const std::vector<replay::Answer>& answers,
-                                std::size_t offset);
+    std::vector<BusEvent> fresh(const std::string& id, const std::vector<replay::Answer>& answers, std::size_t offset);
     BusEvent ended(const std::string& id, RunEnd end, std::int64_t nowMs);
 
     std::string self_;
