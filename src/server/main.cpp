@@ -5,11 +5,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "server/http/server.h"
+#include "server/live/redis/redis_bus.h"
 #include "server/store/open/open_run_store.h"
 
 namespace {
@@ -18,8 +20,8 @@ using tsubahaki::server::http::ServerOptions;
 
 constexpr const char* USAGE =
     "usage: tsubahaki-server [--port N] [--listen ADDR] [--data DIR] [--site DIR] [--database URL]\n"
-    "                        [--database-password-file FILE] [--bus URL] [--trusted-proxy ADDR]\n"
-    "                        [--operator-token-file FILE] [--help] [--version]\n";
+    "                        [--database-password-file FILE] [--bus URL] [--bus-password-file FILE]\n"
+    "                        [--trusted-proxy ADDR] [--operator-token-file FILE] [--help] [--version]\n";
 
 struct Options {
     ServerOptions server;
@@ -27,6 +29,7 @@ struct Options {
     std::string database;
     std::string bus;
     std::string databasePasswordFile;
+    std::string busPasswordFile;
     std::string tokenFile;
 };
 
@@ -60,6 +63,7 @@ Options parse(int argc, char** argv) {
         else if (option == "--database") o.database = value;
         else if (option == "--database-password-file") o.databasePasswordFile = value;
         else if (option == "--bus") o.bus = value;
+        else if (option == "--bus-password-file") o.busPasswordFile = value;
         else if (option == "--trusted-proxy") o.server.trustedProxy = value;
         else if (option == "--operator-token-file") o.tokenFile = value;
         else std::cerr << USAGE, std::exit(2);
@@ -84,12 +88,34 @@ std::unique_ptr<tsubahaki::server::store::RunStore> openStore(const Options& o) 
                                                    password);
 }
 
+// One line of the log at a time, from whichever thread: the bus's come from its own.
+void logLine(const std::string& line) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    std::clog << line << std::endl;
+}
+
+// The bus --bus names, or the one inside this process; Redis's password from a file or, as
+// redis-cli takes it, REDISCLI_AUTH.
+std::unique_ptr<tsubahaki::server::live::Bus> openBus(const Options& o) {
+    namespace redis = tsubahaki::server::live::redis;
+    if (o.bus.empty()) return std::make_unique<tsubahaki::server::live::InProcessBus>();
+    std::string error;
+    auto url = redis::parseBusUrl(o.bus, error);
+    if (!url) throw std::runtime_error(error);
+    std::optional<std::string> password;
+    if (!o.busPasswordFile.empty()) password = firstLine(o.busPasswordFile, "bus password");
+    else if (const char* fromEnvironment = std::getenv("REDISCLI_AUTH")) password = fromEnvironment;
+    logLine("live runs shared through Redis at " + url->host + ":" + std::to_string(url->port));
+    return std::make_unique<redis::RedisBus>(std::move(*url), std::move(password), logLine);
+}
+
 int serve(Options o) {
-    if (!o.bus.empty()) throw std::runtime_error("--bus is not built yet");
     o.server.operatorToken = operatorToken(o);
     const auto openedStore = openStore(o);
     tsubahaki::server::store::RunStore& store = *openedStore;
-    tsubahaki::server::live::InProcessBus bus;
+    auto openedBus = openBus(o);
+    tsubahaki::server::live::Bus& bus = *openedBus;
     tsubahaki::server::http::SystemServerClock clock;
     o.server.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
     tsubahaki::server::http::Server server(o.server, store, bus, clock);
@@ -102,6 +128,8 @@ int serve(Options o) {
     server.run();
     signals.stop();
     signalThread.join();
+    // The bus's threads hand events to the server's watchers: they stop before the server goes.
+    openedBus.reset();
     std::clog << "tsubahaki-server stopped" << std::endl;
     return 0;
 }

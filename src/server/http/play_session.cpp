@@ -122,10 +122,16 @@ asio::awaitable<std::optional<Refusal>> PlaySession::take(std::string_view text)
     std::string error;
     const auto message = parseClientMessage(text, error);
     if (!message) co_return refused("bad-message", error);
-    if (const auto* m = std::get_if<StartMessage>(&*message)) co_return co_await start(*m);
-    if (const auto* m = std::get_if<ResumeMessage>(&*message)) co_return co_await resume(*m);
-    if (const auto* m = std::get_if<NameMessage>(&*message)) co_return co_await name(*m);
-    co_return co_await finish();
+    // A store that fails (its database away a moment) is the server's trouble, told as such.
+    try {
+        if (const auto* m = std::get_if<StartMessage>(&*message)) co_return co_await start(*m);
+        if (const auto* m = std::get_if<ResumeMessage>(&*message)) co_return co_await resume(*m);
+        if (const auto* m = std::get_if<NameMessage>(&*message)) co_return co_await name(*m);
+        co_return co_await finish();
+    } catch (const store::StoreError& failure) {
+        shared_.log(std::string("store failed: ") + failure.what());
+    }
+    co_return refused("unavailable", "the store failed; try again");
 }
 
 asio::awaitable<std::optional<Refusal>> PlaySession::start(const StartMessage& m) {

@@ -85,6 +85,10 @@ std::uint16_t Server::start() {
     const auto at = shared.clock.unixMs();
     for (const auto& id : shared.store.openRuns()) {
         shared.store.abandonRun(id, at);
+        // Watchers on other instances still follow it: they learn its end too.
+        live::BusEvent end{live::BusEvent::Kind::Ended, {}, {}, {live::Outcome::Abandoned, 0}};
+        end.run.id = id;
+        shared.bus.publish(end);
         shared.log("run " + id + " abandoned: the server stopped while it was played");
     }
     tcp::endpoint endpoint(asio::ip::make_address(shared.options.listen), shared.options.port);

@@ -93,14 +93,24 @@ asio::awaitable<void> showStored(Server::Shared& shared, WebSocket& socket, cons
 }  // namespace
 
 asio::awaitable<void> watchSession(Server::Shared& shared, WebSocket socket, std::string id) {
+    bool storeFailed = false;
     try {
         if (auto run = shared.board.find(id)) co_await followLive(socket, std::move(run));
         else co_await showStored(shared, socket, id);
     } catch (const boost::system::system_error&) {
         // the watcher left
+    } catch (const store::StoreError& failure) {
+        shared.log(std::string("store failed: ") + failure.what());
+        storeFailed = true;
     } catch (const std::exception& failure) {
         shared.log(std::string("watch session failed: ") + failure.what());
     }
+    if (!storeFailed) co_return;
+    const json::object unavailable{{"type", "error"}, {"code", "unavailable"}, {"message", "the store failed; try again"}};
+    socket.text(true);
+    auto [failure, size] = co_await socket.async_write(asio::buffer(json::serialize(unavailable)),
+                                                       asio::as_tuple(asio::use_awaitable));
+    if (!failure) co_await socket.async_close(beast::websocket::close_code::try_again_later, asio::as_tuple(asio::use_awaitable));
 }
 
 }  // namespace tsubahaki::server::http
