@@ -225,7 +225,7 @@ const tsubahakiOnline = (() => {
       launch(page, ['--world-seed', String(started.seed)]);
     } catch (error) {
       state.online = false;
-      state.host.say(`Playing offline, for this browser's table: ${error.message}.`);
+      sayOnline(`Playing offline, for this browser's table: ${error.message}.`);
       launch(page, []);
     }
   }

@@ -25,4 +25,5 @@ node phone_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=1
 node ranking_test.mjs "$tree/web" "$browser" || status=1
 node keys_test.mjs "$tree/web" "$browser" || status=1
 node serve_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=1
+node online_test.mjs "$tree/web" "$tree/tsubahaki-server" "$browser" || status=1
 exit $status
