@@ -115,15 +115,16 @@ test('a shift played online reaches the world table, is watched live, and replay
   await waitUntil(watcher, () => /as it is played/.test(document.getElementById('online-state').textContent),
     'the watcher follows the run');
 
+  // The late joiner's tab is opened now, so that no tab opened mid-shift takes the player's keys;
+  // it starts watching 4 s into the shift.
+  const joiner = await newTab(shared.server.url);
+  await untilLive(joiner);
   await player.bringToFront();
   await player.keyboard.press('a');
   await untilKeyWait(player, 2);
   const late = (async () => {
     await new Promise((resolve) => setTimeout(resolve, 4000));
-    const joiner = await newTab(shared.server.url);
-    await untilLive(joiner);
     await joiner.evaluate((run) => document.querySelector(`#live-runs button[data-run="${run}"]`).click(), id);
-    return joiner;
   })();
   await player.bringToFront();
   assert.ok(await playToTheNameField(player, 1), 'the spit repainted a car');
@@ -141,7 +142,7 @@ test('a shift played online reaches the world table, is watched live, and replay
   assert.equal(new URL(address).pathname, `/r/${id}`);
   const played = await canvasPixels(player);
 
-  const joiner = await late;
+  await late;
   for (const [who, page] of [['the watcher', watcher], ['the late joiner', joiner]]) {
     await waitUntil(page, () => document.body.dataset.run === 'ended', `${who}'s run ended`, 30000);
     assert.equal(samePixels(await canvasPixels(page), played), 0, `${who}'s last picture is the player's`);
