@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "browser_page.h"
+#include "browser_world.h"
+#include "page/fed_answers.h"
 #include "page/page_arguments.h"
 #include "page/page_run.h"
 #include "replay/replay_file.h"
@@ -21,6 +23,8 @@ using tsubahaki::page::RunChoice;
 using tsubahaki::page::parsePageArguments;
 
 tsubahaki::web::BrowserPage browserPage;
+tsubahaki::web::BrowserWorldBoard worldBoard;
+tsubahaki::page::FedAnswers fedAnswers(tsubahaki::web::waitForFedAnswers);
 // The run of this instance of the program, kept after it ends: the page may still ask for its
 // replay, and keys pressed after the end go nowhere.
 std::optional<PageRun> currentRun;
@@ -31,6 +35,14 @@ std::optional<RunChoice> choiceFor(const PageArguments& arguments, std::string& 
     choice.speed = arguments.speed;
     choice.seed = static_cast<std::uint32_t>(std::time(nullptr));
     choice.gameVersion = TSUBAHAKI_VERSION;
+    if (arguments.worldSeed) {
+        choice.seed = *arguments.worldSeed;
+        choice.world = &worldBoard;
+    }
+    if (arguments.watchSeed) {
+        choice.seed = *arguments.watchSeed;
+        choice.watched = &fedAnswers;
+    }
     if (!arguments.replayPath) return choice;
     std::string why;
     choice.replay = tsubahaki::replay::readReplayFile(*arguments.replayPath, why);
@@ -63,6 +75,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tsubahaki_recording_data() {
     return handedRecording.data();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int tsubahaki_recording_size() { return static_cast<int>(handedRecording.size()); }
+
+// The answers played since the last call, for the server, the same way.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tsubahaki_unsent_answers_data() {
+    handedRecording = currentRun ? currentRun->takeUnsentAnswers() : std::vector<std::uint8_t>{};
+    return handedRecording.data();
+}
+
+// A watched run's next answers, as the server sent them; 0 when they are no answers of this game.
+extern "C" EMSCRIPTEN_KEEPALIVE int tsubahaki_feed_answers(const std::uint8_t* records, int size) {
+    return fedAnswers.feed({records, static_cast<std::size_t>(size)}) ? 1 : 0;
+}
+
+// No answer follows for the watched run; note (UTF-8) says why, when it did not end as a shift does.
+extern "C" EMSCRIPTEN_KEEPALIVE void tsubahaki_feed_end(const char* note) { fedAnswers.endFeed(note ? note : ""); }
 
 int main(int argc, char** argv) {
     std::string error;

@@ -228,11 +228,18 @@
 
   // A new instance of the program, with the replay it is to play, if any. It replaces the run on
   // show only once it has started: a replay it refuses leaves everything as it was.
-  function startRun(replayBytes, speed) {
+  // A shift of the page's keys goes to the game's server when there is one (tsubahakiOnline).
+  function startRun(replayBytes, speed, daily = false) {
     const page = new RunPage();
     const args = [];
     if (replayBytes) args.push('--replay', '/replay.rep');
     if (speed !== null && speed !== undefined) args.push('--speed', String(speed));
+    if (!replayBytes) tsubahakiOnline.startShift(page, launchRun, daily);
+    else launchRun(page, args, null, replayBytes);
+  }
+
+  // onReady is called once the program's memory is set up, before its game starts.
+  function launchRun(page, args, onReady, replayBytes) {
     createTsubahaki({
       page,
       arguments: args,
@@ -240,6 +247,7 @@
         page.module = module;
         if (replayBytes) module.FS.writeFile('/replay.rep', replayBytes);
       }],
+      onRuntimeInitialized: () => onReady?.(),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     }).catch((error) => say(`The game cannot start here: ${error}`));
@@ -425,7 +433,18 @@
     }
   }
 
+  $('daily-shift').addEventListener('click', (event) => {
+    event.target.blur();
+    startRun(null, null, true);
+  });
+  tsubahakiOnline.attach({ say, watch: (id) => tsubahakiOnline.watch(new RunPage(), launchRun, id) });
+
   const parameters = new URLSearchParams(window.location.search);
+  const runShown = tsubahakiOnline.runOfAddress();
+  if (runShown) {
+    parameters.set('replay', `/api/runs/${runShown}/replay`);
+    tsubahakiOnline.startRefreshing();
+  }
   if (parameters.has('replay')) replayFromAddress(parameters);
-  else startRun(null, null);
+  else startRun(null, null, parameters.get('daily') === '1');
 })();

@@ -8,4 +8,10 @@ std::vector<std::uint8_t> MemoryReplay::bytes() const {
     return whole;
 }
 
+std::vector<std::uint8_t> MemoryReplay::takeUnsent() {
+    std::vector<std::uint8_t> batch = unsent_.bytes();
+    unsent_ = replay::AnswerEncoder{};
+    return batch;
+}
+
 }  // namespace tsubahaki::page

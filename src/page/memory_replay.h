@@ -14,14 +14,21 @@ class MemoryReplay final : public replay::AnswerSink {
 public:
     explicit MemoryReplay(const replay::ReplayHeader& header) : header_(replay::encodeReplayHeader(header)) {}
 
-    void record(replay::Answer answer) override { answers_.add(answer); }
+    void record(replay::Answer answer) override {
+        answers_.add(answer);
+        unsent_.add(answer);
+    }
 
     // The whole replay so far: the header, then every answer.
     std::vector<std::uint8_t> bytes() const;
+    // The answers recorded since the last call, as whole records of their own: a batch for the
+    // server, which reads each batch by itself.
+    std::vector<std::uint8_t> takeUnsent();
 
 private:
     std::vector<std::uint8_t> header_;
     replay::AnswerEncoder answers_;
+    replay::AnswerEncoder unsent_;
 };
 
 }  // namespace tsubahaki::page

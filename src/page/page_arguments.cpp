@@ -1,9 +1,21 @@
 #include "page/page_arguments.h"
 
+#include <charconv>
+
 #include "timing/pace_text.h"
 
 namespace tsubahaki::page {
 namespace {
+
+// A seed as the server tells it: plain decimal digits of an unsigned 32-bit number.
+std::string takeSeed(std::optional<std::uint32_t>& seed, std::string_view name, std::string_view value) {
+    std::uint32_t number = 0;
+    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || failure != std::errc{} || end != value.data() + value.size())
+        return std::string(name) + " needs a seed from 0 to 4294967295, not " + std::string(value);
+    seed = number;
+    return {};
+}
 
 // Stores one argument's value; an error text when it does not fit.
 std::string take(PageArguments& arguments, std::string_view name, std::string_view value) {
@@ -17,6 +29,8 @@ std::string take(PageArguments& arguments, std::string_view name, std::string_vi
         arguments.speed = *speed;
         return {};
     }
+    if (name == "--world-seed") return takeSeed(arguments.worldSeed, name, value);
+    if (name == "--watch-seed") return takeSeed(arguments.watchSeed, name, value);
     return "unknown argument " + std::string(name);
 }
 

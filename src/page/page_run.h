@@ -10,6 +10,8 @@
 #include "game/platform.h"
 #include "game/random.h"
 #include "keys/keyboard.h"
+#include "page/catch_up_clock.h"
+#include "page/fed_answers.h"
 #include "page/memory_replay.h"
 #include "page/page.h"
 #include "page/page_console_input.h"
@@ -17,7 +19,9 @@
 #include "page/page_name_input.h"
 #include "page/page_presenter.h"
 #include "page/page_ranking_keeper.h"
+#include "page/page_world_keeper.h"
 #include "page/page_text.h"
+#include "page/world_board.h"
 #include "replay/answer_source.h"
 #include "replay/key_choice.h"
 #include "replay/replay_format.h"
@@ -31,6 +35,8 @@ struct RunChoice {
     double speed = 1;        // a replay's pace, 0 for as fast as it goes
     std::uint32_t seed = 0;  // without a replay: the seed, the current time
     std::string gameVersion;  // written into the recording
+    WorldBoard* world = nullptr;    // an online run: the server's board keeps its result, not the browser's table
+    FedAnswers* watched = nullptr;  // a run watched as it is played: the answers the page is fed, under the seed above
 };
 
 // How a run ended: the exit status the terminal game would give, and what to tell the player
@@ -56,6 +62,8 @@ public:
     void showFrame() { presenter_.show(); }
     // The run's own replay, as the terminal game's recording writes it; empty when replaying.
     std::vector<std::uint8_t> recording() const;
+    // The answers played since the last call, as records for the server; empty when replaying.
+    std::vector<std::uint8_t> takeUnsentAnswers();
 
 private:
     Page& page_;
@@ -68,6 +76,7 @@ private:
     std::unique_ptr<timing::Clock> pace_;
     std::optional<MemoryReplay> recorded_;
     std::optional<replay::RecordedAnswers> answers_;
+    std::optional<QuietWhileCatchingUp> quiet_;  // a watched run's presenter, silent while it catches up
     replay::KeyChoice keys_;
     timing::GameClock clock_;
     game::Random random_;
@@ -76,6 +85,7 @@ private:
     std::ostream out_;
     std::ostream err_;
     std::optional<PageRankingKeeper> rankingKeeper_;  // none: a replay, which leaves the ranking alone
+    std::optional<PageWorldKeeper> worldKeeper_;      // an online run's, instead
     game::NoResultKeeper noKeeper_;
     game::Platform platform_;
 };

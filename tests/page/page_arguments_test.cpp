@@ -57,5 +57,20 @@ TEST(PageArgumentsTest, AnUnknownOrUnfinishedArgumentIsRefused) {
     EXPECT_EQ(parse({"--replay", "/replay.rep", "--speed"}).error, "no value after --speed");
 }
 
+TEST(PageArgumentsTest, TheServersSeedForAnOnlineOrAWatchedRun) {
+    const Parsed online = parse({"--world-seed", "4294967295"});
+    ASSERT_TRUE(online.arguments) << online.error;
+    EXPECT_EQ(online.arguments->worldSeed, 4294967295u);
+    EXPECT_FALSE(online.arguments->watchSeed);
+    const Parsed watched = parse({"--watch-seed", "0"});
+    ASSERT_TRUE(watched.arguments) << watched.error;
+    EXPECT_EQ(watched.arguments->watchSeed, 0u);
+    for (const std::string_view given : {"", "-1", "4294967296", "12x", " 1", "0x10"}) {
+        const Parsed parsed = parse({"--world-seed", given});
+        EXPECT_FALSE(parsed.arguments) << given;
+        EXPECT_EQ(parsed.error, "--world-seed needs a seed from 0 to 4294967295, not " + std::string(given));
+    }
+}
+
 }  // namespace
 }  // namespace tsubahaki::page

@@ -70,6 +70,15 @@ bool validUtf8(std::string_view text) {
     return true;
 }
 
+// A finished run's own address, /r/<id> (an id is base64url): the page, which opens its replay.
+bool isRunAddress(std::string_view path) {
+    constexpr std::string_view prefix = "/r/";
+    if (path.substr(0, prefix.size()) != prefix || path.size() == prefix.size() || path.size() > prefix.size() + 64)
+        return false;
+    return std::all_of(path.begin() + prefix.size(), path.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+
 // The file a target names, by the same rules as the page's own development server.
 std::filesystem::path sitePath(const std::filesystem::path& root, std::string_view target) {
     const std::string_view raw = target.substr(0, target.find_first_of("?#"));
@@ -80,7 +89,7 @@ std::filesystem::path sitePath(const std::filesystem::path& root, std::string_vi
         throw Refused{beast_http::status::bad_request};
     const std::string path = unescape(raw);
     if (!validUtf8(path) || path.find('\0') != std::string::npos) throw Refused{beast_http::status::bad_request};
-    if (path == "/") return root / "index.html";
+    if (path == "/" || isRunAddress(path)) return root / "index.html";
     std::filesystem::path file = root;
     for (std::size_t start = 1;;) {
         const auto end = path.find('/', start);

@@ -317,5 +317,15 @@ TEST_F(ServerTest, TheSiteIsServedWithThePagesHeaders) {
     EXPECT_EQ(get("/nothing-here").status, 404);
 }
 
+// A run's address opens the page, which plays that run's replay; only an id's characters make one.
+TEST_F(ServerTest, ARunsAddressIsThePage) {
+    const std::string page = get("/").body;
+    EXPECT_EQ(get("/r/AbC-_0123456789xyzABCD").body, page);
+    EXPECT_EQ(get("/r/AbC-_0123456789xyzABCD?speed=2").body, page);
+    for (const std::string target : {"/r/", "/r/a/b", "/r/a.b", "/r/%2e%2e", "/rr/abc"}) {
+        EXPECT_NE(get(target).status, 200) << target;
+    }
+}
+
 }  // namespace
 }  // namespace tsubahaki::testing
