@@ -223,6 +223,7 @@ TEST_F(ServerTest, MessagesOutsideTheProtocolAreRefusedWithTheirCodes) {
     {
         Socket player(HOST, server->port(), "/api/play");
         player.sendText(std::string(5000, '['));
+        EXPECT_EQ(parsed(player.read().data).at("code"), "too-large");
         const auto message = player.read();
         EXPECT_TRUE(message.closed);
         EXPECT_EQ(message.closeCode, 1009) << "too large";
@@ -238,7 +239,7 @@ TEST_F(ServerTest, AFloodOfStartsFromOneAddressIsRateLimited) {
     std::vector<std::string> codes;
     for (int i = 0; i < 12; ++i) {
         Socket player(HOST, server->port(), "/api/play");
-        player.sendText(R"({"type":"start"})");
+        player.sendText(R"({"type":"start","version":"test"})");
         const auto message = parsed(player.read().data);
         codes.push_back(std::string(message.at("type") == "started" ? "started" : message.at("code").as_string()));
     }
