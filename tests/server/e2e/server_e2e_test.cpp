@@ -537,5 +537,30 @@ TEST_F(ServerTest, XForwardedForCountsOnlyFromTheTrustedProxy) {
     }
 }
 
+TEST_F(ServerTest, AWatcherWhoSpeaksIsToldWhyAndClosed) {
+    Socket player(HOST, server->port(), "/api/play");
+    const auto started = start(player);
+    const struct {
+        std::string said;
+        const char* code;
+        int closeCode;
+    } cases[] = {{R"({"type":"finish"})", "bad-message", 1008}, {std::string(5000, 'x'), "too-large", 1009}};
+    for (const auto& c : cases) {
+        Socket watcher(HOST, server->port(), "/api/watch/" + started.id);
+        EXPECT_EQ(parsed(watcher.read().data).at("type"), "run");
+        EXPECT_FALSE(watcher.read().text) << "the answers so far";
+        watcher.sendText(c.said);
+        const auto told = watcher.read();
+        ASSERT_TRUE(told.text && !told.closed);
+        EXPECT_EQ(parsed(told.data).at("code"), c.code);
+        const auto closed = watcher.read();
+        EXPECT_TRUE(closed.closed);
+        EXPECT_EQ(closed.closeCode, c.closeCode);
+    }
+    // The run goes on for its player, and a watcher who just leaves takes nothing with it.
+    { Socket leaving(HOST, server->port(), "/api/watch/" + started.id); }
+    EXPECT_EQ(idsOn(getJson("/api/live").at("runs").as_array()), std::vector<std::string>{started.id});
+}
+
 }  // namespace
 }  // namespace tsubahaki::testing
