@@ -37,7 +37,9 @@ void checkSide(std::string_view text, Parse parse) {
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    checkSide<ClientMessage>(text, parseClientMessage);
+    checkSide<ClientMessage>(text, [](std::string_view t, MessageError& e) { return parseClientMessage(t, e); });
+    checkSide<ClientMessage>(
+        text, [](std::string_view t, MessageError& e) { return parseClientMessage(t, e, UnknownFields::Refused); });
     checkSide<ServerMessage>(text, parseServerMessage);
     return 0;
 }

@@ -42,10 +42,15 @@ struct Socket::Parts {
     beast::websocket::stream<tcp::socket> ws{io};
 };
 
-Socket::Socket(const std::string& host, std::uint16_t port, const std::string& target) : parts_(new Parts) {
+Socket::Socket(const std::string& host, std::uint16_t port, const std::string& target,
+               const std::map<std::string, std::string>& headers)
+    : parts_(new Parts) {
     try {
         asio::connect(parts_->ws.next_layer(), tcp::resolver(parts_->io).resolve(host, std::to_string(port)));
         parts_->ws.read_message_max(2 * 1024 * 1024);
+        parts_->ws.set_option(beast::websocket::stream_base::decorator([headers](beast::websocket::request_type& r) {
+            for (const auto& [name, value] : headers) r.set(name, value);
+        }));
         parts_->ws.handshake(host, target);
     } catch (...) {
         delete parts_;

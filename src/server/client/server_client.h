@@ -22,7 +22,9 @@ HttpAnswer request(const std::string& host, std::uint16_t port, const std::strin
 // A WebSocket to the server: the play or the watch protocol.
 class Socket {
 public:
-    Socket(const std::string& host, std::uint16_t port, const std::string& target);
+    // headers are added to the opening request (a proxy's X-Forwarded-For, say).
+    Socket(const std::string& host, std::uint16_t port, const std::string& target,
+           const std::map<std::string, std::string>& headers = {});
     ~Socket();
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;

@@ -1,6 +1,6 @@
 #include <charconv>
 
-#include "server/http/messages.h"
+#include "server/http/api_json.h"
 #include "server/http/secrets.h"
 #include "server/http/shared.h"
 #include "server/proof/run_proof.h"
@@ -23,7 +23,7 @@ Response jsonResponse(const Request& request, beast_http::status status, const j
 }
 
 Response refusal(const Request& request, beast_http::status status, const std::string& code, const std::string& message) {
-    return jsonResponse(request, status, json::parse(errorMessage(code, message)));
+    return jsonResponse(request, status, json::parse(errorBody(code, message)));
 }
 
 std::optional<std::string> percentDecoded(std::string_view text) {
@@ -224,9 +224,14 @@ asio::awaitable<Response> Api::upload() {
 asio::awaitable<Response> Api::remove() {
     const std::string_view authorization = request_[beast_http::field::authorization];
     const std::string_view bearer = "Bearer ";
-    const bool allowed = !shared_.options.operatorToken.empty() && authorization.starts_with(bearer) &&
+    if (!authorization.starts_with(bearer)) {
+        Response asked = refusal(request_, beast_http::status::unauthorized, "bad-token", "operator token required");
+        asked.set(beast_http::field::www_authenticate, "Bearer");
+        co_return asked;
+    }
+    const bool allowed = !shared_.options.operatorToken.empty() &&
                          sameSecret(authorization.substr(bearer.size()), shared_.options.operatorToken);
-    if (!allowed) co_return refusal(request_, beast_http::status::forbidden, "bad-token", "operator token required");
+    if (!allowed) co_return refusal(request_, beast_http::status::forbidden, "bad-token", "the operator token is not this server's");
     const auto what = percentDecoded(path_[2]).value_or("");
     if (path_[1] == "runs") {
         const bool removed = co_await onStore(shared_, [&] { return shared_.store.removeRun(what); });

@@ -1,6 +1,6 @@
 #include <boost/beast/websocket.hpp>
 
-#include "server/http/messages.h"
+#include "server/http/api_json.h"
 #include "server/http/shared.h"
 
 namespace tsubahaki::server::http {
@@ -32,7 +32,7 @@ Response refusal(const Request& request, beast_http::status status, const std::s
                  const std::string& message) {
     Response response{status, request.version()};
     response.set(beast_http::field::content_type, "application/json");
-    response.body() = errorMessage(code, message);
+    response.body() = errorBody(code, message);
     return response;
 }
 
@@ -42,7 +42,7 @@ asio::awaitable<void> upgrade(Server::Shared& shared, beast::tcp_stream stream, 
     WebSocket socket(std::move(stream));
     beast::get_lowest_layer(socket).expires_never();
     socket.set_option(beast::websocket::stream_base::timeout::suggested(beast::role_type::server));
-    socket.read_message_max(MAX_JSON_BYTES);
+    socket.read_message_max(MOST_FRAME_BYTES);
     socket.set_option(beast::websocket::stream_base::decorator(
         [](beast::websocket::response_type& r) { r.set(beast_http::field::server, "tsubahaki-server"); }));
     co_await socket.async_accept(request, asio::use_awaitable);

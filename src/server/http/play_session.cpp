@@ -1,16 +1,17 @@
 #include "replay/replay_format.h"
-#include "server/http/messages.h"
+#include "server/http/api_json.h"
 #include "server/http/secrets.h"
 #include "server/http/shared.h"
 #include "server/proof/run_proof.h"
 #include "server/proof/sha256.h"
 
 namespace tsubahaki::server::http {
-namespace json = boost::json;
 namespace {
 
 using live::PlayedRun;
 using live::Refusal;
+using run_life::RunLife;
+namespace msg = protocol;
 
 std::vector<std::int32_t> paysOf(const std::vector<store::BoardEntry>& entries) {
     std::vector<std::int32_t> pays;
@@ -33,13 +34,6 @@ std::string answersHash(std::uint32_t seed, const std::vector<std::uint8_t>& rec
     return proof::sha256Hex(bytes);
 }
 
-// Made outside the coroutines, whose frames do not take a braced aggregate of string literals.
-json::object resumedMessage(std::size_t count) { return {{"type", "resumed"}, {"answers", count}}; }
-
-json::object rankedMessage(const json::value& place, json::array top) {
-    return {{"type", "ranked"}, {"place", place}, {"top", std::move(top)}};
-}
-
 Refusal refused(std::string code, std::string message) { return Refusal{std::move(code), std::move(message)}; }
 
 class PlaySession {
@@ -51,14 +45,14 @@ public:
 
 private:
     asio::awaitable<std::optional<Refusal>> take(std::string_view text);
-    asio::awaitable<std::optional<Refusal>> start(const StartMessage& m);
-    asio::awaitable<std::optional<Refusal>> resume(const ResumeMessage& m);
+    asio::awaitable<std::optional<Refusal>> start(const msg::StartMessage& m);
+    asio::awaitable<std::optional<Refusal>> resume(const msg::ResumeMessage& m);
     asio::awaitable<std::optional<Refusal>> finish();
-    asio::awaitable<std::optional<Refusal>> name(const NameMessage& m);
+    asio::awaitable<std::optional<Refusal>> name(const msg::NameMessage& m);
     std::optional<Refusal> answers(std::span<const std::uint8_t> bytes);
-    asio::awaitable<void> send(const json::object& message) {
+    asio::awaitable<void> send(const std::string& text) {
         socket_.text(true);
-        co_await socket_.async_write(asio::buffer(json::serialize(message)), asio::use_awaitable);
+        co_await socket_.async_write(asio::buffer(text), asio::use_awaitable);
     }
     asio::awaitable<void> refuse(const Refusal& refusal);
     store::Board boardOf() const { return run_->info.daily ? store::Board::Daily : store::Board::AllTime; }
@@ -73,12 +67,13 @@ private:
 asio::awaitable<void> PlaySession::serve() {
     beast::flat_buffer buffer;
     for (;;) {
-        buffer.clear();
-        auto [failure, size] = co_await socket_.async_read(buffer, asio::as_tuple(asio::use_awaitable));
-        if (failure) break;
+        const ReadMessage read = co_await readMessage(socket_, buffer);
+        if (read.failure) break;
         const auto data = buffer.cdata();
         std::optional<Refusal> refused;
-        if (socket_.got_text()) {
+        if (read.tooLarge) {
+            refused = Refusal{"too-large", "a message is at most " + std::to_string(msg::MAX_MESSAGE_BYTES) + " bytes"};
+        } else if (socket_.got_text()) {
             refused = co_await take({static_cast<const char*>(data.data()), data.size()});
         } else {
             refused = answers({static_cast<const std::uint8_t*>(data.data()), data.size()});
@@ -90,18 +85,17 @@ asio::awaitable<void> PlaySession::serve() {
     }
     if (run_) {
         std::lock_guard lock(run_->mutex);
-        run_->detach(shared_.clock.steadyMs());
+        run_->life.dropped(shared_.clock.steadyMs());
     }
 }
 
 asio::awaitable<void> PlaySession::refuse(const Refusal& refusal) {
     shared_.log("refused " + refusal.code + (run_ ? " in run " + run_->info.id : "") + ": " + refusal.message);
     if (run_ && refusal.code != "bad-name") co_await abandonRun(shared_, run_);
-    socket_.text(true);
-    auto [failure, size] = co_await socket_.async_write(asio::buffer(errorMessage(refusal.code, refusal.message)),
-                                                        asio::as_tuple(asio::use_awaitable));
-    if (failure) co_return;
-    co_await socket_.async_close(beast::websocket::close_code::policy_error, asio::as_tuple(asio::use_awaitable));
+    const auto code = refusal.code == "too-large" ? beast::websocket::close_code::too_big
+                                                  : beast::websocket::close_code::policy_error;
+    const std::string text = wire(msg::ErrorMessage{refusal.code, refusal.message});
+    co_await sayAndClose(socket_, text, code);
 }
 
 std::optional<Refusal> PlaySession::answers(std::span<const std::uint8_t> bytes) {
@@ -119,14 +113,14 @@ std::optional<Refusal> PlaySession::answers(std::span<const std::uint8_t> bytes)
 }
 
 asio::awaitable<std::optional<Refusal>> PlaySession::take(std::string_view text) {
-    std::string error;
-    const auto message = parseClientMessage(text, error);
-    if (!message) co_return refused("bad-message", error);
+    msg::MessageError error;
+    const auto message = msg::parseClientMessage(text, error, msg::UnknownFields::Refused);
+    if (!message) co_return refused(error.code, error.message);
     // A store that fails (its database away a moment) is the server's trouble, told as such.
     try {
-        if (const auto* m = std::get_if<StartMessage>(&*message)) co_return co_await start(*m);
-        if (const auto* m = std::get_if<ResumeMessage>(&*message)) co_return co_await resume(*m);
-        if (const auto* m = std::get_if<NameMessage>(&*message)) co_return co_await name(*m);
+        if (const auto* m = std::get_if<msg::StartMessage>(&*message)) co_return co_await start(*m);
+        if (const auto* m = std::get_if<msg::ResumeMessage>(&*message)) co_return co_await resume(*m);
+        if (const auto* m = std::get_if<msg::NameMessage>(&*message)) co_return co_await name(*m);
         co_return co_await finish();
     } catch (const store::StoreError& failure) {
         shared_.log(std::string("store failed: ") + failure.what());
@@ -134,7 +128,7 @@ asio::awaitable<std::optional<Refusal>> PlaySession::take(std::string_view text)
     co_return refused("unavailable", "the store failed; try again");
 }
 
-asio::awaitable<std::optional<Refusal>> PlaySession::start(const StartMessage& m) {
+asio::awaitable<std::optional<Refusal>> PlaySession::start(const msg::StartMessage& m) {
     if (run_) co_return refused("bad-message", "a run is already started on this socket");
     if (!shared_.starts.allow(address_, shared_.clock.steadyMs()))
         co_return refused("rate-limited", "too many runs started from this address");
@@ -156,26 +150,29 @@ asio::awaitable<std::optional<Refusal>> PlaySession::start(const StartMessage& m
     shared_.played.add(run_);
     shared_.bus.publish({live::BusEvent::Kind::Started, run_->info, {}, {}});
     shared_.log("run " + run.id + " started" + (run.daily ? " (daily " + run.day + ")" : ""));
-    json::object started{{"type", "started"}, {"id", run.id}, {"token", token}, {"seed", run.seed}, {"top", boardJson(top)}};
-    if (run.daily) started["day"] = run.day;
-    co_await send(started);
+    msg::StartedMessage started{run.id, token, run.seed, boardPlaces(top), std::nullopt};
+    if (run.daily) started.day = run.day;
+    const std::string text = wire(started);
+    co_await send(text);
     co_return std::nullopt;
 }
 
-asio::awaitable<std::optional<Refusal>> PlaySession::resume(const ResumeMessage& m) {
+asio::awaitable<std::optional<Refusal>> PlaySession::resume(const msg::ResumeMessage& m) {
     if (run_) co_return refused("bad-message", "a run is already played on this socket");
     auto run = shared_.played.find(m.id);
     if (!run) co_return refused("unknown-run", "no run of that id is being played");
-    std::size_t count = 0;
+    std::int64_t count = 0;
     {
         std::lock_guard lock(run->mutex);
-        if (!sameSecret(tokenHash(m.token), run->tokenHash)) co_return refused("bad-token", "the token is not the run's");
-        if (run->state != PlayedRun::State::Playing || run->attached()) co_return refused("run-over", "the run cannot be resumed");
-        run->attach();
-        count = run->answers().size();
+        const bool tokenIsTheRuns = sameSecret(tokenHash(m.token), run->tokenHash);
+        // Refused before the run is this socket's, so the refusal leaves the run alone.
+        if (auto refusal = run->life.resumed(tokenIsTheRuns, shared_.clock.steadyMs())) co_return refusal;
+        count = static_cast<std::int64_t>(run->answers().size());
     }
     run_ = run;
-    co_await send(resumedMessage(count));
+    shared_.log("run " + run_->info.id + " resumed");
+    const std::string text = wire(msg::ResumedMessage{count});
+    co_await send(text);
     co_return std::nullopt;
 }
 
@@ -186,7 +183,7 @@ asio::awaitable<std::optional<Refusal>> PlaySession::finish() {
     std::int32_t judgedTicks = 0;
     {
         std::lock_guard lock(run_->mutex);
-        if (run_->state != PlayedRun::State::Playing) co_return refused("run-over", "the run is over");
+        if (auto refusal = run_->life.mayFinish()) co_return refusal;
         answers = run_->answers();
         pace = run_->judge().verdict();
         judgedTicks = run_->judge().tick();
@@ -206,25 +203,25 @@ asio::awaitable<std::optional<Refusal>> PlaySession::finish() {
     if (!stored) co_return refused("duplicate", "these answers were stored for a run already");
     {
         std::lock_guard lock(run_->mutex);
-        run_->state = place ? PlayedRun::State::AwaitingName : PlayedRun::State::Over;
+        run_->life.finished(place.has_value(), shared_.clock.steadyMs());
         run_->pay = verdict.pay;
         run_->place = place;
     }
     if (!place) shared_.played.remove(run_->info.id);
     shared_.bus.publish({live::BusEvent::Kind::Ended, {run_->info.id}, {}, {live::Outcome::Finished, verdict.pay}});
     shared_.log("run " + run_->info.id + " finished: pay " + std::to_string(verdict.pay) + (pace.live ? "" : ", not live"));
-    json::object message{{"type", "result"}, {"pay", verdict.pay}, {"live", pace.live}, {"place", nullptr}};
-    if (place) message["place"] = *place;
-    if (!pace.live) message["reason"] = pace.reason;
-    co_await send(message);
+    msg::ResultMessage message{verdict.pay, pace.live, place, std::nullopt};
+    if (!pace.live) message.reason = pace.reason;
+    const std::string text = wire(message);
+    co_await send(text);
     co_return std::nullopt;
 }
 
-asio::awaitable<std::optional<Refusal>> PlaySession::name(const NameMessage& m) {
+asio::awaitable<std::optional<Refusal>> PlaySession::name(const msg::NameMessage& m) {
     if (!run_) co_return refused("bad-message", "no run is started");
     {
         std::lock_guard lock(run_->mutex);
-        if (run_->state != PlayedRun::State::AwaitingName) co_return refused("run-over", "the run takes no name");
+        if (auto refusal = run_->life.mayName()) co_return refusal;
     }
     std::string error;
     const auto name = proof::validName(m.name, error);
@@ -237,13 +234,14 @@ asio::awaitable<std::optional<Refusal>> PlaySession::name(const NameMessage& m) 
     });
     {
         std::lock_guard lock(run_->mutex);
-        run_->state = PlayedRun::State::Over;
+        run_->life.named();
     }
     shared_.played.remove(id);
-    json::value place = nullptr;
+    int place = run_->place.value_or(0);
     for (const auto& e : top)
         if (e.id == id) place = e.place;
-    co_await send(rankedMessage(place, boardJson(top)));
+    const std::string text = wire(msg::RankedMessage{place, boardPlaces(top)});
+    co_await send(text);
     co_return std::nullopt;
 }
 

@@ -30,11 +30,11 @@ asio::awaitable<void> reap(Server::Shared& shared) {
         if (failure) co_return;
         for (auto& run : shared.played.all()) {
             std::unique_lock lock(run->mutex);
-            if (!run->expired(shared.clock.steadyMs())) continue;
-            const bool playing = run->state == live::PlayedRun::State::Playing;
+            const run_life::Lapse lapse = run->life.lapse(shared.clock.steadyMs());
+            if (lapse == run_life::Lapse::KeptUnnamed) run->life.ended();
             lock.unlock();
-            if (playing) co_await abandonRun(shared, run);
-            else shared.played.remove(run->info.id);  // ranked without a name, as the game keeps one
+            if (lapse == run_life::Lapse::Abandoned) co_await abandonRun(shared, run);
+            if (lapse == run_life::Lapse::KeptUnnamed) shared.played.remove(run->info.id);  // as the game keeps one
         }
     }
 }
@@ -53,8 +53,8 @@ std::string todayUtc(std::int64_t unixMs) {
 asio::awaitable<void> abandonRun(Server::Shared& shared, std::shared_ptr<live::PlayedRun> run) {
     {
         std::lock_guard lock(run->mutex);
-        if (run->state == live::PlayedRun::State::Over) co_return;
-        run->state = live::PlayedRun::State::Over;
+        if (run->life.stage() == run_life::RunLife::Stage::Over) co_return;
+        run->life.ended();
     }
     shared.played.remove(run->info.id);
     const auto at = shared.clock.unixMs();

@@ -11,6 +11,7 @@
 #include "server/http/server.h"
 #include "server/live/live_board.h"
 #include "server/live/played_run.h"
+#include "server/protocol/messages.h"
 
 namespace tsubahaki::server::http {
 
@@ -59,6 +60,22 @@ template <class F>
 asio::awaitable<std::invoke_result_t<F>> onStore(Server::Shared& shared, F f) {
     co_return co_await asio::co_spawn(shared.storeThread, calling(std::move(f)), asio::use_awaitable);
 }
+
+// A socket's messages are at most protocol::MAX_MESSAGE_BYTES, text or binary. The WebSocket
+// layer itself closes (1009) on a frame that declares more than MOST_FRAME_BYTES, before a byte
+// of it is read; below that, readMessage stops one byte past the limit, so the session can say
+// why (`too-large`) before it closes.
+inline constexpr std::size_t MOST_FRAME_BYTES = 64 * 1024;
+struct ReadMessage {
+    boost::system::error_code failure;
+    bool tooLarge = false;
+};
+asio::awaitable<ReadMessage> readMessage(WebSocket& socket, beast::flat_buffer& buffer);
+// A message's text, made outside the coroutines: GCC 12 destroys a temporary holding a string
+// twice when it is made inside a co_await's operand, so the sessions send only named texts.
+std::string wire(const protocol::ServerMessage& message);
+// Sends the text of a message, then closes the socket with the code.
+asio::awaitable<void> sayAndClose(WebSocket& socket, const std::string& text, beast::websocket::close_code code);
 
 // The sessions, each a coroutine of its own.
 asio::awaitable<void> httpSession(Server::Shared& shared, tcp::socket socket);

@@ -1,13 +1,13 @@
 #include <atomic>
 
-#include "server/http/messages.h"
+#include "server/http/api_json.h"
 #include "server/http/shared.h"
 #include "server/proof/run_proof.h"
 
 namespace tsubahaki::server::http {
-namespace json = boost::json;
 namespace {
 
+namespace msg = protocol;
 constexpr auto BATCH_PERIOD = std::chrono::milliseconds(50);
 
 std::vector<std::uint8_t> framed(std::span<const replay::Answer> answers) {
@@ -16,9 +16,9 @@ std::vector<std::uint8_t> framed(std::span<const replay::Answer> answers) {
     return encoder.bytes();
 }
 
-asio::awaitable<void> sendText(WebSocket& socket, const json::object& message) {
+asio::awaitable<void> sendText(WebSocket& socket, const std::string& text) {
     socket.text(true);
-    co_await socket.async_write(asio::buffer(json::serialize(message)), asio::use_awaitable);
+    co_await socket.async_write(asio::buffer(text), asio::use_awaitable);
 }
 
 asio::awaitable<void> sendBinary(WebSocket& socket, const std::vector<std::uint8_t>& bytes) {
@@ -26,21 +26,59 @@ asio::awaitable<void> sendBinary(WebSocket& socket, const std::vector<std::uint8
     co_await socket.async_write(asio::buffer(bytes), asio::use_awaitable);
 }
 
-json::object runMessage(const std::string& id, std::uint32_t seed, bool daily, bool over) {
-    return {{"type", "run"}, {"id", id}, {"seed", seed}, {"daily", daily}, {"over", over}};
+std::string endText(live::Outcome outcome, std::int32_t pay) {
+    if (outcome == live::Outcome::Finished) return wire(msg::EndMessage{msg::RunEnd::Finished, pay});
+    return wire(msg::EndMessage{msg::RunEnd::Abandoned, std::nullopt});
 }
 
-json::object unknownRun() { return {{"type", "error"}, {"code", "unknown-run"}, {"message", "no run of that id"}}; }
+std::string runText(const std::string& id, std::uint32_t seed, bool daily, bool over) {
+    return wire(msg::RunMessage{id, seed, daily, over});
+}
 
-json::object endMessage(const live::RunEnd& end) {
-    return {{"type", "end"}, {"outcome", end.outcome == live::Outcome::Finished ? "finished" : "abandoned"},
-            {"pay", end.pay}};
+std::string unknownRunText() { return wire(msg::ErrorMessage{"unknown-run", "no run of that id"}); }
+
+// What the watcher's side of the socket did: a watcher has nothing to say, so its first message,
+// or its leaving, ends the watch. Both coroutines run on the session's strand.
+struct Hearing {
+    bool over = false;
+    std::optional<msg::ErrorMessage> refusal;  // what the watcher is told before the close
+    std::vector<asio::steady_timer*> waits;    // woken when the hearing is over
+    asio::steady_timer* done = nullptr;        // woken when the listener has returned
+    bool listening = true;
+};
+
+asio::awaitable<void> listen(WebSocket& socket, std::shared_ptr<Hearing> hearing) {
+    beast::flat_buffer buffer;
+    const ReadMessage read = co_await readMessage(socket, buffer);
+    if (!read.failure && !hearing->over) {
+        hearing->refusal = read.tooLarge ? msg::ErrorMessage{"too-large", "a watcher sends nothing, least of all this much"}
+                                         : msg::ErrorMessage{"bad-message", "a watcher sends nothing"};
+    }
+    hearing->over = true;
+    hearing->listening = false;
+    for (auto* wait : hearing->waits) wait->cancel();
+    if (hearing->done) hearing->done->cancel();
+}
+
+// Waits the batch period, then until there is more to see; false when the watch is over.
+asio::awaitable<bool> nextBatch(asio::steady_timer& pause, asio::steady_timer& wake,
+                                std::atomic<bool>& pending, const Hearing& hearing) {
+    pause.expires_after(BATCH_PERIOD);
+    co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
+    if (hearing.over) co_return false;
+    if (pending.exchange(false)) co_return true;
+    wake.expires_at(asio::steady_timer::time_point::max());
+    co_await wake.async_wait(asio::as_tuple(asio::use_awaitable));
+    pending.store(false);
+    co_return !hearing.over;
 }
 
 // A run being played: all its answers so far in one frame, then what comes, at most every 50 ms.
-asio::awaitable<void> followLive(WebSocket& socket, std::shared_ptr<live::WatchedRun> run) {
+asio::awaitable<void> followLive(WebSocket& socket, std::shared_ptr<live::WatchedRun> run,
+                                 std::shared_ptr<Hearing> hearing) {
     const auto& info = run->info();
-    co_await sendText(socket, runMessage(info.id, info.seed, info.daily, false));
+    const std::string opening = runText(info.id, info.seed, info.daily, false);
+    co_await sendText(socket, opening);
     auto executor = co_await asio::this_coro::executor;
     auto wake = std::make_shared<asio::steady_timer>(executor);
     auto pending = std::make_shared<std::atomic<bool>>(false);
@@ -54,49 +92,66 @@ asio::awaitable<void> followLive(WebSocket& socket, std::shared_ptr<live::Watche
         ~Leave() { run->unsubscribe(subscription); }
     } leave{run, subscription};
     asio::steady_timer pause(executor);
+    hearing->waits = {&pause, wake.get()};
+    struct Unhear {
+        Hearing& hearing;
+        ~Unhear() { hearing.waits.clear(); }
+    } unhear{*hearing};
     for (std::size_t sent = 0, first = 1;; first = 0) {
         const auto since = run->since(sent);
         if (first || !since.answers.empty()) co_await sendBinary(socket, framed(since.answers));
         sent += since.answers.size();
         if (since.end && run->since(sent).answers.empty()) {
-            co_await sendText(socket, endMessage(*since.end));
+            const std::string end = endText(since.end->outcome, since.end->pay);
+            co_await sendText(socket, end);
             break;
         }
-        pause.expires_after(BATCH_PERIOD);
-        co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
-        if (pending->exchange(false)) continue;
-        wake->expires_at(asio::steady_timer::time_point::max());
-        co_await wake->async_wait(asio::as_tuple(asio::use_awaitable));
-        pending->store(false);
+        if (!co_await nextBatch(pause, *wake, *pending, *hearing)) break;
     }
-    co_await socket.async_close(beast::websocket::close_code::normal, asio::as_tuple(asio::use_awaitable));
 }
 
 // A run over: the store has what there is of it.
 asio::awaitable<void> showStored(Server::Shared& shared, WebSocket& socket, const std::string& id) {
     const auto record = co_await onStore(shared, [&] { return shared.store.run(id); });
     if (!record || record->state == store::RunState::Open || record->state == store::RunState::Removed) {
-        co_await sendText(socket, unknownRun());
-        co_await socket.async_close(beast::websocket::close_code::policy_error, asio::as_tuple(asio::use_awaitable));
+        const std::string unknown = unknownRunText();
+        co_await sendText(socket, unknown);
         co_return;
     }
-    co_await sendText(socket, runMessage(id, record->run.seed, record->run.daily, true));
+    const std::string opening = runText(id, record->run.seed, record->run.daily, true);
+    co_await sendText(socket, opening);
     std::string error;
     const auto decoded = proof::decodeAnswers(record->answers, error);
     co_await sendBinary(socket, framed(decoded ? decoded->answers : std::vector<replay::Answer>{}));
     const bool finished = record->state == store::RunState::Finished;
-    const live::RunEnd end{finished ? live::Outcome::Finished : live::Outcome::Abandoned, record->pay};
-    co_await sendText(socket, endMessage(end));
-    co_await socket.async_close(beast::websocket::close_code::normal, asio::as_tuple(asio::use_awaitable));
+    const std::string end = endText(finished ? live::Outcome::Finished : live::Outcome::Abandoned, record->pay);
+    co_await sendText(socket, end);
+}
+
+asio::awaitable<void> closeWith(WebSocket& socket, Hearing& hearing) {
+    if (hearing.refusal) {
+        const auto code = hearing.refusal->code == "too-large" ? beast::websocket::close_code::too_big
+                                                               : beast::websocket::close_code::policy_error;
+        const std::string text = wire(*hearing.refusal);
+        co_await sayAndClose(socket, text, code);
+    } else {
+        co_await socket.async_close(beast::websocket::close_code::normal, asio::as_tuple(asio::use_awaitable));
+    }
 }
 
 }  // namespace
 
 asio::awaitable<void> watchSession(Server::Shared& shared, WebSocket socket, std::string id) {
+    auto executor = co_await asio::this_coro::executor;
+    auto hearing = std::make_shared<Hearing>();
+    asio::steady_timer done(executor);
+    hearing->done = &done;
+    asio::co_spawn(executor, listen(socket, hearing), asio::detached);
     bool storeFailed = false;
     try {
-        if (auto run = shared.board.find(id)) co_await followLive(socket, std::move(run));
+        if (auto run = shared.board.find(id)) co_await followLive(socket, std::move(run), hearing);
         else co_await showStored(shared, socket, id);
+        co_await closeWith(socket, *hearing);
     } catch (const boost::system::system_error&) {
         // the watcher left
     } catch (const store::StoreError& failure) {
@@ -105,12 +160,20 @@ asio::awaitable<void> watchSession(Server::Shared& shared, WebSocket socket, std
     } catch (const std::exception& failure) {
         shared.log(std::string("watch session failed: ") + failure.what());
     }
-    if (!storeFailed) co_return;
-    const json::object unavailable{{"type", "error"}, {"code", "unavailable"}, {"message", "the store failed; try again"}};
-    socket.text(true);
-    auto [failure, size] = co_await socket.async_write(asio::buffer(json::serialize(unavailable)),
-                                                       asio::as_tuple(asio::use_awaitable));
-    if (!failure) co_await socket.async_close(beast::websocket::close_code::try_again_later, asio::as_tuple(asio::use_awaitable));
+    // A store that fails (its database away a moment) is the server's trouble, told as such.
+    if (storeFailed) {
+        co_await sayAndClose(socket, wire(msg::ErrorMessage{"unavailable", "the store failed; try again"}),
+                             beast::websocket::close_code::try_again_later);
+    }
+    hearing->over = true;
+    // The listener reads this socket and must be done before it goes: the close handshake ended
+    // its read, or tearing the connection down does.
+    if (hearing->listening) {
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(socket).socket().close(ignored);
+        done.expires_at(asio::steady_timer::time_point::max());
+        co_await done.async_wait(asio::as_tuple(asio::use_awaitable));
+    }
 }
 
 }  // namespace tsubahaki::server::http

@@ -1,7 +1,5 @@
 #include "server/live/played_run.h"
 
-#include <algorithm>
-
 #include "game/shift_state.h"
 
 namespace tsubahaki::server::live {
@@ -13,8 +11,11 @@ constexpr std::int64_t SHIFT_MS = std::int64_t{game::SHIFT_TICKS} * proof::TICK_
 
 }  // namespace
 
+PlayedRun::PlayedRun(RunInfo run, std::string hashOfToken, std::int64_t nowMs)
+    : info(std::move(run)), tokenHash(std::move(hashOfToken)), life(nowMs, proof::KEY_WAIT_LIMIT_MS, SHIFT_MS) {}
+
 std::optional<Refusal> PlayedRun::feed(std::span<const replay::Answer> answers, std::int64_t nowMs) {
-    if (state != State::Playing) return Refusal{"run-over", "the run takes no more answers"};
+    if (life.stage() != run_life::RunLife::Stage::Playing) return Refusal{"run-over", "the run takes no more answers"};
     if (recordBytes_ + answers.size() * MOST_RECORD_BYTES > replay::MAX_REPLAY_BYTES)
         return Refusal{"too-large", "the run holds more answers than a replay may"};
     for (const auto& answer : answers) {
@@ -22,17 +23,7 @@ std::optional<Refusal> PlayedRun::feed(std::span<const replay::Answer> answers, 
         answers_.push_back(answer);
     }
     recordBytes_ += answers.size() * MOST_RECORD_BYTES;
-    lastAnswerMs_ = nowMs;
-    return std::nullopt;
-}
-
-void PlayedRun::detach(std::int64_t nowMs) { detachedAtMs_ = nowMs; }
-
-bool PlayedRun::expired(std::int64_t nowMs) const {
-    if (nowMs - lastAnswerMs_ > proof::KEY_WAIT_LIMIT_MS) return true;
-    if (!detachedAtMs_ || state != State::Playing) return false;
-    const std::int64_t remaining = SHIFT_MS - std::int64_t{proof::TICK_MS} * judge_.tick();
-    return nowMs - *detachedAtMs_ > std::max<std::int64_t>(remaining, 0) + proof::KEY_WAIT_LIMIT_MS;
+    return life.answered(nowMs, std::int64_t{proof::TICK_MS} * judge_.tick());
 }
 
 void PlayedRuns::add(std::shared_ptr<PlayedRun> run) {

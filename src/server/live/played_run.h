@@ -12,39 +12,28 @@
 #include "replay/replay_format.h"
 #include "server/live/run_info.h"
 #include "server/proof/pace_judge.h"
+#include "server/run_life/run_life.h"
 
 namespace tsubahaki::server::live {
 
-// Why a message of the player's was refused: a protocol error code and one English line.
-struct Refusal {
-    std::string code;
-    std::string message;
-};
+using run_life::Refusal;
 
 // A run being played on this instance, as its player's socket drives it: the answers so far,
-// the judge of their pace, and when it may still be resumed. Guarded by its own mutex.
+// the judge of their pace, and its life (key waits, drops, resumes, the name), which decides
+// what each step is answered. Guarded by its own mutex.
 class PlayedRun {
 public:
-    enum class State { Playing, AwaitingName, Over };
-
-    PlayedRun(RunInfo run, std::string hashOfToken, std::int64_t nowMs)
-        : info(std::move(run)), tokenHash(std::move(hashOfToken)), lastAnswerMs_(nowMs) {}
+    PlayedRun(RunInfo run, std::string hashOfToken, std::int64_t nowMs);
 
     // Takes answers as they arrive; a refusal ends the run.
     std::optional<Refusal> feed(std::span<const replay::Answer> answers, std::int64_t nowMs);
-    void detach(std::int64_t nowMs);
-    void attach() { detachedAtMs_.reset(); }
-    bool attached() const { return !detachedAtMs_; }
-    // Whether the run has waited too long for its player: no answer within the key-wait limit,
-    // or a dropped link not resumed within the shift's remaining time plus that limit.
-    bool expired(std::int64_t nowMs) const;
 
     const std::vector<replay::Answer>& answers() const { return answers_; }
     const proof::PaceJudge& judge() const { return judge_; }
 
     const RunInfo info;
     const std::string tokenHash;
-    State state = State::Playing;
+    run_life::RunLife life;
     std::int32_t pay = 0;
     std::optional<int> place;
     std::mutex mutex;
@@ -53,8 +42,6 @@ private:
     std::vector<replay::Answer> answers_;
     std::size_t recordBytes_ = 0;
     proof::PaceJudge judge_;
-    std::int64_t lastAnswerMs_;
-    std::optional<std::int64_t> detachedAtMs_;
 };
 
 // The runs played on this instance, by id.

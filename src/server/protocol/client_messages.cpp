@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <boost/json.hpp>
 
 #include "server/protocol/internal/json_fields.h"
@@ -27,6 +28,22 @@ bool isClientType(const std::string& type) {
     return type == "start" || type == "finish" || type == "name" || type == "resume";
 }
 
+std::vector<std::string_view> fieldsOf(const std::string& type) {
+    if (type == "start") return {"type", "daily", "listed", "version"};
+    if (type == "name") return {"type", "name"};
+    if (type == "resume") return {"type", "id", "token"};
+    return {"type"};
+}
+
+// The first field the message does not have, as the error names it.
+std::optional<std::string> strangeField(const std::string& type, const boost::json::object& object) {
+    const std::vector<std::string_view> known = fieldsOf(type);
+    for (const auto& field : object) {
+        if (std::find(known.begin(), known.end(), field.key()) == known.end()) return std::string(field.key());
+    }
+    return std::nullopt;
+}
+
 struct ClientObject {
     boost::json::object operator()(const StartMessage& m) const {
         return {{"type", "start"}, {"daily", m.daily}, {"listed", m.listed}, {"version", m.version}};
@@ -40,11 +57,16 @@ struct ClientObject {
 
 }  // namespace
 
-std::optional<ClientMessage> parseClientMessage(std::string_view text, MessageError& error) {
+std::optional<ClientMessage> parseClientMessage(std::string_view text, MessageError& error, UnknownFields unknown) {
     std::optional<TypedObject> typed = typedObject(text, error);
     if (!typed) return std::nullopt;
     if (!isClientType(typed->type)) {
         error = unknownType(typed->type);
+        return std::nullopt;
+    }
+    const std::optional<std::string> strange = strangeField(typed->type, typed->object);
+    if (unknown == UnknownFields::Refused && strange) {
+        error = strangeFieldError(typed->type, *strange);
         return std::nullopt;
     }
     FieldReader fields(typed->object);

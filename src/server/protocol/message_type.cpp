@@ -21,4 +21,9 @@ MessageError unknownType(const std::string& type) {
     return badMessage("no message has the type " + boost::json::serialize(boost::json::string(type)));
 }
 
+MessageError strangeFieldError(const std::string& type, const std::string& field) {
+    return badMessage("the \"" + type + "\" message has a field it may not have: " +
+                      boost::json::serialize(boost::json::string(field)));
+}
+
 }  // namespace tsubahaki::server::protocol

@@ -99,8 +99,13 @@ using ServerMessage =
 
 // The message a text frame holds; nothing, with the reason, when it is larger than
 // MAX_MESSAGE_BYTES, nested deeper than MAX_MESSAGE_DEPTH, not JSON, of a type this side does not
-// take, or has a field of the wrong type. Fields a message does not know are left alone.
-std::optional<ClientMessage> parseClientMessage(std::string_view text, MessageError& error);
+// take, or has a field of the wrong type.
+// Fields a message does not know are left alone when a newer sender may have added them; the
+// server hearing a player refuses them instead, since a player tells keys and never a pay, and a
+// message that claims one is told so rather than quietly trusted in part.
+enum class UnknownFields { Ignored, Refused };
+std::optional<ClientMessage> parseClientMessage(std::string_view text, MessageError& error,
+                                                UnknownFields unknown = UnknownFields::Ignored);
 std::optional<ServerMessage> parseServerMessage(std::string_view text, MessageError& error);
 
 // The message as one JSON object; strings escaped by the library.

@@ -33,6 +33,7 @@ struct BoardEntry {
     std::string name;            // UTF-8; "" until named
     std::int32_t pay = 0;
     std::int64_t finishedAtMs = 0;
+    bool listed = true;          // an unlisted run stands on the boards, but its id is told to nobody
 };
 struct RunRecord {
     NewRun run;

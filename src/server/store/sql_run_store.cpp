@@ -25,7 +25,8 @@ constexpr std::string_view SELECT_RUN =
 std::string_view view(const std::string& text) { return text; }
 
 BoardEntry boardEntry(SqlRows& rows, int place) {
-    return BoardEntry{place, rows.text(0), rows.text(1), static_cast<std::int32_t>(rows.integer(2)), rows.integer(3)};
+    return BoardEntry{place,         rows.text(0), rows.text(1), static_cast<std::int32_t>(rows.integer(2)),
+                      rows.integer(3), rows.boolean(4)};
 }
 
 NewRun newRun(SqlRows& rows) {
@@ -117,7 +118,7 @@ std::optional<std::string> SqlRunStore::tokenHash(const std::string& id) {
 
 std::vector<BoardEntry> SqlRunStore::entries(Board board, const std::string& day, std::int64_t offset,
                                              std::int64_t limit) {
-    const std::string sql = "SELECT id, name, pay, finished_at FROM runs WHERE " + boardCondition(board, 3) +
+    const std::string sql = "SELECT id, name, pay, finished_at, listed FROM runs WHERE " + boardCondition(board, 3) +
                             BOARD_ORDER + " LIMIT $1 OFFSET $2";
     std::vector<SqlValue> values{limit, offset};
     if (board == Board::Daily) values.emplace_back(view(day));

@@ -53,7 +53,9 @@ Started start(Socket& socket, bool listed = true) {
 
 // Sends the answers as a player would: those before the shift at once, each shift tick's at
 // its real instant (tickMs apart), batched every 50 ms; onTick hears each tick reached.
-void playAtPace(Socket& socket, const RecordedRun& run, int tickMs, const std::function<void(int)>& onTick = {}) {
+using Send = std::function<void(const std::vector<std::uint8_t>&)>;
+
+void playAtPace(const Send& send, const RecordedRun& run, int tickMs, const std::function<void(int)>& onTick) {
     const auto begin = Clock::now();
     std::vector<replay::Answer> batch;
     auto due = begin;
@@ -65,7 +67,7 @@ void playAtPace(Socket& socket, const RecordedRun& run, int tickMs, const std::f
             if (onTick) onTick(tick);
             const auto at = begin + std::chrono::milliseconds(tick * tickMs);
             if (at >= due) {
-                if (!batch.empty()) socket.sendBinary(records(batch));
+                if (!batch.empty()) send(records(batch));
                 batch.clear();
                 std::this_thread::sleep_until(at);
                 due = at + std::chrono::milliseconds(50);
@@ -73,7 +75,11 @@ void playAtPace(Socket& socket, const RecordedRun& run, int tickMs, const std::f
         }
         batch.push_back(run.answers[i]);
     }
-    if (!batch.empty()) socket.sendBinary(records(batch));
+    if (!batch.empty()) send(records(batch));
+}
+
+void playAtPace(Socket& socket, const RecordedRun& run, int tickMs, const std::function<void(int)>& onTick = {}) {
+    playAtPace([&](const std::vector<std::uint8_t>& bytes) { socket.sendBinary(bytes); }, run, tickMs, onTick);
 }
 
 json::object finish(Socket& socket) {
@@ -223,6 +229,7 @@ TEST_F(ServerTest, MessagesOutsideTheProtocolAreRefusedWithTheirCodes) {
     {
         Socket player(HOST, server->port(), "/api/play");
         player.sendText(std::string(5000, '['));
+        EXPECT_EQ(parsed(player.read().data).at("code"), "too-large");
         const auto message = player.read();
         EXPECT_TRUE(message.closed);
         EXPECT_EQ(message.closeCode, 1009) << "too large";
@@ -238,7 +245,7 @@ TEST_F(ServerTest, AFloodOfStartsFromOneAddressIsRateLimited) {
     std::vector<std::string> codes;
     for (int i = 0; i < 12; ++i) {
         Socket player(HOST, server->port(), "/api/play");
-        player.sendText(R"({"type":"start"})");
+        player.sendText(R"({"type":"start","version":"test"})");
         const auto message = parsed(player.read().data);
         codes.push_back(std::string(message.at("type") == "started" ? "started" : message.at("code").as_string()));
     }
@@ -325,6 +332,244 @@ TEST_F(ServerTest, ARunsAddressIsThePage) {
     for (const std::string target : {"/r/", "/r/a/b", "/r/a.b", "/r/%2e%2e", "/rr/abc"}) {
         EXPECT_NE(get(target).status, 200) << target;
     }
+}
+
+Started startRun(Socket& socket, bool daily, bool listed) {
+    socket.sendText(json::serialize(json::object{{"type", "start"}, {"daily", daily}, {"listed", listed}, {"version", "test"}}));
+    const auto message = parsed(socket.read().data);
+    EXPECT_EQ(message.at("type"), "started") << json::serialize(message);
+    return {std::string(message.at("id").as_string()), std::string(message.at("token").as_string()),
+            static_cast<std::uint32_t>(message.at("seed").to_number<std::int64_t>()), message};
+}
+
+std::vector<std::string> idsOn(const json::array& runs) {
+    std::vector<std::string> ids;
+    for (const auto& run : runs)
+        if (run.as_object().contains("id")) ids.emplace_back(run.at("id").as_string());
+    return ids;
+}
+
+bool holds(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+int spitEvery23(int tick) { return spitter(tick, 23); }
+
+TEST_F(ServerTest, DailyRunsShareTheDaysSeedAndBoardAndAnUnlistedRunIsFoundOnlyByItsId) {
+    Socket first(HOST, server->port(), "/api/play");
+    Socket second(HOST, server->port(), "/api/play");
+    Socket hidden(HOST, server->port(), "/api/play");
+    const auto a = startRun(first, true, true);
+    const auto b = startRun(second, true, true);
+    const auto u = startRun(hidden, false, false);
+    EXPECT_EQ(a.seed, b.seed) << "every daily run of a day plays the day's seed";
+    EXPECT_EQ(a.message.at("day"), b.message.at("day"));
+    const auto runA = recordRun(a.seed, spitEvery17);
+    const auto runB = recordRun(b.seed, spitEvery23);
+    const auto runU = recordRun(u.seed, spitEvery17);
+
+    std::thread playsA([&] { playAtPace(first, runA, 10); });
+    std::thread playsB([&] { playAtPace(second, runB, 10); });
+    std::vector<std::string> liveIds;
+    playAtPace(hidden, runU, 10, [&](int tick) {
+        if (tick == 700) liveIds = idsOn(getJson("/api/live").at("runs").as_array());
+    });
+    playsA.join();
+    playsB.join();
+    EXPECT_TRUE(holds(liveIds, a.id));
+    EXPECT_FALSE(holds(liveIds, u.id)) << "an unlisted run is not in the live list";
+    for (Socket* socket : {&first, &second, &hidden}) {
+        const auto result = finish(*socket);
+        ASSERT_EQ(result.at("type"), "result") << json::serialize(result);
+        EXPECT_EQ(result.at("live"), true);
+    }
+
+    const auto daily = getJson("/api/boards/daily");
+    EXPECT_EQ(daily.at("day"), a.message.at("day"));
+    const auto dailyIds = idsOn(daily.at("runs").as_array());
+    EXPECT_EQ(daily.at("runs").as_array().size(), 2u) << "the day's board holds the daily runs only";
+    EXPECT_TRUE(holds(dailyIds, a.id) && holds(dailyIds, b.id));
+
+    // The all-time board shows every ranked run; the unlisted one by its name and pay alone.
+    const auto allTime = getJson("/api/boards/alltime").at("runs").as_array();
+    ASSERT_EQ(allTime.size(), 3u);
+    int withoutId = 0;
+    for (const auto& entry : allTime) {
+        if (entry.as_object().contains("id")) continue;
+        ++withoutId;
+        EXPECT_EQ(entry.at("pay").to_number<std::int64_t>(), runU.pay);
+        EXPECT_TRUE(entry.as_object().contains("name"));
+    }
+    EXPECT_EQ(withoutId, 1);
+    EXPECT_FALSE(holds(idsOn(allTime), u.id));
+
+    // Around a run: its place on the board it is asked for, and its neighbours.
+    const auto around = getJson("/api/runs/" + b.id + "/around?board=daily");
+    const auto aroundIds = idsOn(around.at("runs").as_array());
+    EXPECT_TRUE(holds(aroundIds, a.id) && holds(aroundIds, b.id));
+    const int placeOfB = runB.pay > runA.pay ? 1 : 2;
+    EXPECT_EQ(around.at("place").to_number<std::int64_t>(), placeOfB);
+    EXPECT_FALSE(getJson("/api/runs/" + u.id + "/around").at("place").is_null());
+
+    // Through its id the unlisted run is there: described, downloadable and watchable.
+    EXPECT_EQ(getJson("/api/runs/" + u.id).at("pay").to_number<std::int64_t>(), runU.pay);
+    EXPECT_EQ(get("/api/runs/" + u.id + "/replay").status, 200);
+    Socket watcher(HOST, server->port(), "/api/watch/" + u.id);
+    const auto opening = parsed(watcher.read().data);
+    EXPECT_EQ(opening.at("over"), true);
+    EXPECT_EQ(opening.at("seed").to_number<std::int64_t>(), u.seed);
+}
+
+// Resumes the run on a new socket, waiting for the server to have seen the old one go.
+json::object resumeOn(Socket& socket, const Started& run, const std::string& token) {
+    socket.sendText(json::serialize(json::object{{"type", "resume"}, {"id", run.id}, {"token", token}}));
+    return parsed(socket.read().data);
+}
+
+TEST_F(ServerTest, ADroppedLinkIsResumedMidRunAndTheRunFinishesLive) {
+    auto player = std::make_unique<Socket>(HOST, server->port(), "/api/play");
+    const auto started = start(*player);
+    const auto run = recordRun(started.seed, spitEvery17);
+    std::size_t sent = 0;
+    const Send send = [&](const std::vector<std::uint8_t>& bytes) {
+        player->sendBinary(bytes);
+        sent += decoded(bytes).size();
+    };
+    playAtPace(send, run, 10, [&](int tick) {
+        if (tick != 700) return;
+        player->close();
+        Socket thief(HOST, server->port(), "/api/play");
+        EXPECT_EQ(resumeOn(thief, started, "not-the-token").at("code"), "bad-token");
+        json::object resumed;
+        const auto giveUp = Clock::now() + std::chrono::seconds(2);
+        do {  // the old socket's close may reach the server a moment after the new one opens
+            player = std::make_unique<Socket>(HOST, server->port(), "/api/play");
+            resumed = resumeOn(*player, started, started.token);
+        } while (resumed.at("type") == "error" && resumed.at("code") == "run-over" && Clock::now() < giveUp);
+        ASSERT_EQ(resumed.at("type"), "resumed") << json::serialize(resumed);
+        EXPECT_EQ(resumed.at("answers").to_number<std::int64_t>(), static_cast<std::int64_t>(sent));
+        Socket second(HOST, server->port(), "/api/play");
+        EXPECT_EQ(resumeOn(second, started, started.token).at("code"), "run-over") << "one socket plays a run";
+    });
+    const auto result = finish(*player);
+    ASSERT_EQ(result.at("type"), "result") << json::serialize(result);
+    EXPECT_EQ(result.at("pay").to_number<std::int64_t>(), run.pay);
+    EXPECT_EQ(result.at("live"), true);
+    EXPECT_EQ(getJson("/api/runs/" + started.id).at("outcome"), "finished");
+}
+
+std::string logOf(const std::filesystem::path& dir) {
+    std::ifstream in(dir / "server.log");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct TokenSource {
+    const char* name;
+    bool file;
+    bool environment;
+    const char* accepted;  // the token that removes
+    const char* refused;   // a token that does not
+};
+
+TEST_F(ServerTest, OnlyTheOperatorsTokenRemovesAndTheLogNeverHoldsIt) {
+    server.reset();
+    const std::string fileToken = "file-token-8d1f0c7e5b2a";
+    const std::string environmentToken = "environment-token-93be61";
+    std::ofstream(scratch.path() / "token") << fileToken << "\n";
+    const std::vector<TokenSource> sources = {
+        {"a file", true, false, "file-token-8d1f0c7e5b2a", "environment-token-93be61"},
+        {"the environment", false, true, "environment-token-93be61", "file-token-8d1f0c7e5b2a"},
+        {"a file before the environment", true, true, "file-token-8d1f0c7e5b2a", "environment-token-93be61"},
+    };
+    for (std::uint32_t i = 0; i < sources.size(); ++i) {
+        const TokenSource& source = sources[i];
+        std::vector<std::string> options;
+        if (source.file) options = {"--operator-token-file", (scratch.path() / "token").string()};
+        std::vector<std::string> environment;
+        if (source.environment) environment = {"TSUBAHAKI_OPERATOR_TOKEN=" + environmentToken};
+        ServerProcess operated(scratch.path(), options, environment);
+        const auto removal = [&](const std::string& target, const std::map<std::string, std::string>& headers) {
+            return server::client::request(HOST, operated.port(), "DELETE", target, "", headers);
+        };
+        const auto bearer = [](const std::string& token) {
+            return std::map<std::string, std::string>{{"Authorization", "Bearer " + token}};
+        };
+        const auto uploaded = server::client::request(HOST, operated.port(), "POST", "/api/replays?name=OP" + std::to_string(i),
+                                                      replayBytes(500 + i, recordRun(500 + i, spitEvery17)));
+        ASSERT_EQ(uploaded.status, 200) << source.name << ": " << uploaded.body;
+        const std::string id(parsed(uploaded.body).at("id").as_string());
+
+        EXPECT_EQ(removal("/api/runs/" + id, {}).status, 401) << source.name;
+        EXPECT_EQ(removal("/api/runs/" + id, bearer(source.refused)).status, 403) << source.name;
+        EXPECT_EQ(removal("/api/names/OP" + std::to_string(i), bearer("")).status, 401) << "an empty token is none";
+        EXPECT_EQ(server::client::request(HOST, operated.port(), "GET", "/api/runs/" + id).status, 200) << source.name;
+        EXPECT_EQ(removal("/api/runs/" + id, bearer(source.accepted)).status, 200) << source.name;
+        EXPECT_EQ(server::client::request(HOST, operated.port(), "GET", "/api/runs/" + id).status, 404) << source.name;
+
+        const auto second = server::client::request(HOST, operated.port(), "POST", "/api/replays?name=NM" + std::to_string(i),
+                                                    replayBytes(600 + i, recordRun(600 + i, spitEvery17)));
+        ASSERT_EQ(second.status, 200) << second.body;
+        const auto byName = removal("/api/names/NM" + std::to_string(i), bearer(source.accepted));
+        EXPECT_EQ(parsed(byName.body).at("removed").to_number<std::int64_t>(), 1) << source.name;
+    }
+    const std::string log = logOf(scratch.path());
+    EXPECT_NE(log.find("removed by the operator"), std::string::npos) << "the log is the server's";
+    EXPECT_EQ(log.find(fileToken), std::string::npos);
+    EXPECT_EQ(log.find(environmentToken), std::string::npos);
+}
+
+struct ProxyCase {
+    const char* name;
+    const char* trustedProxy;
+    bool eachFromItsOwnAddress;  // whether each start's X-Forwarded-For names a client of its own
+    int startsTaken;             // of eleven
+};
+
+TEST_F(ServerTest, XForwardedForCountsOnlyFromTheTrustedProxy) {
+    server.reset();
+    const std::vector<ProxyCase> cases = {
+        {"the trusted proxy's clients, each its own", "127.0.0.1", true, 11},
+        {"one client of the trusted proxy", "127.0.0.1", false, 10},
+        {"another peer's header, ignored", "127.0.0.2", true, 10},
+    };
+    for (const ProxyCase& c : cases) {
+        ServerProcess proxied(scratch.path(), {"--trusted-proxy", c.trustedProxy});
+        int taken = 0;
+        for (int i = 0; i < 11; ++i) {
+            const std::string client = "203.0.113." + std::to_string(c.eachFromItsOwnAddress ? i + 1 : 99);
+            Socket player(HOST, proxied.port(), "/api/play", {{"X-Forwarded-For", "198.51.100.7, " + client}});
+            player.sendText(R"({"type":"start","version":"test"})");
+            const auto message = parsed(player.read().data);
+            if (message.at("type") == "started") ++taken;
+            else EXPECT_EQ(message.at("code"), "rate-limited") << c.name;
+        }
+        EXPECT_EQ(taken, c.startsTaken) << c.name;
+    }
+}
+
+TEST_F(ServerTest, AWatcherWhoSpeaksIsToldWhyAndClosed) {
+    Socket player(HOST, server->port(), "/api/play");
+    const auto started = start(player);
+    const struct {
+        std::string said;
+        const char* code;
+        int closeCode;
+    } cases[] = {{R"({"type":"finish"})", "bad-message", 1008}, {std::string(5000, 'x'), "too-large", 1009}};
+    for (const auto& c : cases) {
+        Socket watcher(HOST, server->port(), "/api/watch/" + started.id);
+        EXPECT_EQ(parsed(watcher.read().data).at("type"), "run");
+        EXPECT_FALSE(watcher.read().text) << "the answers so far";
+        watcher.sendText(c.said);
+        const auto told = watcher.read();
+        ASSERT_TRUE(told.text && !told.closed);
+        EXPECT_EQ(parsed(told.data).at("code"), c.code);
+        const auto closed = watcher.read();
+        EXPECT_TRUE(closed.closed);
+        EXPECT_EQ(closed.closeCode, c.closeCode);
+    }
+    // The run goes on for its player, and a watcher who just leaves takes nothing with it.
+    { Socket leaving(HOST, server->port(), "/api/watch/" + started.id); }
+    EXPECT_EQ(idsOn(getJson("/api/live").at("runs").as_array()), std::vector<std::string>{started.id});
 }
 
 }  // namespace

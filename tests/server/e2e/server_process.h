@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,16 +14,22 @@
 namespace tsubahaki::testing {
 
 // The real server program, started on any free port with its data in dir, and stopped (SIGTERM)
-// when the test is done with it.
+// when the test is done with it. Its log (standard error) goes to dir/server.log; environment
+// holds NAME=VALUE words added to its environment.
 class ServerProcess {
 public:
-    ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extra = {}) {
+    ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extra = {},
+                  std::vector<std::string> environment = {}) {
         int out[2];
         if (::pipe(out) != 0) throw std::runtime_error("pipe");
+        const std::string logPath = (dir / "server.log").string();
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(out[1], 1);
             ::close(out[0]);
+            const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (log < 0 || ::dup2(log, 2) < 0) ::_exit(126);
+            for (auto& word : environment) ::putenv(word.data());
             std::vector<std::string> words{TSUBAHAKI_SERVER_BINARY, "--port", "0", "--data", (dir / "data").string(),
                                            "--site", (dir / "site").string()};
             words.insert(words.end(), extra.begin(), extra.end());

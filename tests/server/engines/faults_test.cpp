@@ -78,7 +78,7 @@ TEST_F(EnginesTest, WhileTheDatabaseIsAwayRequestsFailClearlyAndTheServerRecover
     EXPECT_EQ(parsed(board.body).at("code"), "unavailable");
     {
         Socket player(HOST, server->port(), "/api/play");
-        player.sendText(R"({"type":"start"})");
+        player.sendText(R"({"type":"start","version":"test"})");
         const auto refused = parsed(player.read().data);
         EXPECT_EQ(refused.at("type"), "error");
         EXPECT_EQ(refused.at("code"), "unavailable");

@@ -127,6 +127,29 @@ TEST(MessagesTest, MessagesThatAreWrongAreRefusedWithOneLine) {
     }
 }
 
+TEST(MessagesTest, APlayerMessageWithAFieldItMayNotHaveIsRefusedWhenAsked) {
+    const std::vector<Refusal> strange = {
+        {R"({"type":"finish","pay":99999})", "\"pay\""},
+        {R"({"type":"start","version":"1","place":1})", "\"place\""},
+        {R"({"type":"name","name":"A","live":true})", "\"live\""},
+        {R"({"type":"resume","id":"a","token":"b","answers":3})", "\"answers\""},
+        {"{\"type\":\"finish\",\"a\\nb\":1}", "\"a\\nb\""},
+    };
+    for (const Refusal& r : strange) {
+        MessageError error;
+        EXPECT_TRUE(parseClientMessage(r.text, error)) << r.text << ": " << error.message;
+        EXPECT_FALSE(parseClientMessage(r.text, error, UnknownFields::Refused)) << r.text;
+        EXPECT_EQ(error.code, "bad-message") << r.text;
+        EXPECT_NE(error.message.find(r.messageHolds), std::string::npos) << r.text << ": " << error.message;
+        EXPECT_EQ(error.message.find('\n'), std::string::npos) << r.text;
+    }
+    MessageError error;
+    const auto start = parseClientMessage(R"({"type":"start","daily":true,"listed":false,"version":"1"})", error,
+                                          UnknownFields::Refused);
+    ASSERT_TRUE(start) << error.message;
+    EXPECT_EQ(std::get<StartMessage>(*start), (StartMessage{true, false, "1"}));
+}
+
 TEST(MessagesTest, ServerMessagesOfTheWrongTypesAreRefused) {
     const std::vector<Refusal> refusals = {
         {R"({"type":"started","id":"a","token":"b","seed":-1,"top":[]})", "\"seed\""},

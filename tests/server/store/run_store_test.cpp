@@ -178,6 +178,21 @@ TEST_P(RunStoreTest, TheDailyBoardHoldsThatDaysRunsOnly) {
     EXPECT_TRUE(store->board(Board::Daily, "2024-05-03", 100).empty());
 }
 
+TEST_P(RunStoreTest, AnUnlistedRunStandsOnEveryBoardItRanksOnAndSaysSo) {
+    auto store = database().open();
+    NewRun hidden = dailyRun("hidden", "2024-05-01");
+    hidden.listed = false;
+    played(*store, hidden, 4000, 10);
+    played(*store, dailyRun("shown", "2024-05-01"), 3000, 20);
+
+    for (const auto& board : {store->board(Board::AllTime, "", 100), store->board(Board::Daily, "2024-05-01", 100),
+                              store->around(Board::AllTime, "shown", 5)}) {
+        ASSERT_EQ(ids(board), (std::vector<std::string>{"hidden", "shown"}));
+        EXPECT_FALSE(board[0].listed);
+        EXPECT_TRUE(board[1].listed);
+    }
+}
+
 struct AroundCase {
     std::string id;
     std::vector<int> places;

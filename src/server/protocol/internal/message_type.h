@@ -17,5 +17,6 @@ struct TypedObject {
 std::optional<TypedObject> typedObject(std::string_view text, MessageError& error);
 
 MessageError unknownType(const std::string& type);
+MessageError strangeFieldError(const std::string& type, const std::string& field);
 
 }  // namespace tsubahaki::server::protocol
