@@ -89,7 +89,7 @@ bool namesAFile(int code) {
 std::string take(Options& options, int code, std::string_view value, const std::vector<int>& codes) {
     if (value.empty()) return nameOf(code) + " needs a value";
     if (namesAFile(code) && given(codes, code)) {
-        return nameOf(code) + " is given twice: it names one file";
+        return nameOf(code) + " is given twice: it names one " + (code == SERVER || code == WATCH ? "server" : "file");
     }
     switch (code) {
         case DISPLAY: {
