@@ -25,6 +25,8 @@ PACKAGES=(
   # several instances, which the tests start themselves
   libboost1.81-dev libboost-json1.81-dev libsqlite3-dev libpq-dev libhiredis-dev
   postgresql-15 redis-server
+  # the terminal game's wss:// and https://, and the TLS endpoint its tests put before the server
+  libssl-dev socat
 )
 
 install_missing_packages() {

@@ -33,13 +33,17 @@ std::int32_t PaceJudge::place(replay::Answer answer) {
 
 void PaceJudge::judge(std::int32_t tick, std::int64_t arrivedMs) {
     const std::int64_t lag = arrivedMs - std::int64_t{TICK_MS} * tick;
+    const std::int64_t slowLag = arrivedMs - std::int64_t{SLOWEST_TICK_MS} * tick;
     if (!paceSet_) {
         paceSet_ = true;
         firstArrivalMs_ = arrivedMs;
-        firstLag_ = minLag_ = maxLag_ = lag;
+        maxLag_ = lag;
+        minSlowLag_ = slowLag;
     }
-    minLag_ = std::min(minLag_, lag);
     maxLag_ = std::max(maxLag_, lag);
+    minSlowLag_ = std::min(minSlowLag_, slowLag);
+    leadMs_ = std::max(leadMs_, maxLag_ - lag);
+    behindMs_ = std::max(behindMs_, slowLag - minSlowLag_);
     const std::int64_t sinceStart = arrivedMs - firstArrivalMs_;
     if (std::int64_t{TICK_MS} * tick - sinceStart > PACE_TOLERANCE_MS && !refusal_) {
         refusal_ = aheadReason(tick, sinceStart);
@@ -57,15 +61,20 @@ std::optional<std::string> PaceJudge::feed(replay::Answer answer, std::int64_t a
 
 PaceVerdict PaceJudge::verdict() const {
     PaceVerdict verdict;
-    verdict.leadMs = firstLag_ - minLag_;
-    verdict.lagMs = maxLag_ - firstLag_;
+    verdict.leadMs = leadMs_;
+    verdict.lagMs = behindMs_;
     if (refusal_) {
         verdict.live = false;
         verdict.reason = *refusal_;
-    } else if (maxLag_ - minLag_ > PACE_TOLERANCE_MS) {
+    } else if (leadMs_ > PACE_TOLERANCE_MS) {
         verdict.live = false;
-        verdict.reason = "slow motion: the shift's answers drifted " + std::to_string(maxLag_ - minLag_) +
-                         " ms from the game's pace, past the " + std::to_string(PACE_TOLERANCE_MS) + " ms allowed";
+        verdict.reason = "ahead of the game: the shift's answers came " + std::to_string(leadMs_) +
+                         " ms faster than its ticks, past the " + std::to_string(PACE_TOLERANCE_MS) + " ms allowed";
+    } else if (behindMs_ > PACE_TOLERANCE_MS) {
+        verdict.live = false;
+        verdict.reason = "slow motion: the shift's answers fell " + std::to_string(behindMs_) + " ms behind ticks of " +
+                         std::to_string(SLOWEST_TICK_MS) + " ms, past the " + std::to_string(PACE_TOLERANCE_MS) +
+                         " ms allowed";
     }
     return verdict;
 }

@@ -42,8 +42,8 @@ bool readCellsChoice(std::string_view value, std::optional<display::CellPattern>
 // Every option, as getopt_long knows it: a value past any character, so that getopt's optopt
 // names a long option unmistakably.
 enum Code : int { HELP = 'h', VERSION = 256, DISPLAY, CELLS, SNAPSHOT, RECORD, REPLAY, ANIMATION, SPEED, FOLLOW,
-                  RANKING, SCORES };
-constexpr std::array<option, 14> LONG_OPTIONS{{{"help", no_argument, nullptr, HELP},
+                  RANKING, SCORES, SERVER, DAILY, UNLISTED, WATCH, SUBMIT };
+constexpr std::array<option, 19> LONG_OPTIONS{{{"help", no_argument, nullptr, HELP},
                                              {"version", no_argument, nullptr, VERSION},
                                              {"display", required_argument, nullptr, DISPLAY},
                                              {"cells", required_argument, nullptr, CELLS},
@@ -55,6 +55,11 @@ constexpr std::array<option, 14> LONG_OPTIONS{{{"help", no_argument, nullptr, HE
                                              {"follow", no_argument, nullptr, FOLLOW},
                                              {"ranking", required_argument, nullptr, RANKING},
                                              {"scores", no_argument, nullptr, SCORES},
+                                             {"server", required_argument, nullptr, SERVER},
+                                             {"daily", no_argument, nullptr, DAILY},
+                                             {"unlisted", no_argument, nullptr, UNLISTED},
+                                             {"watch", required_argument, nullptr, WATCH},
+                                             {"submit", required_argument, nullptr, SUBMIT},
                                              {nullptr, 0, nullptr, 0}}};
 // '+': the options end at the first operand, as they do at "--"; ':': a missing value is told
 // apart from an unknown option.
@@ -76,14 +81,15 @@ bool given(const std::vector<int>& codes, int code) {
 // unread or unwritten: it is refused. A choice (--display, --cells, --speed) given again is
 // simply made again, the last one standing.
 bool namesAFile(int code) {
-    return code == SNAPSHOT || code == RECORD || code == REPLAY || code == ANIMATION || code == RANKING;
+    return code == SNAPSHOT || code == RECORD || code == REPLAY || code == ANIMATION || code == RANKING ||
+           code == SERVER || code == WATCH || code == SUBMIT;
 }
 
 // Stores the option's value; an error text when it does not fit. codes: the options given before.
 std::string take(Options& options, int code, std::string_view value, const std::vector<int>& codes) {
     if (value.empty()) return nameOf(code) + " needs a value";
     if (namesAFile(code) && given(codes, code)) {
-        return nameOf(code) + " is given twice: it names one file";
+        return nameOf(code) + " is given twice: it names one " + (code == SERVER || code == WATCH ? "server" : "file");
     }
     switch (code) {
         case DISPLAY: {
@@ -101,6 +107,9 @@ std::string take(Options& options, int code, std::string_view value, const std::
         case REPLAY: options.replayPath = std::string(value); break;
         case ANIMATION: options.animationPath = std::string(value); break;
         case RANKING: options.rankingPath = std::string(value); break;
+        case SERVER: options.serverUrl = std::string(value); break;
+        case WATCH: options.watchUrl = std::string(value); break;
+        case SUBMIT: options.submitPath = std::string(value); break;
         case SPEED: {
             const auto speed = timing::paceFromText(value);
             if (!speed) return timing::paceRefusal(value);
@@ -147,7 +156,9 @@ std::string refusal(int found, int code, std::string_view given) {
     if (found == ':') return nameOf(code) + " needs a value";
     if (code == 0) return unknownLongOption(given);
     // Only the long options without a value refuse a known one: -h takes no value to refuse.
-    if (code == HELP || code == VERSION || code == FOLLOW || code == SCORES) return nameOf(code) + " takes no value";
+    if (code == HELP || code == VERSION || code == FOLLOW || code == SCORES || code == DAILY || code == UNLISTED) {
+        return nameOf(code) + " takes no value";
+    }
     return "unknown option: -" + std::string(1, static_cast<char>(code));
 }
 
@@ -162,11 +173,46 @@ std::string checkScores(const std::vector<int>& codes) {
     return {};
 }
 
+// --submit uploads a file and plays nothing: only --server, where it goes, goes with it.
+std::string checkSubmit(const Options& options, const std::vector<int>& codes) {
+    if (!options.serverUrl) return "--submit needs --server, the server to upload to";
+    for (const int code : codes) {
+        if (code != SUBMIT && code != SERVER && code != HELP && code != VERSION) {
+            return nameOf(code) + " cannot be used with --submit";
+        }
+    }
+    return {};
+}
+
+// A watched run is the server's: nothing of it is recorded, ranked or read from a file.
+std::string checkWatch(const std::vector<int>& codes) {
+    for (const int code : {SERVER, RECORD, REPLAY, FOLLOW, RANKING, DAILY, UNLISTED}) {
+        if (given(codes, code)) return nameOf(code) + " cannot be used with --watch";
+    }
+    return {};
+}
+
+// The options of a run with a server, which plays with the keyboard.
+std::string checkServer(const Options& options) {
+    if ((options.daily || options.unlisted) && !options.serverUrl) {
+        return std::string(options.daily ? "--daily" : "--unlisted") + " only goes with --server";
+    }
+    if (options.serverUrl && options.replayPath) return "--server and --replay cannot be used together";
+    return {};
+}
+
 // Options that only make sense together, or not at all together; codes are the options given.
 std::string checkCombination(const Options& options, const std::vector<int>& codes) {
     if (options.scores) return checkScores(codes);
+    if (options.submitPath) return checkSubmit(options, codes);
+    if (options.watchUrl) {
+        if (std::string error = checkWatch(codes); !error.empty()) return error;
+    }
+    if (std::string error = checkServer(options); !error.empty()) return error;
     if (options.recordPath && options.replayPath) return "--record and --replay cannot be used together";
-    if (given(codes, SPEED) && !options.replayPath) return "--speed only sets the pace of a --replay";
+    if (given(codes, SPEED) && !options.replayPath && !options.watchUrl) {
+        return "--speed only sets the pace of a --replay or a --watch";
+    }
     if (options.follow && !options.replayPath) return "--follow only follows a --replay";
     return {};
 }
@@ -214,6 +260,8 @@ std::optional<Options> parseOptions(std::span<const std::string_view> arguments,
         else if (found == VERSION) options.version = true;
         else if (found == FOLLOW) options.follow = true;
         else if (found == SCORES) options.scores = true;
+        else if (found == DAILY) options.daily = true;
+        else if (found == UNLISTED) options.unlisted = true;
         else error = take(options, found, optarg, codes);
         if (!error.empty()) return std::nullopt;
         codes.push_back(found);
@@ -269,6 +317,18 @@ std::string usageText() {
            "  --scores                      show the top five and exit, playing nothing;\n"
            "                                of the other options only --ranking goes\n"
            "                                with it\n"
+           "  --server URL                  play for the world table of the server at URL\n"
+           "                                (http://, https://, ws:// or wss://): its\n"
+           "                                seed, the keys sent as they are played;\n"
+           "                                offline when it cannot be reached\n"
+           "  --daily                       with --server: the day's run, the same for\n"
+           "                                everyone, on a board of its own\n"
+           "  --unlisted                    with --server: a run not listed among the\n"
+           "                                live ones\n"
+           "  --watch URL[/ID]              list the runs being played on the server, or\n"
+           "                                watch run ID as it is played (or replay it)\n"
+           "  --submit FILE --server URL    upload the replay in FILE to the server's\n"
+           "                                replays board and show its pay and place\n"
            "  -h, --help                    show this help and exit\n"
            "  --version                     show the version and exit\n"
            "\n"
@@ -279,7 +339,8 @@ std::string usageText() {
            "Exit status: 0 after a run, 1 when the ranking file cannot be opened or\n"
            "cannot keep the table (or a setgid install cannot give up its group, or the\n"
            "system gives no random seed), 2 for a wrong option, a replay that cannot be\n"
-           "played or followed, or a file (or this help) that cannot be written.\n";
+           "played or followed, a file (or this help) that cannot be written, or a\n"
+           "server that --watch or --submit cannot reach or that refuses them.\n";
 }
 
 std::string versionText() { return std::string("tsubahaki ") + TSUBAHAKI_VERSION + "\n"; }

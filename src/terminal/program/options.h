@@ -27,6 +27,11 @@ struct Options {
     std::optional<std::string> animationPath;  // every picture of the run, as an animated PNG
     double speed = 1.0;                        // a replay's pace, times the rules' pace; 0: no waiting
     std::optional<std::string> rankingPath;    // the ranking file, in place of the one the build names
+    std::optional<std::string> serverUrl;      // play for the server's world table; with submitPath, upload there
+    bool daily = false;                        // with a server: the day's run, its seed the same for everyone
+    bool unlisted = false;                     // with a server: a run nobody sees among the live ones
+    std::optional<std::string> watchUrl;       // a server's live runs, or one run (URL/ID) to watch
+    std::optional<std::string> submitPath;     // a recorded replay to upload to the server
 };
 
 // The options the arguments give; nothing, with one line in error saying what was wrong, when

@@ -13,6 +13,7 @@
 #include "terminal/emergency_restore.h"
 #include "terminal/program/cannot_open.h"
 #include "terminal/program/group_right.h"
+#include "terminal/program/online_commands.h"
 #include "terminal/program/options.h"
 #include "terminal/program/ranking_start.h"
 #include "terminal/program/run_files.h"
@@ -35,9 +36,12 @@ bool failWritesPastTheSizeLimit(std::string& error) {
 }
 
 // A run's seed from the system's random source, drawn for every run that is not a replay (a
-// replay plays the seed it kept). Without one the run is refused, never seeded from the clock.
-std::optional<std::uint32_t> runSeed(const Options& options) {
+// replay plays the seed it kept) nor the server's (which draws it). Without one the run is
+// refused, never seeded from the clock.
+std::optional<std::uint32_t> runSeed(const Options& options, const OnlineParts& online) {
     if (options.replayPath) return 0;
+    if (online.run) return online.run->seed();
+    if (online.watched) return online.watched->seed;
     std::string error;
     std::optional<std::uint32_t> seed = io::randomSeed(error);
     if (!seed) std::cerr << "tsubahaki: cannot draw the run's seed from the system's random source: " << error << "\n";
@@ -56,8 +60,8 @@ int answer(std::string_view text, std::string_view what) {
 // checked and opened, so a run refused for one of them leaves no ranking file made for nothing,
 // and before its new files take their places, so a run refused for its ranking file leaves no
 // replay either.
-int playRun(const Options& options, RankingStart& ranking) {
-    const std::optional<std::uint32_t> seed = runSeed(options);
+int playRun(const Options& options, RankingStart& ranking, OnlineParts online) {
+    const std::optional<std::uint32_t> seed = runSeed(options, online);
     if (!seed) return 1;
     // From the first new file on, a fatal signal removes the files not yet in their places before
     // the game dies of it, also before the terminal (which brings its own handlers) is opened, and
@@ -78,7 +82,9 @@ int playRun(const Options& options, RankingStart& ranking) {
         std::cerr << "tsubahaki: " << error << "\n";
         return 2;
     }
-    TerminalPlatform platform(options, *files, ranking);
+    if (online.watched) files->watched = std::move(online.watched->feed);
+    if (online.run) files->streamed = &online.run->answers();
+    TerminalPlatform platform(options, *files, ranking, online.run.get());
     int status = platform.play();
     if (files->recorder && files->recorder->failed()) {
         std::cerr << "tsubahaki: the replay in " << *options.recordPath
@@ -88,13 +94,25 @@ int playRun(const Options& options, RankingStart& ranking) {
     return status;
 }
 
+// --watch: the list of live runs, or one run played as it comes; the server was the point, so
+// one that cannot be reached ends the program.
+int watch(const Options& options, RankingStart& ranking, OnlineLink* online) {
+    bool refused = false;
+    const bool one = watchesOneRun(options, online, refused);
+    if (refused) return 2;
+    if (!one) return listLiveRuns(options, *online);
+    OnlineParts parts{nullptr, startWatching(options, online)};
+    if (!parts.watched) return 2;
+    return playRun(options, ranking, std::move(parts));
+}
+
 }  // namespace
 
 // A setgid install opens its shared table first, with the group right, hands it to the writer
 // process that keeps it, and gives the right up for good before anything else is read or opened:
 // the options are only parsed by then, and nothing the player names (a replay, a picture, the
 // terminal, the locale's files) is ever opened with it.
-int runProgram(std::span<const std::string_view> arguments) {
+int runProgram(std::span<const std::string_view> arguments, OnlineLink* online) {
     std::string error;
     if (!failWritesPastTheSizeLimit(error)) {
         std::cerr << "tsubahaki: " << error << "\n";
@@ -116,7 +134,9 @@ int runProgram(std::span<const std::string_view> arguments) {
     if (options->help) return answer(usageText(), "help");
     if (options->version) return answer(versionText(), "version");
     if (options->scores) return showScores(ranking);
-    return playRun(*options, ranking);
+    if (options->submitPath) return submitReplay(*options, online);
+    if (options->watchUrl) return watch(*options, ranking, online);
+    return playRun(*options, ranking, {startOnline(*options, online), std::nullopt});
 }
 
 }  // namespace tsubahaki::terminal::program

@@ -10,7 +10,9 @@ std::string rankingPathFor(const Options& options, std::string_view buildPath) {
 
 std::optional<RankingChoice> rankingChoiceFor(const Options& options, std::string_view buildPath,
                                               bool holdsGroupRight) {
-    if (options.help || options.version || options.replayPath) return std::nullopt;
+    if (options.help || options.version || options.replayPath || options.watchUrl || options.submitPath) {
+        return std::nullopt;
+    }
     const bool buildsOwn = !options.rankingPath && buildPath.starts_with('/');
     return RankingChoice{rankingPathFor(options, buildPath), holdsGroupRight && buildsOwn};
 }

@@ -9,6 +9,7 @@
 #include "replay/followed_file.h"
 #include "replay/replay_format.h"
 #include "replay/replay_recorder.h"
+#include "terminal/program/online_link.h"
 #include "terminal/program/options.h"
 
 namespace tsubahaki::terminal::program {
@@ -23,9 +24,13 @@ struct RunFiles {
     std::unique_ptr<replay::ReplayRecorder> recorder;     // where this run is recorded
     std::optional<io::OutputFile> animation;          // where this run's animation goes
     std::optional<std::string> snapshotTarget;             // where the last picture goes, links followed
+    std::unique_ptr<AnswerFeed> watched;                   // or a run watched on a server, as it comes
+    replay::AnswerSink* streamed = nullptr;                // where a run played with a server sends its answers
 
-    // A replay is played, read whole or followed: the keyboard is not read.
-    bool replaying() const { return replay || followed; }
+    // A replay is played, read whole, followed or watched: the keyboard is not read.
+    bool replaying() const { return replay || followed || watched; }
+    // The answers come as they are played, and are waited for in real time.
+    bool following() const { return followed || watched; }
 };
 
 // Opens what the options name, each new file still beside its place (see startRunFiles). freshSeed is the seed of a run that is not a replay;

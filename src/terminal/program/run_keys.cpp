@@ -1,6 +1,7 @@
 #include "terminal/program/run_keys.h"
 
 #include "replay/replay_follower.h"
+#include "terminal/program/fed_answers.h"
 #include "terminal/stop_request.h"
 #include "timing/paced_clock.h"
 
@@ -35,12 +36,13 @@ std::unique_ptr<timing::Clock> clockFor(const RunFiles& files, double speed) {
 
 // A followed replay waits for its answers in real time, whatever the pace: a stop still ends it.
 std::unique_ptr<timing::Clock> followClockFor(const RunFiles& files) {
-    if (!files.followed) return nullptr;
+    if (!files.following()) return nullptr;
     return std::make_unique<StoppingClock>(std::make_unique<timing::SystemClock>());
 }
 
 std::unique_ptr<replay::AnswerSource> answersFor(RunFiles& files, timing::Clock* followClock) {
     if (files.followed) return std::make_unique<replay::ReplayFollower>(std::move(*files.followed), *followClock);
+    if (files.watched) return std::make_unique<FedAnswers>(std::move(files.watched), *followClock);
     if (files.replay) return std::make_unique<replay::RecordedAnswers>(files.replay->answers);
     return nullptr;
 }
@@ -60,13 +62,26 @@ std::optional<RedrawOnTerminalEvents> followingFor(const timing::Clock* followCl
     return std::optional<RedrawOnTerminalEvents>(std::in_place, presenter);
 }
 
+std::optional<TeeSink> bothSinksFor(RunFiles& files) {
+    if (!files.recorder || !files.streamed) return std::nullopt;
+    return std::optional<TeeSink>(std::in_place, *files.recorder, *files.streamed);
+}
+
+// Where the keyboard's answers go: a recording, a server, or both.
+replay::AnswerSink* sinkFor(RunFiles& files, std::optional<TeeSink>& both) {
+    if (both) return &*both;
+    if (files.recorder) return files.recorder.get();
+    return files.streamed;
+}
+
 }  // namespace
 
 RunKeys::RunKeys(RunFiles& files, double speed, keys::KeySource& keyboard, timing::WaitListener& presenter)
     : clock_(clockFor(files, speed)),
+      bothSinks_(bothSinksFor(files)),
       followClock_(followClockFor(files)),
       answers_(answersFor(files, followClock_.get())),
       following_(followingFor(followClock_.get(), presenter)),
-      choice_(keyboard, files.recorder.get(), replayFor(answers_.get(), following_, *clock_, presenter), presenter) {}
+      choice_(keyboard, sinkFor(files, bothSinks_), replayFor(answers_.get(), following_, *clock_, presenter), presenter) {}
 
 }  // namespace tsubahaki::terminal::program

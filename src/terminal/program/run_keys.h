@@ -7,6 +7,7 @@
 #include "replay/answer_source.h"
 #include "replay/key_choice.h"
 #include "terminal/program/run_files.h"
+#include "terminal/program/tee_sink.h"
 #include "terminal/program/wait_presenter.h"
 #include "timing/clock.h"
 #include "timing/wait_listener.h"
@@ -30,6 +31,7 @@ public:
 
 private:
     std::unique_ptr<timing::Clock> clock_;
+    std::optional<TeeSink> bothSinks_;  // a recording and a server both hear the answers
     std::unique_ptr<timing::Clock> followClock_;     // the real time a followed replay waits on
     std::unique_ptr<replay::AnswerSource> answers_;  // a replay's answers
     std::optional<RedrawOnTerminalEvents> following_;  // in front of the presenter while following

@@ -171,7 +171,18 @@ std::optional<RankingKeeper> rankingKeeperFor(RankingStart& ranking, TerminalEnc
                                         ranking::shownFileName(ranking.choice->path, encoding), out, err, names);
 }
 
-game::ResultKeeper& keeperOf(std::optional<RankingKeeper>& ranking, game::NoResultKeeper& none) {
+std::optional<WorldRankingKeeper> worldKeeperFor(OnlineRun* online, std::optional<RankingKeeper>& offline,
+                                                 game::NoResultKeeper& none, RankingStart& ranking, std::ostream& out,
+                                                 std::ostream& err, ranking::NameInput& names) {
+    if (!online) return std::nullopt;
+    game::ResultKeeper& offlineKeeper = offline ? static_cast<game::ResultKeeper&>(*offline) : none;
+    return std::optional<WorldRankingKeeper>(std::in_place, *online, offlineKeeper, ranking.store.get(), out, err,
+                                             names);
+}
+
+game::ResultKeeper& keeperOf(std::optional<WorldRankingKeeper>& world, std::optional<RankingKeeper>& ranking,
+                             game::NoResultKeeper& none) {
+    if (world) return *world;
     if (ranking) return *ranking;
     return none;
 }
@@ -197,7 +208,7 @@ int replayEndStatus(const replay::ReplayEnded& ended, std::ostream& err) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, RankingStart& ranking)
+TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, RankingStart& ranking, OnlineRun* online)
     : encoding_(text::terminalEncodingFromLocale()),
       environment_(terminal::readTerminalEnvironment()),
       pictureWay_{options.display, terminalCanShowPictures(environment_), {}, {}},
@@ -219,9 +230,10 @@ TerminalPlatform::TerminalPlatform(const Options& options, RunFiles& files, Rank
       keyboard_(input_),
       names_(std::cin, encoding_, terminal_.get(), input_, presenter_, display_),
       rankingKeeper_(rankingKeeperFor(ranking, encoding_, out_, err_, names_)),
+      worldKeeper_(worldKeeperFor(online, rankingKeeper_, noKeeper_, ranking, out_, err_, names_)),
       runKeys_(files, options.speed, keyboard_, presenter_),
       clock_(runKeys_.clock(), &runKeys_.waits()),
-      platform_{surface_, runKeys_.keys(), clock_, random_, out_, err_, keeperOf(rankingKeeper_, noKeeper_),
+      platform_{surface_, runKeys_.keys(), clock_, random_, out_, err_, keeperOf(worldKeeper_, rankingKeeper_, noKeeper_),
                 [seed = files.seed] { return seed; }} {
     // Said once, before the game's first text, so that it is not lost among the game's own.
     if (const std::string notice = noPictureNotice(pictureWay_); !notice.empty()) std::cerr << notice << "\n";

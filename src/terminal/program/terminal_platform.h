@@ -16,6 +16,7 @@
 #include "keys/keyboard.h"
 #include "terminal/console_stream.h"
 #include "terminal/emergency_restore.h"
+#include "terminal/program/online_link.h"
 #include "terminal/program/options.h"
 #include "terminal/program/picture_notice.h"
 #include "terminal/program/ranking_keeper.h"
@@ -24,6 +25,7 @@
 #include "terminal/program/run_keys.h"
 #include "terminal/program/terminal_name_input.h"
 #include "terminal/program/wait_presenter.h"
+#include "terminal/program/world_ranking_keeper.h"
 #include "terminal/stop_request.h"
 #include "terminal/terminal_environment.h"
 #include "terminal/terminal_session.h"
@@ -53,8 +55,9 @@ struct PicturePaths {
 class TerminalPlatform {
 public:
     // files: what openRunFiles opened for these options; ranking: the ranking file opened at the
-    // start, for a run that reaches the ranking. Both outlive the platform.
-    TerminalPlatform(const Options& options, RunFiles& files, RankingStart& ranking);
+    // start, for a run that reaches the ranking; online: the run started with a server, whose
+    // board takes the result. All outlive the platform.
+    TerminalPlatform(const Options& options, RunFiles& files, RankingStart& ranking, OnlineRun* online = nullptr);
     ~TerminalPlatform();
     TerminalPlatform(const TerminalPlatform&) = delete;
     TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -100,8 +103,9 @@ private:
     terminal::TtyConsoleInput input_;
     keys::Keyboard keyboard_;
     TerminalNameInput names_;
-    std::optional<RankingKeeper> rankingKeeper_;  // none: a replay, which leaves the ranking alone
     game::NoResultKeeper noKeeper_;
+    std::optional<RankingKeeper> rankingKeeper_;  // none: a replay, which leaves the ranking alone
+    std::optional<WorldRankingKeeper> worldKeeper_;  // a run played with a server
     RunKeys runKeys_;
     timing::GameClock clock_;
     game::Random random_;

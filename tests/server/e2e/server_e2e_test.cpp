@@ -191,12 +191,13 @@ TEST_F(ServerTest, HalfSpeedIsKeptButNotLiveAndStandsOnNoBoard) {
     Socket player(HOST, server->port(), "/api/play");
     const auto started = start(player);
     auto run = recordRun(started.seed, spitEvery17);
-    // The first 200 ticks at half the pace, the rest at the pace: the lag grew by 2 s.
+    // The first 500 ticks at half the pace, the rest at the pace: 5 s late, 2.5 s behind even a
+    // slow machine's ticks.
     RecordedRun slow = run;
     for (auto& tick : slow.ticks)
-        if (tick > 200) tick += 200;
+        if (tick > 500) tick += 500;
     for (auto& tick : slow.ticks)
-        if (tick >= 0 && tick <= 200) tick *= 2;
+        if (tick >= 0 && tick <= 500) tick *= 2;
     playAtPace(player, slow, 10);
     const auto result = finish(player);
     ASSERT_EQ(result.at("type"), "result") << json::serialize(result);

@@ -57,9 +57,20 @@ const std::vector<PaceCase>& paceCases() {
              return i == 0 ? SEED_SENT_MS : (i == 1 ? SEED_SENT_MS + 60000 : atPace(1500) + 63000);
          },
          true, -1, ""},
+        {"a slow machine's ticks of 14 ms, with a link's jitter",
+         [](std::size_t i, std::int32_t t) {
+             return t < 0 ? outsideTheShift(i) + 6000 : SHIFT_BEGINS_MS + 14 * t + static_cast<std::int64_t>(i * 7919 % 400);
+         },
+         true, -1, ""},
         {"half speed",
          [](std::size_t i, std::int32_t t) {
              return t < 0 ? outsideTheShift(i) + 15000 : SHIFT_BEGINS_MS + 2 * TICK_MS * t;
+         },
+         false, -1, "slow motion"},
+        {"half speed for 500 ticks, then at pace",
+         [](std::size_t i, std::int32_t t) {
+             if (t < 0) return outsideTheShift(i) + 5000;
+             return t < 500 ? SHIFT_BEGINS_MS + 2 * TICK_MS * t : atPace(t) + 5000;
          },
          false, -1, "slow motion"},
         {"everything at once after the seed", [](std::size_t, std::int32_t) { return SEED_SENT_MS; }, false, 151,
@@ -91,12 +102,14 @@ TEST(PaceJudgeTest, ArrivalPatternsAreJudgedByTheirLagBehindTheTicks) {
         EXPECT_NE(verdict.reason.find(c.reasonHolds), std::string::npos) << c.name << ": " << verdict.reason;
         if (c.live) {
             EXPECT_EQ(verdict.reason, "") << c.name;
-            EXPECT_LE(verdict.leadMs + verdict.lagMs, PACE_TOLERANCE_MS) << c.name;
+            EXPECT_LE(verdict.leadMs, PACE_TOLERANCE_MS) << c.name;
+            EXPECT_LE(verdict.lagMs, PACE_TOLERANCE_MS) << c.name;
         }
     }
 }
 
-TEST(PaceJudgeTest, HalfSpeedLagsByHalfTheShift) {
+// Ticks of 20 ms fall 5 ms a tick behind even the slowest machine's.
+TEST(PaceJudgeTest, HalfSpeedFallsBehindTheSlowestTicksAllShiftLong) {
     const testing::RecordedRun run = testing::recordRun(7, testing::fullShiftScript());
     const RunVerdict proof = verifyRun(run.seed, run.answers);
     PaceJudge judge;
@@ -104,7 +117,7 @@ TEST(PaceJudgeTest, HalfSpeedLagsByHalfTheShift) {
         const std::int32_t tick = proof.tickOfAnswer[i];
         ASSERT_FALSE(judge.feed(run.answers[i], tick < 0 ? 0 : 2 * TICK_MS * tick));
     }
-    EXPECT_EQ(judge.verdict().lagMs, TICK_MS * 1499);
+    EXPECT_EQ(judge.verdict().lagMs, (2 * TICK_MS - SLOWEST_TICK_MS) * 1499);
     EXPECT_EQ(judge.verdict().leadMs, 0);
 }
 

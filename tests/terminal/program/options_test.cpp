@@ -172,7 +172,7 @@ TEST(OptionsTest, EachRefusalSaysWhatWasWrong) {
         // getopt_long takes the start of one name for the option; the start of several is refused.
         {{"--re", "x"}, "--re is ambiguous: --record, --replay"},
         {{"--re=x"}, "--re is ambiguous: --record, --replay"},
-        {{"--s"}, "--s is ambiguous: --snapshot, --speed, --scores"},
+        {{"--s"}, "--s is ambiguous: --snapshot, --speed, --scores, --server, --submit"},
         {{"--scores=1"}, "--scores takes no value"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--version=2"}, "--version takes no value"},
@@ -264,10 +264,44 @@ namespace {
 
 TEST(OptionsTest, OptionsThatCannotGoTogetherAreErrors) {
     EXPECT_EQ(parse({"--record", "a.rep", "--replay", "b.rep"}).error, "--record and --replay cannot be used together");
-    EXPECT_EQ(parse({"--speed", "2"}).error, "--speed only sets the pace of a --replay");
+    EXPECT_EQ(parse({"--speed", "2"}).error, "--speed only sets the pace of a --replay or a --watch");
     EXPECT_EQ(parse({"--follow"}).error, "--follow only follows a --replay");
     EXPECT_EQ(parse({"--record", "a.rep", "--follow"}).error, "--follow only follows a --replay");
     EXPECT_EQ(parse({"--record", "a.rep", "--animation", "a.png", "--snapshot", "s.png"}).error, "");
+}
+
+// A run with a server plays with the keyboard; a watched run is the server's, recorded and ranked
+// nowhere; an upload plays nothing and needs the server it goes to.
+TEST(OptionsTest, TheServersOptionsGoWithWhatTheyServe) {
+    const ParsedOptions online = parse({"--server", "https://h", "--daily", "--unlisted", "--record", "a.rep"});
+    EXPECT_EQ(online.error, "");
+    EXPECT_EQ(online.options.serverUrl, "https://h");
+    EXPECT_TRUE(online.options.daily);
+    EXPECT_TRUE(online.options.unlisted);
+    const ParsedOptions watched = parse({"--watch", "wss://h/r/x", "--speed", "2", "--snapshot", "s.png"});
+    EXPECT_EQ(watched.error, "");
+    EXPECT_EQ(watched.options.watchUrl, "wss://h/r/x");
+    EXPECT_EQ(parse({"--submit", "a.rep", "--server", "http://h"}).options.submitPath, "a.rep");
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{"--daily"}, "--daily only goes with --server"},
+        {{"--unlisted", "--record", "a.rep"}, "--unlisted only goes with --server"},
+        {{"--server", "http://h", "--replay", "a.rep"}, "--server and --replay cannot be used together"},
+        {{"--watch", "http://h", "--server", "http://h"}, "--server cannot be used with --watch"},
+        {{"--watch", "http://h", "--record", "a.rep"}, "--record cannot be used with --watch"},
+        {{"--watch", "http://h", "--replay", "a.rep"}, "--replay cannot be used with --watch"},
+        {{"--watch", "http://h", "--ranking", "t.dat"}, "--ranking cannot be used with --watch"},
+        {{"--submit", "a.rep"}, "--submit needs --server, the server to upload to"},
+        {{"--submit", "a.rep", "--server", "http://h", "--daily"}, "--daily cannot be used with --submit"},
+        {{"--submit", "a.rep", "--server", "http://h", "--record", "b.rep"}, "--record cannot be used with --submit"},
+        {{"--server", "http://h", "--server", "http://i"}, "--server is given twice: it names one server"},
+        {{"--daily=yes", "--server", "http://h"}, "--daily takes no value"},
+        {{"--scores", "--server", "http://h"}, "--server cannot be used with --scores"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[0];
 }
 
 // --scores shows a table and plays nothing: only the option naming the table goes with it.
