@@ -23,6 +23,7 @@ constexpr const char* USAGE =
     "usage: tsubahaki_server_load [--players N] [--watchers N] [--seconds N] [--threads N]\n"
     "                             [--upload-seconds N] [--upload-connections N] [--upload-cpu N]\n"
     "                             [--only live|uploads] [--replay FILE] [--server PROGRAM]\n"
+    "                             [--scratch DIR] (where the server started here keeps its data; default $TMPDIR)\n"
     "                             [--port N --pid PID]   (a server already running, instead of one started)\n";
 
 struct Options {
@@ -32,6 +33,7 @@ struct Options {
     std::string only;
     std::string replay = TSUBAHAKI_SOURCE_DIR "/docs/shift.rep";
     std::string program = TSUBAHAKI_SERVER_PROGRAM;
+    std::string scratchIn = std::filesystem::temp_directory_path().string();
     std::uint16_t port = 0;
     pid_t pid = 0;
 };
@@ -59,6 +61,7 @@ Options parse(int argc, char** argv) {
         else if (option == "--only") o.only = value;
         else if (option == "--replay") o.replay = value;
         else if (option == "--server") o.program = value;
+        else if (option == "--scratch") o.scratchIn = value;
         else if (option == "--port") o.port = static_cast<std::uint16_t>(number(value));
         else if (option == "--pid") o.pid = number(value);
         else std::cerr << USAGE, std::exit(2);
@@ -78,8 +81,8 @@ void raiseDescriptorLimit(int needed) {
         std::printf("  too few: raise the hard limit (ulimit -Hn, or LimitNOFILE) to at least %d\n", needed);
 }
 
-std::string scratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tsubahaki-load-XXXXXX").string();
+std::string scratchDirectory(const std::string& in) {
+    std::string pattern = (std::filesystem::path(in) / "tsubahaki-load-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     return pattern;
 }
@@ -128,7 +131,8 @@ int benchmark(Options o) {
     const auto keys = readShiftKeys(o.replay);
     raiseDescriptorLimit(o.live.players + o.live.watchers + o.uploads.connections + 64);
     std::printf("machine: %ld cores, load average %s\n", sysconf(_SC_NPROCESSORS_ONLN), loadAverage().c_str());
-    const std::string scratch = scratchDirectory();
+    const std::string scratch = scratchDirectory(o.scratchIn);
+    std::printf("server data in %s\n", scratch.c_str());
     if (o.only != "uploads") {
         const auto server = serverFor(o, scratch, "live", std::nullopt);
         printLive(o.live, driveLiveLoad(o.live, keys, server));

@@ -83,7 +83,9 @@ asio::awaitable<void> showStored(Server::Shared& shared, WebSocket& socket, cons
     co_await sendText(socket, runMessage(id, record->run.seed, record->run.daily, true));
     std::string error;
     const auto decoded = proof::decodeAnswers(record->answers, error);
-    co_await sendBinary(socket, framed(decoded ? decoded->answers : std::vector<replay::Answer>{}));
+    // Named first: GCC 12 destroys a temporary of a conditional made inside the co_await twice.
+    const auto answers = decoded ? decoded->answers : std::vector<replay::Answer>{};
+    co_await sendBinary(socket, framed(answers));
     const bool finished = record->state == store::RunState::Finished;
     const live::RunEnd end{finished ? live::Outcome::Finished : live::Outcome::Abandoned, record->pay};
     co_await sendText(socket, endMessage(end));
