@@ -17,6 +17,9 @@ asio::awaitable<void> listen(Server::Shared& shared, tcp::acceptor acceptor) {
             shared.log("accept failed: " + failure.message());
             continue;
         }
+        // A watcher's batch or a player's answer is a few bytes that must not wait for an earlier one's ACK.
+        boost::system::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         asio::co_spawn(asio::make_strand(shared.io), httpSession(shared, std::move(socket)), asio::detached);
     }
 }

@@ -122,7 +122,9 @@ asio::awaitable<void> showStored(Server::Shared& shared, WebSocket& socket, cons
     co_await sendText(socket, opening);
     std::string error;
     const auto decoded = proof::decodeAnswers(record->answers, error);
-    co_await sendBinary(socket, framed(decoded ? decoded->answers : std::vector<replay::Answer>{}));
+    // Named first: GCC 12 destroys a temporary of a conditional made inside the co_await twice.
+    const auto answers = decoded ? decoded->answers : std::vector<replay::Answer>{};
+    co_await sendBinary(socket, framed(answers));
     const bool finished = record->state == store::RunState::Finished;
     const std::string end = endText(finished ? live::Outcome::Finished : live::Outcome::Abandoned, record->pay);
     co_await sendText(socket, end);

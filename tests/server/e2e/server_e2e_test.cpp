@@ -289,6 +289,22 @@ TEST_F(ServerTest, UploadedReplaysStandOnTheirOwnBoardAndEditedOrRepeatedOnesAre
     }
 }
 
+TEST_F(ServerTest, AWatcherOfARunThatIsOverGetsItWholeAtOnce) {
+    const auto run = recordRun(31, spitEvery17);
+    const auto uploaded = server::client::request(HOST, server->port(), "POST", "/api/replays", replayBytes(31, run));
+    ASSERT_EQ(uploaded.status, 200) << uploaded.body;
+    Socket watcher(HOST, server->port(), "/api/watch/" + std::string(parsed(uploaded.body).at("id").as_string()));
+    const auto hello = parsed(watcher.read().data);
+    EXPECT_EQ(hello.at("over"), true);
+    EXPECT_EQ(hello.at("seed").to_number<std::int64_t>(), 31);
+    const auto answers = watcher.read();
+    ASSERT_FALSE(answers.text);
+    EXPECT_EQ(decoded({reinterpret_cast<const std::uint8_t*>(answers.data.data()), answers.data.size()}), run.answers);
+    const auto end = parsed(watcher.read().data);
+    EXPECT_EQ(end.at("outcome"), "finished");
+    EXPECT_EQ(end.at("pay").to_number<std::int64_t>(), run.pay);
+}
+
 TEST_F(ServerTest, KilledMidRunItKeepsWhatItAcknowledgedAndAbandonsTheOpenRuns) {
     const auto run = recordRun(99, spitEvery17);
     const auto uploaded = server::client::request(HOST, server->port(), "POST", "/api/replays", replayBytes(99, run));
