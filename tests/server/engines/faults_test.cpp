@@ -58,9 +58,11 @@ TEST_F(EnginesTest, KilledMidRunsOnPostgresItKeepsWhatItAcknowledgedAndTheOpenRu
     ASSERT_EQ(alltime.size(), 1u) << "the finished run, and only it, stands on the board";
     EXPECT_EQ(alltime[0].at("id"), finished.id.c_str());
     EXPECT_EQ(alltime[0].at("pay").to_number<std::int64_t>(), run.pay);
+    // The instance started again reads the runs being played from the bus as it ends its own old
+    // ones there: they may be listed for the moment between, never after.
     for (const auto& open : {first.id, second.id}) {
         EXPECT_EQ(getJson(*b, "/api/runs/" + open).at("outcome"), "abandoned") << open;
-        EXPECT_FALSE(lists(*a, open));
+        EXPECT_TRUE(eventually([&] { return !lists(*a, open); })) << open;
     }
     const auto watched = watchToTheEnd(watcher);
     EXPECT_EQ(watched.end.at("outcome"), "abandoned") << "B's watcher was told the run's end";
