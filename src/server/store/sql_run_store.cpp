@@ -89,15 +89,22 @@ bool SqlRunStore::finishRun(const FinishedRun& result) {
 // One commit, so one wait for the disk; the place is counted before it, so it is the place the
 // upload took among the entries committed before it.
 std::optional<int> SqlRunStore::addUpload(const NewRun& run, const FinishedRun& result, const std::string& nameUtf8) {
-    const std::array<SqlValue, 17> values{view(run.id),          view(run.tokenHash),
-                                          std::int64_t{run.seed}, run.daily,
-                                          view(run.day),         run.listed,
-                                          run.uploaded,          view(run.gameVersion),
-                                          run.startedAtMs,       std::int64_t{result.pay},
-                                          result.live,           view(result.paceNote),
+    const std::array<SqlValue, 17> values{view(run.id),
+                                          view(run.tokenHash),
+                                          std::int64_t{run.seed},
+                                          run.daily,
+                                          view(run.day),
+                                          run.listed,
+                                          run.uploaded,
+                                          view(run.gameVersion),
+                                          run.startedAtMs,
+                                          std::int64_t{result.pay},
+                                          result.live,
+                                          view(result.paceNote),
                                           std::span<const std::uint8_t>(result.answers),
                                           view(result.answersHash),
-                                          result.finishedAtMs,   view(nameUtf8),
+                                          result.finishedAtMs,
+                                          view(nameUtf8),
                                           !nameUtf8.empty()};
     SqlTransaction transaction(*session_, true);
     try {

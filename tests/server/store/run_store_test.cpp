@@ -178,7 +178,7 @@ TEST_P(RunStoreTest, AnUploadIsStoredFinishedWithItsNameAndAnswersItsPlace) {
     played(*store, newRun("live-best"), 99999, 5);  // on another board: above no upload
     store->addRun(upload("open-upload"));           // not finished: on no board
     const std::vector<UploadCase> cases{
-        {"u-mid", 5000, 100, "ＡＢＣ", 1},   {"u-low", 1000, 110, "", 2},  {"u-best", 8000, 120, "", 1},
+        {"u-mid", 5000, 100, "ＡＢＣ", 1},  {"u-low", 1000, 110, "", 2}, {"u-best", 8000, 120, "", 1},
         {"u-tie-later", 5000, 130, "", 2},   // equal pay, later finish: above the older one
         {"u-tie-same-b", 5000, 100, "", 4},  // equal pay and finish: the id settles it, "u-mid" first
         {"u-tie-same-a", 5000, 100, "", 4},
