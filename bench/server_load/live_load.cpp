@@ -79,7 +79,6 @@ struct Tally {
     DelayHistogram delays;
     std::atomic<std::uint64_t> watches{0}, watchesWrong{0}, answersLost{0}, watchesCut{0};
     std::atomic<std::uint64_t> runsFinished{0}, runsLive{0}, playerFailures{0};
-    std::atomic<int> watching{0};
     std::mutex refusalsMutex;
     std::map<std::string, std::uint64_t> refusals;
 
@@ -211,11 +210,6 @@ void judgeEnd(Run& run, const SentRun& sent, const Watched& watched, const json:
 
 asio::awaitable<void> watchOneRun(Run& run, asio::ip::address_v4 source, const std::string& id, SentRun& sent) {
     auto socket = co_await openWebSocket(source, run.port, "/api/watch/" + id);
-    ++run.tally.watching;
-    struct Leaving {
-        std::atomic<int>& watching;
-        ~Leaving() { --watching; }
-    } leaving{run.tally.watching};
     const auto hello = co_await readJson(socket);
     if (hello.at("type") != "run") co_return run.tally.refused(hello);
     Watched watched;
@@ -267,18 +261,15 @@ void spawnEach(asio::io_context& io, int count, milliseconds over, auto spawnOne
     for (int i = 0; i < count; ++i) asio::co_spawn(asio::make_strand(io), spawnOne(i, over * i / count), asio::detached);
 }
 
-// The timeline: players come over the first 8 % of the time; the server's memory is read at
-// 12 %, watchers come until 20 %, and its memory is read again at 25 %, all watching; the CPU is
-// counted from there to the end. After the end no run or watch starts, those going on finish.
+// The timeline: players come over the first 8 % of the time, watchers from 12 % until 20 %; the
+// CPU is counted from 25 % to the end (the memory a watcher takes is measured on runs held still,
+// where nothing else grows). After the end no run or watch starts, those going on finish.
 void measure(Run& run, const LiveLoad& load, const ServerUnderTest& server, asio::io_context& io, LiveFigures& f) {
     const auto begin = Clock::now();
     spawnEach(io, load.players, share(load.seconds, 0.08), [&](int i, milliseconds in) { return player(run, i, in); });
     std::this_thread::sleep_until(begin + share(load.seconds, 0.12));
-    f.residentWithoutKb = residentKb(server.pid());
     spawnEach(io, load.watchers, share(load.seconds, 0.08), [&](int i, milliseconds in) { return watcher(run, i, in); });
     std::this_thread::sleep_until(begin + share(load.seconds, 0.25));
-    f.residentWithKb = residentKb(server.pid());
-    f.watchingAtSample = run.tally.watching.load();
     const auto cpuFrom = Clock::now();
     const double serverFrom = cpuSeconds(server.pid()), clientFrom = processCpuSeconds();
     std::this_thread::sleep_until(run.deadline);

@@ -26,8 +26,6 @@ struct LiveFigures {
     std::uint64_t runsFinished = 0, runsLive = 0;
     std::map<std::string, std::uint64_t> refusals;  // by the server's error code
     std::uint64_t playerFailures = 0;
-    std::int64_t residentWithoutKb = 0, residentWithKb = 0;
-    int watchingAtSample = 0;
     double serverCores = 0, clientCores = 0;
     std::string loadBefore, loadAfter;
 };

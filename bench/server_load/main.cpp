@@ -1,5 +1,6 @@
 // tsubahaki_server_load: the server under load on loopback. Live players stream a recorded shift
-// at the game's pace while watchers follow them; then uploads of distinct replays to the server
+// at the game's pace while watchers follow them; watchers of runs held still, for the memory a
+// watcher takes; then uploads of distinct replays to the server
 // pinned to one core. Prints the figures; see docs/server.md, "Under load".
 
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "live_load.h"
+#include "memory_load.h"
 #include "upload_load.h"
 
 namespace {
@@ -22,12 +24,14 @@ using namespace tsubahaki::bench::load;
 constexpr const char* USAGE =
     "usage: tsubahaki_server_load [--players N] [--watchers N] [--seconds N] [--threads N]\n"
     "                             [--upload-seconds N] [--upload-connections N] [--upload-cpu N]\n"
-    "                             [--only live|uploads] [--replay FILE] [--server PROGRAM]\n"
+    "                             [--memory-runs N] [--only live|memory|uploads] [--replay FILE]\n"
+    "                             [--server PROGRAM]\n"
     "                             [--scratch DIR] (where the server started here keeps its data; default $TMPDIR)\n"
     "                             [--port N --pid PID]   (a server already running, instead of one started)\n";
 
 struct Options {
     LiveLoad live;
+    MemoryLoad memory;
     UploadLoad uploads;
     std::optional<int> uploadCpu;
     std::string only;
@@ -52,9 +56,10 @@ Options parse(int argc, char** argv) {
         if (i + 1 >= argc) std::cerr << USAGE, std::exit(2);
         const std::string value = argv[++i];
         if (option == "--players") o.live.players = number(value);
-        else if (option == "--watchers") o.live.watchers = number(value);
+        else if (option == "--watchers") o.live.watchers = o.memory.watchers = number(value);
+        else if (option == "--memory-runs") o.memory.runs = number(value);
         else if (option == "--seconds") o.live.seconds = number(value);
-        else if (option == "--threads") o.live.threads = o.uploads.threads = number(value);
+        else if (option == "--threads") o.live.threads = o.memory.threads = o.uploads.threads = number(value);
         else if (option == "--upload-seconds") o.uploads.seconds = number(value);
         else if (option == "--upload-connections") o.uploads.connections = number(value);
         else if (option == "--upload-cpu") o.uploadCpu = number(value);
@@ -107,13 +112,17 @@ void printLive(const LiveLoad& load, const LiveFigures& f) {
                 static_cast<unsigned long long>(f.playerFailures));
     for (const auto& [code, count] : f.refusals)
         std::printf("  refused %s: %llu\n", code.c_str(), static_cast<unsigned long long>(count));
-    const double perWatcher = f.watchingAtSample > 0
-                                  ? static_cast<double>(f.residentWithKb - f.residentWithoutKb) / f.watchingAtSample
-                                  : 0;
-    std::printf("  server memory: %lld KB without watchers, %lld KB with %d: %.1f KB a watcher\n",
-                static_cast<long long>(f.residentWithoutKb), static_cast<long long>(f.residentWithKb),
-                f.watchingAtSample, perWatcher);
     std::printf("  server CPU: %.2f cores; this program: %.2f cores\n", f.serverCores, f.clientCores);
+    std::printf("  load average: %s before, %s after\n", f.loadBefore.c_str(), f.loadAfter.c_str());
+}
+
+void printMemory(const MemoryLoad& load, const MemoryFigures& f) {
+    std::printf("memory: %d watchers of %d runs held still\n", load.watchers, load.runs);
+    const double perWatcher =
+        f.watching > 0 ? static_cast<double>(f.residentWithKb - f.residentWithoutKb) / f.watching : 0;
+    std::printf("  server memory: %lld KB with %d runs held, %lld KB with %d watching: %.1f KB a watcher\n",
+                static_cast<long long>(f.residentWithoutKb), f.runsHeld, static_cast<long long>(f.residentWithKb),
+                f.watching, perWatcher);
     std::printf("  load average: %s before, %s after\n", f.loadBefore.c_str(), f.loadAfter.c_str());
 }
 
@@ -133,11 +142,15 @@ int benchmark(Options o) {
     std::printf("machine: %ld cores, load average %s\n", sysconf(_SC_NPROCESSORS_ONLN), loadAverage().c_str());
     const std::string scratch = scratchDirectory(o.scratchIn);
     std::printf("server data in %s\n", scratch.c_str());
-    if (o.only != "uploads") {
+    if (o.only.empty() || o.only == "live") {
         const auto server = serverFor(o, scratch, "live", std::nullopt);
         printLive(o.live, driveLiveLoad(o.live, keys, server));
     }
-    if (o.only != "live") {
+    if (o.only.empty() || o.only == "memory") {
+        const auto server = serverFor(o, scratch, "memory", std::nullopt);
+        printMemory(o.memory, measureWatcherMemory(o.memory, keys, server));
+    }
+    if (o.only.empty() || o.only == "uploads") {
         if (!o.uploadCpu && o.port == 0) o.uploadCpu = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) - 1;
         const auto server = serverFor(o, scratch, "uploads", o.port ? std::nullopt : o.uploadCpu);
         printUploads(o.uploads, o.uploadCpu, driveUploads(o.uploads, keys, server.port()));

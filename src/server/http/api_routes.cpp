@@ -203,21 +203,10 @@ asio::awaitable<Response> Api::upload() {
     hashed.insert(hashed.end(), encoder.bytes().begin(), encoder.bytes().end());
     const store::FinishedRun result{run.id, verdict.pay, false, "uploaded: its pace is unproven", encoder.bytes(),
                                     proof::sha256Hex(hashed), now};
-    const auto place = co_await onStore(shared_, [&]() -> std::optional<int> {
-        shared_.store.addRun(run);
-        if (!shared_.store.finishRun(result)) {
-            shared_.store.abandonRun(run.id, now);
-            return -1;
-        }
-        if (!name->empty()) shared_.store.nameRun(run.id, *name);
-        for (const auto& e : shared_.store.around(store::Board::Replays, run.id, 0))
-            if (e.id == run.id) return e.place;
-        return std::nullopt;
-    });
-    if (place == -1) co_return refusal(request_, beast_http::status::conflict, "duplicate", "this replay was uploaded already");
+    const auto place = co_await onStore(shared_, [&] { return shared_.store.addUpload(run, result, *name); });
+    if (!place) co_return refusal(request_, beast_http::status::conflict, "duplicate", "this replay was uploaded already");
     shared_.log("replay " + run.id + " uploaded: pay " + std::to_string(verdict.pay));
-    json::object answer{{"id", run.id}, {"pay", verdict.pay}, {"place", nullptr}};
-    if (place) answer["place"] = *place;
+    const json::object answer{{"id", run.id}, {"pay", verdict.pay}, {"place", *place}};
     co_return jsonResponse(request_, beast_http::status::ok, answer);
 }
 

@@ -1,4 +1,5 @@
 #include <boost/beast/websocket.hpp>
+#include <optional>
 
 #include "server/http/api_json.h"
 #include "server/http/shared.h"
@@ -36,17 +37,24 @@ Response refusal(const Request& request, beast_http::status status, const std::s
     return response;
 }
 
-asio::awaitable<void> upgrade(Server::Shared& shared, beast::tcp_stream stream, Request request,
-                              std::string address) {
-    const std::string target(request.target());
-    WebSocket socket(std::move(stream));
-    beast::get_lowest_layer(socket).expires_never();
+// A request that asks for a WebSocket, and who asked.
+struct Upgrade {
+    Request request;
+    std::string address;
+};
+
+// The socket is made a WebSocket in place: a moved beast::tcp_stream leaves its old state behind
+// for as long as the frame holding it lives, which for a watcher is the whole watch.
+asio::awaitable<void> serveWebSocket(Server::Shared& shared, tcp::socket plain, Upgrade upgrade) {
+    const std::string target(upgrade.request.target());
+    WebSocket socket(std::move(plain));
     socket.set_option(beast::websocket::stream_base::timeout::suggested(beast::role_type::server));
     socket.read_message_max(MOST_FRAME_BYTES);
     socket.set_option(beast::websocket::stream_base::decorator(
         [](beast::websocket::response_type& r) { r.set(beast_http::field::server, "tsubahaki-server"); }));
-    co_await socket.async_accept(request, asio::use_awaitable);
-    if (target == "/api/play") co_await playSession(shared, std::move(socket), address);
+    co_await socket.async_accept(upgrade.request, asio::use_awaitable);
+    upgrade.request = {};  // its fields are not needed again
+    if (target == "/api/play") co_await playSession(shared, std::move(socket), std::move(upgrade.address));
     else co_await watchSession(shared, std::move(socket), target.substr(std::string("/api/watch/").size()));
 }
 
@@ -59,6 +67,7 @@ bool websocketRoute(std::string_view target) {
 asio::awaitable<void> httpSession(Server::Shared& shared, tcp::socket socket) {
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
+    std::optional<Upgrade> upgrade;
     try {
         for (;;) {
             beast_http::request_parser<beast_http::string_body> parser;
@@ -72,8 +81,8 @@ asio::awaitable<void> httpSession(Server::Shared& shared, tcp::socket socket) {
             if (!shared.requests.allow(address, shared.clock.steadyMs())) {
                 response = refusal(request, beast_http::status::too_many_requests, "rate-limited", "too many requests");
             } else if (beast::websocket::is_upgrade(request) && websocketRoute(request.target())) {
-                co_await upgrade(shared, std::move(stream), std::move(request), address);
-                co_return;
+                upgrade = Upgrade{std::move(request), address};
+                break;
             } else if (request.target().starts_with("/api/")) {
                 const bool upload = request.method() == beast_http::verb::post;
                 if (!upload && request.body().size() > MOST_BODY_BYTES)
@@ -105,6 +114,14 @@ asio::awaitable<void> httpSession(Server::Shared& shared, tcp::socket socket) {
             boost::system::error_code ignored;
             beast_http::write(stream, response, ignored);
         }
+    }
+    if (upgrade) {
+        // The requests' reading buffer is not kept for the socket's life, which for a watcher is
+        // the whole watch; the socket itself leaves the stream.
+        buffer = beast::flat_buffer();
+        stream.expires_never();
+        co_await serveWebSocket(shared, stream.release_socket(), std::move(*upgrade));
+        co_return;
     }
     boost::system::error_code ignored;
     stream.socket().shutdown(tcp::socket::shutdown_send, ignored);

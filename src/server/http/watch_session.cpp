@@ -73,6 +73,18 @@ asio::awaitable<bool> nextBatch(asio::steady_timer& pause, asio::steady_timer& w
     co_return !hearing.over;
 }
 
+// Sends the run's answers after the first `sent` (always a frame when first), counting them in;
+// the run's end once every answer is sent. Its own frame, so the copy of the answers is gone
+// before the watch waits again: a late joiner's copy is the whole run so far.
+asio::awaitable<std::optional<live::RunEnd>> sendSince(WebSocket& socket, const live::WatchedRun& run,
+                                                       std::size_t& sent, bool first) {
+    const auto since = run.since(sent);
+    if (first || !since.answers.empty()) co_await sendBinary(socket, framed(since.answers));
+    sent += since.answers.size();
+    if (since.end && run.since(sent).answers.empty()) co_return since.end;
+    co_return std::nullopt;
+}
+
 // A run being played: all its answers so far in one frame, then what comes, at most every 50 ms.
 asio::awaitable<void> followLive(WebSocket& socket, std::shared_ptr<live::WatchedRun> run,
                                  std::shared_ptr<Hearing> hearing) {
@@ -98,12 +110,10 @@ asio::awaitable<void> followLive(WebSocket& socket, std::shared_ptr<live::Watche
         ~Unhear() { hearing.waits.clear(); }
     } unhear{*hearing};
     for (std::size_t sent = 0, first = 1;; first = 0) {
-        const auto since = run->since(sent);
-        if (first || !since.answers.empty()) co_await sendBinary(socket, framed(since.answers));
-        sent += since.answers.size();
-        if (since.end && run->since(sent).answers.empty()) {
-            const std::string end = endText(since.end->outcome, since.end->pay);
-            co_await sendText(socket, end);
+        const auto end = co_await sendSince(socket, *run, sent, first != 0);
+        if (end) {
+            const std::string text = endText(end->outcome, end->pay);
+            co_await sendText(socket, text);
             break;
         }
         if (!co_await nextBatch(pause, *wake, *pending, *hearing)) break;

@@ -56,6 +56,10 @@ public:
     // Open -> Finished; false when the run is not open, or when answersHash is already
     // stored for a finished run (a duplicate).
     virtual bool finishRun(const FinishedRun& result) = 0;
+    // An uploaded replay, verified already, stored finished with its name ("" for none) in the
+    // one transaction that also answers its place on the Replays board; nullopt when its
+    // answersHash is stored already (a duplicate: nothing of it is kept).
+    virtual std::optional<int> addUpload(const NewRun& run, const FinishedRun& result, const std::string& nameUtf8) = 0;
     virtual bool nameRun(const std::string& id, const std::string& nameUtf8) = 0;
     virtual void abandonRun(const std::string& id, std::int64_t atMs) = 0;
     // Every run still open (after a restart: they end as abandoned).

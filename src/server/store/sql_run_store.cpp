@@ -18,6 +18,10 @@ constexpr std::string_view INSERT_RUN =
 constexpr std::string_view FINISH_RUN =
     "UPDATE runs SET state = 'finished', pay = $2, live = $3, pace_note = $4, answers = $5, answers_hash = $6, "
     "finished_at = $7 WHERE id = $1 AND state = 'open'";
+constexpr std::string_view INSERT_UPLOAD =
+    "INSERT INTO runs (id, token_hash, seed, daily, day, listed, uploaded, game_version, started_at, state, pay, live, "
+    "pace_note, answers, answers_hash, finished_at, name, named) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, 'finished', $10, $11, $12, $13, $14, $15, $16, $17)";
 constexpr std::string_view SELECT_RUN =
     "SELECT id, token_hash, seed, daily, day, listed, uploaded, game_version, started_at, state, pay, live, name, "
     "answers, finished_at, pace_note FROM runs WHERE id = $1";
@@ -80,6 +84,38 @@ bool SqlRunStore::finishRun(const FinishedRun& result) {
     } catch (const UniqueViolation&) {
         return false;  // the same seed and answers are stored already
     }
+}
+
+// One commit, so one wait for the disk; the place is counted before it, so it is the place the
+// upload took among the entries committed before it.
+std::optional<int> SqlRunStore::addUpload(const NewRun& run, const FinishedRun& result, const std::string& nameUtf8) {
+    const std::array<SqlValue, 17> values{view(run.id),
+                                          view(run.tokenHash),
+                                          std::int64_t{run.seed},
+                                          run.daily,
+                                          view(run.day),
+                                          run.listed,
+                                          run.uploaded,
+                                          view(run.gameVersion),
+                                          run.startedAtMs,
+                                          std::int64_t{result.pay},
+                                          result.live,
+                                          view(result.paceNote),
+                                          std::span<const std::uint8_t>(result.answers),
+                                          view(result.answersHash),
+                                          result.finishedAtMs,
+                                          view(nameUtf8),
+                                          !nameUtf8.empty()};
+    SqlTransaction transaction(*session_, true);
+    try {
+        session_->execute(INSERT_UPLOAD, values);
+    } catch (const UniqueViolation&) {
+        return std::nullopt;  // the same seed and answers are stored already
+    }
+    const Standing standing{"", result.pay, result.finishedAtMs};
+    const std::int64_t above = entriesAbove(Board::Replays, standing, run.id);
+    transaction.commit();
+    return static_cast<int>(above + 1);
 }
 
 // A run is named once: a name stands as the player typed it, not as a later message says.
@@ -149,16 +185,25 @@ std::optional<SqlRunStore::Standing> SqlRunStore::standing(Board board, const st
     return found;
 }
 
+// Counted in three ranges of the board's index (better pay; the same pay, a later finish; the same
+// pay and finish, a smaller id), each read from the index alone: one condition joining them with
+// OR would have the engine test every entry of the board.
+std::int64_t SqlRunStore::entriesAbove(Board board, const Standing& standing, const std::string& id) {
+    const std::string condition = "SELECT COUNT(*) FROM runs WHERE " + boardCondition(board, 4);
+    const std::string sql = "SELECT (" + condition + " AND pay > $1) + (" + condition +
+                            " AND pay = $1 AND finished_at > $2) + (" + condition +
+                            " AND pay = $1 AND finished_at = $2 AND id < $3)";
+    std::vector<SqlValue> values{standing.pay, standing.finishedAtMs, view(id)};
+    if (board == Board::Daily) values.emplace_back(view(standing.day));
+    auto rows = session_->query(sql, values);
+    return rows->next() ? rows->integer(0) : 0;
+}
+
 std::vector<BoardEntry> SqlRunStore::around(Board board, const std::string& id, int radius) {
     SqlTransaction transaction(*session_, false);
     const std::optional<Standing> standing = this->standing(board, id);
     if (!standing) return {};
-    const std::string sql = "SELECT COUNT(*) FROM runs WHERE " + boardCondition(board, 4) +
-                            " AND (pay > $1 OR (pay = $1 AND (finished_at > $2 OR (finished_at = $2 AND id < $3))))";
-    std::vector<SqlValue> values{standing->pay, standing->finishedAtMs, view(id)};
-    if (board == Board::Daily) values.emplace_back(view(standing->day));
-    auto rows = session_->query(sql, values);
-    const std::int64_t above = rows->next() ? rows->integer(0) : 0;
+    const std::int64_t above = entriesAbove(board, *standing, id);
     const std::int64_t reach = std::max(radius, 0);
     const std::int64_t offset = std::max<std::int64_t>(above - reach, 0);
     std::vector<BoardEntry> found = entries(board, standing->day, offset, above - offset + reach + 1);

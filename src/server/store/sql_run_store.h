@@ -18,6 +18,7 @@ public:
 
     void addRun(const NewRun& run) override;
     bool finishRun(const FinishedRun& result) override;
+    std::optional<int> addUpload(const NewRun& run, const FinishedRun& result, const std::string& nameUtf8) override;
     bool nameRun(const std::string& id, const std::string& nameUtf8) override;
     void abandonRun(const std::string& id, std::int64_t atMs) override;
     std::vector<std::string> openRuns() override;
@@ -35,6 +36,7 @@ public:
 private:
     struct Standing;
     std::optional<Standing> standing(Board board, const std::string& id);
+    std::int64_t entriesAbove(Board board, const Standing& standing, const std::string& id);
     std::vector<BoardEntry> entries(Board board, const std::string& day, std::int64_t offset, std::int64_t limit);
 
     std::unique_ptr<SqlSession> session_;

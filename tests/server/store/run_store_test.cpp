@@ -165,6 +165,58 @@ TEST_P(RunStoreTest, TheAllTimeBoardIsBestPayFirstAndOfEqualPaysTheLaterFinish) 
     EXPECT_EQ(ids(store->board(Board::Replays, "", 100)), (std::vector<std::string>{"uploaded"}));
 }
 
+struct UploadCase {
+    std::string id;
+    std::int32_t pay;
+    std::int64_t finishedAtMs;
+    std::string name;
+    int place;  // on the Replays board, among the uploads before it
+};
+
+TEST_P(RunStoreTest, AnUploadIsStoredFinishedWithItsNameAndAnswersItsPlace) {
+    auto store = database().open();
+    played(*store, newRun("live-best"), 99999, 5);  // on another board: above no upload
+    store->addRun(upload("open-upload"));           // not finished: on no board
+    const std::vector<UploadCase> cases{
+        {"u-mid", 5000, 100, "ＡＢＣ", 1},  {"u-low", 1000, 110, "", 2}, {"u-best", 8000, 120, "", 1},
+        {"u-tie-later", 5000, 130, "", 2},   // equal pay, later finish: above the older one
+        {"u-tie-same-b", 5000, 100, "", 4},  // equal pay and finish: the id settles it, "u-mid" first
+        {"u-tie-same-a", 5000, 100, "", 4},
+    };
+    for (const UploadCase& c : cases) {
+        FinishedRun finished = result(c.id, c.pay, c.finishedAtMs, false);
+        EXPECT_EQ(store->addUpload(upload(c.id), finished, c.name), c.place) << c.id;
+    }
+    EXPECT_EQ(ids(store->board(Board::Replays, "", 100)),
+              (std::vector<std::string>{"u-best", "u-tie-later", "u-mid", "u-tie-same-a", "u-tie-same-b", "u-low"}));
+    const auto record = store->run("u-mid");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->state, RunState::Finished);
+    EXPECT_TRUE(record->run.uploaded);
+    EXPECT_FALSE(record->live);
+    EXPECT_EQ(record->name, "ＡＢＣ");
+    EXPECT_FALSE(store->nameRun("u-mid", "ＸＹＺ"));  // named once, on upload
+    EXPECT_EQ(record->pay, 5000);
+    EXPECT_EQ(record->answers, result("u-mid", 0, 0).answers);
+    EXPECT_EQ(record->paceNote, "played in slow motion");
+    EXPECT_TRUE(store->nameRun("u-low", "ＸＹＺ"));  // an upload without a name is unnamed
+    EXPECT_EQ(ids(store->board(Board::AllTime, "", 100)), (std::vector<std::string>{"live-best"}));
+}
+
+TEST_P(RunStoreTest, ADuplicateUploadKeepsNothingOfItself) {
+    auto store = database().open();
+    ASSERT_EQ(store->addUpload(upload("first"), result("first", 3000, 10, false), ""), 1);
+    played(*store, newRun("live"), 4000, 20);
+    for (const std::string sameAs : {"first", "live"}) {
+        FinishedRun copy = result("copy-of-" + sameAs, 3000, 30, false);
+        copy.answersHash = "answers-of-" + sameAs;
+        EXPECT_FALSE(store->addUpload(upload(copy.id), copy, "ＡＢＣ")) << sameAs;
+        EXPECT_FALSE(store->run(copy.id)) << sameAs;
+    }
+    EXPECT_EQ(ids(store->board(Board::Replays, "", 100)), (std::vector<std::string>{"first"}));
+    EXPECT_EQ(store->addUpload(upload("second"), result("second", 2000, 40, false), ""), 2);
+}
+
 TEST_P(RunStoreTest, TheDailyBoardHoldsThatDaysRunsOnly) {
     auto store = database().open();
     played(*store, dailyRun("first-day", "2024-05-01"), 2000, 10);
