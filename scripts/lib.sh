@@ -60,6 +60,8 @@ configure_and_build() {
 # What building the web page needs besides the native build: Debian's emscripten (its tools run
 # on Node.js and find Debian's acorn only through NODE_PATH).
 WEB_PACKAGES=(emscripten nodejs unifont python3)
+# What the Windows program's cross build needs (scripts/windows), and Wine to run it in its tests.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64)
 # What its tests need besides: Chromium and Firefox ESR, and npm for the driver's one package
 # (puppeteer-core).
 WEB_TEST_PACKAGES=(chromium firefox-esr fonts-vlgothic)
