@@ -68,11 +68,18 @@ class Console:
                 return False
         return True
 
+    # The program's own end, not the terminal's: Wine's server may keep the terminal open after it.
     def finish(self):
         deadline = time.monotonic() + PATIENCE_S
-        while self._read(0.2) and time.monotonic() < deadline:
+        pid, status = 0, 0
+        while pid == 0 and time.monotonic() < deadline:
+            self._read(0.2)
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+        if pid == 0:
+            os.kill(self.pid, 9)
+            _, status = os.waitpid(self.pid, 0)
+        while self._read(0.1) and select.select([self.fd], [], [], 0)[0]:
             pass
-        _, status = os.waitpid(self.pid, 0)
         os.close(self.fd)
         self.status = os.waitstatus_to_exitcode(status)
         return self.status
@@ -134,6 +141,7 @@ class WineRunTest(unittest.TestCase):
         linux.type(b"k")
         self.assertTrue(linux.wait_for(PROMPT), linux.text()[-2000:])
         linux.type(b"tux\r")
+        self.assertTrue(linux.wait_for("|tux"), linux.text()[-2000:])
         linux.type(b"q")
         self.assertEqual(linux.finish(), 0, linux.text()[-2000:])
         pay = pay_line(linux.text())
