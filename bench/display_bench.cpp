@@ -249,7 +249,7 @@ struct DisplayedGame {
 
     bench::BenchGame game;
     CountingTerminal terminal;
-    display::CellGeometry window;
+    terminal::CellGeometry window;
     display::CellDisplay cells;
     std::size_t firstBytes = 0;
 };

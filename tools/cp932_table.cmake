@@ -1,5 +1,5 @@
-# The code page's conversion tables compiled into tsubahaki_web, generated at build time from the
-# build machine's iconv. Included from the top-level CMakeLists.txt, after tsubahaki_web exists.
+# The code page's conversion tables compiled into tsubahaki_page, generated at build time from the
+# build machine's iconv. Included from the top-level CMakeLists.txt, after tsubahaki_page exists.
 
 include(${CMAKE_CURRENT_LIST_DIR}/host_tool.cmake)
 
@@ -13,4 +13,4 @@ add_custom_command(
   DEPENDS ${TSUBAHAKI_HOST_TOOL_make_cp932_table}
   COMMENT "Generating the code page 932 conversion tables"
   VERBATIM)
-target_sources(tsubahaki_web PRIVATE ${TSUBAHAKI_CP932_TABLE})
+target_sources(tsubahaki_page PRIVATE ${TSUBAHAKI_CP932_TABLE})

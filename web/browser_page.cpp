@@ -6,7 +6,7 @@
 
 #include "ranking/ranking_record.h"
 
-namespace tsubahaki::page {
+namespace tsubahaki::web {
 namespace {
 
 // The ranking table is the page's (Module.page.ranking): every tab of the site shares it, so each
@@ -122,4 +122,4 @@ void tellRefused(const std::string& message) { js_refused(message.c_str()); }
 void tellStarted(bool replay) { js_started(replay ? 1 : 0); }
 void tellEnded(int status, const std::string& message) { js_ended(status, message.c_str()); }
 
-}  // namespace tsubahaki::page
+}  // namespace tsubahaki::web

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "web/page.h"
+#include "page/page.h"
 
-namespace tsubahaki::page {
+namespace tsubahaki::web {
 
 // The page the game runs in, reached through the object the page's script handed to this
 // program (Module.page): each wait returns to the browser until the page's promise settles.
-class BrowserPage final : public web::Page {
+class BrowserPage final : public page::Page {
 public:
     timing::MonotonicInstant turnBegan() const override { return turnBegan_; }
     void showPicture(std::span<const std::uint8_t> rgba, int width, int height) override;
@@ -32,4 +32,4 @@ void tellRefused(const std::string& message);
 void tellStarted(bool replay);
 void tellEnded(int status, const std::string& message);
 
-}  // namespace tsubahaki::page
+}  // namespace tsubahaki::web

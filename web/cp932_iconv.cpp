@@ -10,14 +10,14 @@
 #include <cerrno>
 #include <string>
 
-#include "web/cp932_conversion.h"
+#include "page/cp932_conversion.h"
 
 namespace {
 
-using tsubahaki::web::Cp932Direction;
+using tsubahaki::text::Conversion;
 
-Cp932Direction utf8ToCp932{Cp932Direction::Utf8ToCp932};
-Cp932Direction cp932ToUtf8{Cp932Direction::Cp932ToUtf8};
+Conversion utf8ToCp932{Conversion::Utf8ToCp932};
+Conversion cp932ToUtf8{Conversion::Cp932ToUtf8};
 
 std::string upper(const char* name) {
     std::string result(name ? name : "");
@@ -47,7 +47,7 @@ size_t iconv(iconv_t descriptor, char** __restrict in, size_t* __restrict inLeft
         errno = EBADF;
         return static_cast<size_t>(-1);
     }
-    return tsubahaki::web::convertCp932(*static_cast<Cp932Direction*>(descriptor), in, inLeft, out, outLeft);
+    return tsubahaki::page::convertCp932(*static_cast<Conversion*>(descriptor), in, inLeft, out, outLeft);
 }
 
 int iconv_close(iconv_t) { return 0; }

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "browser_page.h"
+#include "page/page_arguments.h"
+#include "page/page_run.h"
 #include "replay/replay_file.h"
-#include "web/page_arguments.h"
-#include "web/page_run.h"
 
 namespace {
 
-using tsubahaki::web::PageArguments;
-using tsubahaki::web::PageRun;
-using tsubahaki::web::RunChoice;
-using tsubahaki::web::parsePageArguments;
+using tsubahaki::page::PageArguments;
+using tsubahaki::page::PageRun;
+using tsubahaki::page::RunChoice;
+using tsubahaki::page::parsePageArguments;
 
-tsubahaki::page::BrowserPage browserPage;
+tsubahaki::web::BrowserPage browserPage;
 // The run of this instance of the program, kept after it ends: the page may still ask for its
 // replay, and keys pressed after the end go nowhere.
 std::optional<PageRun> currentRun;
@@ -70,13 +70,13 @@ int main(int argc, char** argv) {
     const std::optional<PageArguments> arguments = parsePageArguments(words, error);
     std::optional<RunChoice> choice = arguments ? choiceFor(*arguments, error) : std::nullopt;
     if (!choice) {
-        tsubahaki::page::tellRefused(error);
+        tsubahaki::web::tellRefused(error);
         return 2;
     }
     const bool replaying = choice->replay.has_value();
     currentRun.emplace(browserPage, std::move(*choice));
-    tsubahaki::page::tellStarted(replaying);
-    const tsubahaki::web::RunEnd end = currentRun->play();
-    tsubahaki::page::tellEnded(end.status, end.message);
+    tsubahaki::web::tellStarted(replaying);
+    const tsubahaki::page::RunEnd end = currentRun->play();
+    tsubahaki::web::tellEnded(end.status, end.message);
     return end.status;
 }

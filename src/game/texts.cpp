@@ -1,16 +1,12 @@
 #include "game/texts.h"
 
-#include <array>
-
 #include "text/text_table.h"
 
 namespace tsubahaki::game {
 namespace {
 
-constexpr std::size_t TEXT_COUNT = static_cast<std::size_t>(TextId::Count);
-
 // The game's words, in the order of TextId.
-constexpr std::array<std::string_view, TEXT_COUNT> SOURCE_TEXTS = {
+constexpr text::TextSource<TextId> SOURCE_TEXTS = {
     "なにかキーを押してね\n\n",
     "今日も つばを飛ばして車を変色させるバイトか…",
     "Tを押すと何故かつばが飛ぶんだよなー",
@@ -33,8 +29,8 @@ constexpr std::array<std::string_view, TEXT_COUNT> SOURCE_TEXTS = {
     "円だ\n\n",
 };
 
-const text::TextTable<TextId, TEXT_COUNT>& table() {
-    static const text::TextTable<TextId, TEXT_COUNT> converted(SOURCE_TEXTS);
+const text::TextTable<TextId>& table() {
+    static const text::TextTable<TextId> converted(SOURCE_TEXTS);
     return converted;
 }
 

@@ -1,6 +1,6 @@
 #include "keys/character_key.h"
 
-#include "internal/ascii_keys.h"
+#include "keys/internal/ascii_keys.h"
 
 namespace tsubahaki::keys {
 

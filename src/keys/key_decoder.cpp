@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "internal/escape_keys.h"
-#include "internal/key_units.h"
+#include "keys/internal/escape_keys.h"
+#include "keys/internal/key_units.h"
 
 namespace tsubahaki::keys {
 namespace {

@@ -69,6 +69,8 @@ public:
     // Rounds of questions whose closing device attributes have not come yet: until they come,
     // what starts like an answer waits ANSWER_TIMEOUT_MS for its end.
     void expectAnswerRounds(int count) { due_.fences = count; }
+    // Both at once, as the terminal's answers left them.
+    void expectAnswers(AnswersDue due) { due_ = due; }
 
 private:
     void feedByte(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyEvent>& out);

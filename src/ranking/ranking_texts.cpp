@@ -1,16 +1,12 @@
 #include "ranking/ranking_texts.h"
 
-#include <array>
-
 #include "text/text_table.h"
 
 namespace tsubahaki::ranking {
 namespace {
 
-constexpr std::size_t TEXT_COUNT = static_cast<std::size_t>(RankingText::Count);
-
 // The ranking's words, in the order of RankingText.
-constexpr std::array<std::string_view, TEXT_COUNT> SOURCE_TEXTS = {
+constexpr text::TextSource<RankingText> SOURCE_TEXTS = {
     "ファイル ",
     "quelp.dat",
     " を読み書き用に開きます．\n\n",
@@ -29,8 +25,8 @@ constexpr std::array<std::string_view, TEXT_COUNT> SOURCE_TEXTS = {
     "------------------------------\n",
 };
 
-const text::TextTable<RankingText, TEXT_COUNT>& table() {
-    static const text::TextTable<RankingText, TEXT_COUNT> converted(SOURCE_TEXTS);
+const text::TextTable<RankingText>& table() {
+    static const text::TextTable<RankingText> converted(SOURCE_TEXTS);
     return converted;
 }
 

@@ -11,6 +11,7 @@
 
 #include "io/bounded_write.h"
 #include "io/partial_files.h"
+#include "terminal/blocked_signals.h"
 #include "terminal/control_sequences.h"
 #include "terminal/fatal_signals.h"
 
@@ -48,22 +49,6 @@ static_assert(std::atomic<unsigned>::is_always_lock_free);
 // open until its string terminator), closes the synchronized-update bracket, resets the colours.
 constexpr std::string_view CUT_FRAME_RESET =
     JoinedSequence<CANCEL, STRING_TERMINATOR, END_SYNCHRONIZED_UPDATE, RESET_ATTRIBUTES>::view();
-
-// Keeps the handlers from seeing a half-written record.
-class SignalBlock {
-public:
-    SignalBlock() {
-        sigset_t all;
-        sigfillset(&all);
-        sigprocmask(SIG_BLOCK, &all, &saved_);
-    }
-    ~SignalBlock() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    SignalBlock(const SignalBlock&) = delete;
-    SignalBlock& operator=(const SignalBlock&) = delete;
-
-private:
-    sigset_t saved_{};
-};
 
 void copySequence(Sequence& target, std::string_view bytes) {
     target.length = std::min(bytes.size(), SEQUENCE_CAPACITY);
@@ -132,7 +117,7 @@ void restoreAtExit() { restore(); }
 }  // namespace
 
 void arm(int fd, const termios& original) {
-    SignalBlock block;
+    const BlockedSignals block(everySignal());  // the handlers never see a half-written record
     state.fd = fd;
     state.original = original;
     state.current = original;
@@ -142,12 +127,12 @@ void arm(int fd, const termios& original) {
 }
 
 void setCurrentMode(const termios& mode) {
-    SignalBlock block;
+    const BlockedSignals block(everySignal());  // the handlers never see a half-written record
     state.current = mode;
 }
 
 void setDisplaySequences(std::string_view applyBytes, std::string_view undoBytes) {
-    SignalBlock block;
+    const BlockedSignals block(everySignal());  // the handlers never see a half-written record
     copySequence(state.apply, applyBytes);
     copySequence(state.undo, undoBytes);
 }
@@ -177,7 +162,7 @@ void dieOfSignal(int sig) noexcept {
 }
 
 void disarm() noexcept {
-    SignalBlock block;
+    const BlockedSignals block(everySignal());  // the handlers never see a half-written record
     state.armed.store(0);
     state.fd = -1;
 }
@@ -209,15 +194,17 @@ bool takeResumed() noexcept { return resumed.exchange(0) != 0; }
 
 unsigned resumeCount() noexcept { return resumes.load(); }
 
-HeldSignals::HeldSignals() noexcept {
-    sigset_t held;
-    sigemptyset(&held);
+namespace {
+
+sigset_t heldSignals() noexcept {
+    sigset_t held = signalsOf({SIGTSTP});
     for (int sig : outsideSignals()) sigaddset(&held, sig);
-    sigaddset(&held, SIGTSTP);
-    sigprocmask(SIG_BLOCK, &held, &saved_);
+    return held;
 }
 
-HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+}  // namespace
+
+HeldSignals::HeldSignals() noexcept : blocked_(heldSignals()) {}
 
 bool terminalEventsPending() noexcept { return resumed.load() != 0 || resized.load() != 0; }
 

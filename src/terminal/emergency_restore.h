@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "terminal/blocked_signals.h"
 #include "terminal/signal_actions.h"
 
 namespace tsubahaki::terminal::emergency {
@@ -71,15 +72,12 @@ unsigned resumeCount() noexcept;
 class HeldSignals {
 public:
     HeldSignals() noexcept;
-    ~HeldSignals();
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
 
     // The signal mask from before, for a wait that lets them in while it waits (ppoll).
-    const sigset_t& previousMask() const { return saved_; }
+    const sigset_t& previousMask() const { return blocked_.previousMask(); }
 
 private:
-    sigset_t saved_{};
+    BlockedSignals blocked_;
 };
 
 }  // namespace tsubahaki::terminal::emergency

@@ -1,5 +1,7 @@
 #include "terminal/signal_actions.h"
 
+#include "terminal/blocked_signals.h"
+
 namespace tsubahaki::terminal {
 
 void InstalledSignalActions::install(int sig, const struct sigaction& action) {
@@ -10,12 +12,8 @@ void InstalledSignalActions::install(int sig, const struct sigaction& action) {
 // All signals are held while the actions go back, so none arrives to find some of them put back
 // and others not; one that came meanwhile meets the action from before once the mask is back.
 InstalledSignalActions::~InstalledSignalActions() {
-    sigset_t all;
-    sigset_t saved;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &saved);
+    const BlockedSignals blocked(everySignal());
     for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) sigaction(it->signal, &it->previous, nullptr);
-    sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
 }  // namespace tsubahaki::terminal

@@ -1,10 +1,11 @@
 #include "terminal/terminal_probe.h"
 
-#include <poll.h>
-#include <unistd.h>
+#include <time.h>
+
+#include <array>
 
 #include "io/full_write.h"
-#include "io/interrupted.h"
+#include "terminal/tty_reader.h"
 #include "timing/monotonic_instant.h"
 
 namespace tsubahaki::terminal {
@@ -19,19 +20,19 @@ int msUntil(timing::MonotonicInstant end) {
 
 // What came from the terminal by the end; empty when nothing more will come in time (the limit,
 // an end of the line, an error).
-std::string nextAnswers(int fd, timing::MonotonicInstant end) {
-    char buffer[256];
+std::string nextAnswers(const TtyReader& reader, timing::MonotonicInstant end) {
+    std::array<char, 256> buffer{};
     for (;;) {
         const int left = msUntil(end);
         if (left <= 0) return {};
-        pollfd ready{fd, POLLIN, 0};
+        const timespec limit{left / 1000, (left % 1000) * 1'000'000L};
+        const TtyReader::Waited waited = reader.waitForBytes(&limit, nullptr);
         // Interrupted, it is made again with what is left of the limit.
-        const int polled = ::poll(&ready, 1, left);
-        if (io::interrupted(polled)) continue;
-        if (polled <= 0) return {};
-        const ssize_t n = io::retryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
-        if (n <= 0) return {};
-        return std::string(buffer, static_cast<std::size_t>(n));
+        if (waited == TtyReader::Waited::Interrupted) continue;
+        if (waited != TtyReader::Waited::Ready) return {};
+        const std::optional<std::size_t> n = reader.readArrived(buffer);
+        if (!n) return {};
+        if (*n > 0) return std::string(buffer.data(), *n);
     }
 }
 
@@ -65,7 +66,7 @@ TerminalAnswers probeTerminal(int fd, const TerminalQuestions& questions, text::
     const timing::MonotonicInstant end = timing::MonotonicInstant::in(static_cast<int>(limit.count()));
     bool written = probe.done() || io::writeAll(fd, probe.firstRound());
     while (written && !probe.done()) {
-        const std::string answers = nextAnswers(fd, end);
+        const std::string answers = nextAnswers(TtyReader(fd), end);
         if (answers.empty()) break;
         const std::string followUp = probe.take(answers);
         written = followUp.empty() || io::writeAll(fd, followUp);

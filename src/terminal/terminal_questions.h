@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "keys/key_decoder.h"
 #include "terminal/pixel_limits.h"
 #include "text/terminal_columns.h"
 #include "text/text_codec.h"
@@ -64,6 +65,10 @@ struct TerminalAnswers {
     // Rounds of questions whose answers may still come: the one whose fence did not come in time
     // (a second round is asked only once the first is fenced).
     int roundsDue(const TerminalQuestions& asked) const { return asked.any() && !fenced ? 1 : 0; }
+    // Both, as the key decoder is to expect them.
+    keys::AnswersDue stillDue(const TerminalQuestions& asked) const {
+        return {cursorReportsDue(asked), roundsDue(asked)};
+    }
 };
 
 // The bytes that ask the first round, in the order they are answered: the kitty graphics query,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "terminal/line_editor.h"
+#include "terminal/tty_reader.h"
 #include "text/text_codec.h"
 
 namespace tsubahaki::terminal {
@@ -31,7 +32,7 @@ private:
     // Reads what has arrived, or waits for it; false when input has ended.
     bool readSome();
 
-    int inputFd_;
+    TtyReader input_;
     int echoFd_;
     LineEditor editor_;
     std::string prompt_;

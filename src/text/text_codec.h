@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/conversion.h"
 #include "text/iconv_descriptor.h"
 
 namespace tsubahaki::text {
@@ -15,8 +16,6 @@ TerminalEncoding terminalEncodingForCodeset(std::string_view codeset);
 
 // The terminal encoding of the current LC_CTYPE locale.
 TerminalEncoding terminalEncodingFromLocale();
-
-enum class Conversion { Utf8ToCp932, Cp932ToUtf8 };
 
 // Converts text one way between UTF-8 and code page 932, keeping its iconv conversion open for
 // every text it is given. A character with no form in the target, or a malformed one in the

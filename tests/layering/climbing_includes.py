@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Finds includes that climb out of the folder they are written in ("../cli/options.h").
+"""Finds includes that climb out of the folder they are written in ("../terminal/program/options.h").
 
 The header views make a module's headers reachable only to what links it, but a path relative
 to the including file walks past them: such an include would build across any wall. So none is
@@ -39,10 +39,10 @@ def self_check():
     with tempfile.TemporaryDirectory() as scratch:
         root = pathlib.Path(scratch)
         (root / "src/draw").mkdir(parents=True)
-        (root / "src/draw/climbs.cpp").write_text('#include "../cli/options.h"\n')
+        (root / "src/draw/climbs.cpp").write_text('#include "../terminal/program/options.h"\n')
         (root / "src/draw/plain.cpp").write_text('#include "draw/font.h"\n#include <vector>\n')
         found = offenders(root, ["src"])
-    if found != ['src/draw/climbs.cpp:1: #include "../cli/options.h"']:
+    if found != ['src/draw/climbs.cpp:1: #include "../terminal/program/options.h"']:
         print(f"the scan is wrong: {found}")
         return 1
     print("a climbing include is found, and only it")

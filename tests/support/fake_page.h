@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "web/page.h"
+#include "page/page.h"
 
 namespace tsubahaki::testing {
 
 // A page whose time passes only by sleeping and whose player is a script: at each key wait the
 // next key is handed over, at the name field the next line.
-class FakePage final : public web::Page {
+class FakePage final : public page::Page {
 public:
     std::function<void()> onKeyWait;  // hands over a key, or none when the script is over
     std::deque<std::optional<std::string>> nameLines;

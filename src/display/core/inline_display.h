@@ -6,12 +6,16 @@
 
 #include "display/core/display.h"
 #include "display/core/frame_output.h"
-#include "display/core/terminal_geometry.h"
 #include "draw/raster_surface.h"
 #include "terminal/terminal_changes.h"
+#include "terminal/terminal_geometry.h"
 #include "terminal/terminal_output.h"
 
 namespace tsubahaki::display {
+
+// The window is the terminal's; every inline display and its stages size themselves by it.
+using terminal::CellGeometry;
+using terminal::GeometrySource;
 
 // A picture shown inline in the terminal, below the text already printed, whatever it is drawn
 // with. This is the part every such display shares: when a frame is made, how it goes out, where

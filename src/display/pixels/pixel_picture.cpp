@@ -24,7 +24,7 @@ std::pair<long, long> fittedSize(long availableWidth, long availableHeight, long
 
 }  // namespace
 
-PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit, int heightStep) {
+PixelLayout pixelLayoutFor(terminal::CellGeometry window, const draw::Box& region, ImageLimit limit, int heightStep) {
     if (window.cellWidth <= 0 || window.cellHeight <= 0 || window.columns <= 0 || window.rows <= 1) return {};
     if (window.cellWidth > LARGEST_CELL_PIXELS || window.cellHeight > LARGEST_CELL_PIXELS) return {};
     // A window larger than one cell per pixel of the region (and the cursor's line) is taken

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/core/terminal_geometry.h"
 #include "draw/bitmap.h"
 #include "draw/box.h"
 #include "terminal/pixel_limits.h"
+#include "terminal/terminal_geometry.h"
 
 namespace tsubahaki::display {
 
@@ -46,7 +46,7 @@ struct ImageLimit {
 // The picture never grows past `limit`, nor takes more than one cell per pixel of the region.
 // A picture scaled down is a whole number of `heightStep` rows high (sixel's bands).
 // Empty when the cell size is unknown (or past LARGEST_CELL_PIXELS) or nothing useful fits.
-PixelLayout pixelLayoutFor(CellGeometry window, const draw::Box& region, ImageLimit limit = {}, int heightStep = 1);
+PixelLayout pixelLayoutFor(terminal::CellGeometry window, const draw::Box& region, ImageLimit limit = {}, int heightStep = 1);
 
 // The screen pixel (x, y) of a picture shown at `scale`: the image pixel whose block holds it.
 inline draw::Colour shownPixel(const PixelImage& image, int scale, int x, int y) {

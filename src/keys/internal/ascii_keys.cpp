@@ -1,4 +1,4 @@
-#include "ascii_keys.h"
+#include "keys/internal/ascii_keys.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
-#include "escape_keys.h"
+#include "keys/internal/escape_keys.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 
-#include "ascii_keys.h"
+#include "keys/internal/ascii_keys.h"
 
 namespace tsubahaki::keys {
 namespace {

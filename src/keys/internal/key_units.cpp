@@ -1,9 +1,9 @@
-#include "key_units.h"
+#include "keys/internal/key_units.h"
 
 #include <string>
 
-#include "ascii_keys.h"
-#include "escape_keys.h"
+#include "keys/internal/ascii_keys.h"
+#include "keys/internal/escape_keys.h"
 #include "text/control_recogniser.h"
 #include "text/cp932.h"
 #include "text/utf8.h"
