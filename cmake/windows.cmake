@@ -26,3 +26,7 @@ target_link_libraries(tsubahaki PRIVATE tsubahaki_windows)
 target_compile_options(tsubahaki PRIVATE ${TSUBAHAKI_WARNINGS})
 # One file that runs on its own: the C++ runtime, winpthreads and libgcc linked in.
 target_link_options(tsubahaki PRIVATE -static -municode)
+
+if(TSUBAHAKI_TESTS)
+  add_subdirectory(tests/windows)
+endif()
