@@ -5,9 +5,10 @@
 // console is set to a mode of its own first (line input, echo, Ctrl+C processing, insert mode,
 // no mouse or window events), unlike the console's default and unlike a key read's 0, so a
 // program that set some fixed mode back instead of the one it found would show.
-// It also says "a key read waits" the first time it sees the mode at a key read's 0: a test
-// can type Ctrl+C for the key read then, knowing it reaches the program as a key and not as the
-// signal it is in every other mode (the program blocks in that read until a key comes).
+// It also says "a key read waits" each time it sees the mode become a key read's 0 (it looks
+// every millisecond, so a read that ends at once may pass unseen; one that waits for a key does
+// not): a test can type Ctrl+C for that read, knowing it reaches the program as a key and not as
+// the signal it is in every other mode.
 #include <windows.h>
 
 #include <atomic>
@@ -23,11 +24,15 @@ constexpr DWORD PROBE_MODE =
 // Ctrl+C typed for the program must not end the probe before it can read the mode back.
 BOOL WINAPI keepRunning(DWORD) { return TRUE; }
 
-// Looks at the console's mode until it is a key read's 0, or until the program has ended.
-void tellTheFirstKeyRead(HANDLE input, const std::atomic<bool>& ended) {
+// Looks at the console's mode until the program has ended.
+void tellKeyReads(HANDLE input, const std::atomic<bool>& ended) {
+    DWORD before = 1;
     DWORD mode = 1;
-    while (!ended && GetConsoleMode(input, &mode) && mode != 0) Sleep(1);
-    if (mode == 0) std::printf("a key read waits\n"), std::fflush(stdout);
+    while (!ended && GetConsoleMode(input, &mode)) {
+        if (mode == 0 && before != 0) std::printf("a key read waits\n"), std::fflush(stdout);
+        before = mode;
+        Sleep(1);
+    }
 }
 
 std::wstring quoted(const wchar_t* argument) { return L"\"" + std::wstring(argument) + L"\""; }
@@ -66,7 +71,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (!SetConsoleCtrlHandler(keepRunning, TRUE)) return std::fputs("console_mode_probe: no Ctrl+C handler\n", stderr), 2;
     std::atomic<bool> ended = false;
-    std::thread watcher(tellTheFirstKeyRead, input, std::cref(ended));
+    std::thread watcher(tellKeyReads, input, std::cref(ended));
     const long status = runInThisConsole(commandLine(argc, argv));
     ended = true;
     watcher.join();

@@ -35,8 +35,9 @@ def windows_path(path):
 
 
 def pay(text):
-    """The pay the manager names at the ending, in yen."""
-    found = re.search(r"給料は([0-9]+)円だ", shown(text))
+    """The pay the manager names at the ending, in yen (Wine's console may break its line at the
+    console's width)."""
+    found = re.search(r"給料は([0-9]+)円だ", shown(text).replace("\n", ""))
     return int(found.group(1)) if found else None
 
 
@@ -69,15 +70,15 @@ class WineRunTest(unittest.TestCase):
         here = self.wine.folder()
         game = self.probed_game(["--display=none"], here)
         self.assertTrue(game.wait_for(GREETING), game.text())
-        self.assertTrue(game.wait_for(KEY_READ), game.text())
-        game.type(CTRL_C)  # the greeting's key, as the game reads it: a key, not the signal
-        game.type(b"y" + RANKED_SHIFT_KEYS + b"k")  # the title's key, the shift's, the ending's
+        game.type(b"x" + b"y" + RANKED_SHIFT_KEYS + b"k")  # the greeting's, the title's, the shift's, the ending's
         self.assertTrue(game.wait_for(PROMPT), game.text()[-2000:])
         self.assertGreaterEqual(pay(game.text()), 100, "the spits repainted cars")
         game.type(b"wine\r")
         self.assertTrue(game.wait_for("wine|"), game.text()[-2000:])
-        game.type(b"q")
-        self.assertProbed(game, 0)
+        table = shown(game.text()).index("wine|")
+        self.assertTrue(game.wait_for(KEY_READ, after=table), game.text()[-2000:])
+        game.type(CTRL_C)  # the last key, at the game's key read: a key, not the signal, so the read ends
+        self.assertProbed(game, 0)  # and puts the mode back
         with open(os.path.join(here, "quelp.dat"), "rb") as table:
             kept = table.read()
         self.assertEqual(len(kept), 120)
