@@ -34,11 +34,18 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def without_typed_keys(text):
+    """A text without the letters of the shift's keys, which Wine's console echoes into it when they
+    are typed ahead with the console's echo on (see pay)."""
+    return re.sub("[xydtk]", "", text)
+
+
 def pay(text):
-    """The pay the manager names at the ending, in yen (Wine's console may break its line at the
-    console's width)."""
-    found = re.search(r"給料は([0-9]+)円だ", shown(text).replace("\n", ""))
-    return int(found.group(1)) if found else None
+    """The pay the manager names at the ending, in yen. Wine's console may break its line at the
+    console's width, and echoes keys typed ahead while the console's mode has echo on even when no
+    read waits, so the shift's keys (letters only) can land inside the game's text."""
+    found = re.search(r"給料は([0-9a-z]+)円だ", shown(text).replace("\n", ""))
+    return int(re.sub("[a-z]", "", found.group(1))) if found else None
 
 
 class WineRunTest(unittest.TestCase):
@@ -83,7 +90,7 @@ class WineRunTest(unittest.TestCase):
             kept = table.read()
         self.assertEqual(len(kept), 120)
         self.assertEqual(kept[:5], b"wine\0", "the first record holds the name typed")
-        self.assertIn("ファイル quelp.dat を読み書き用に開きます", shown(game.text()))
+        self.assertIn(without_typed_keys("ファイル quelp.dat を読み書き用に開きます"), without_typed_keys(shown(game.text())))
 
     def test_a_ranking_file_that_cannot_be_opened_ends_the_run_with_1_and_the_console_as_found(self):
         here = self.wine.folder()
