@@ -44,10 +44,10 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build DIR BUILD_TYPE [extra cmake args...]
+# configure_tree DIR BUILD_TYPE [extra cmake args...]
 # Configures again whenever the arguments differ from the ones the tree was configured with, so
 # a flag asked for later is never silently ignored.
-configure_and_build() {
+configure_tree() {
   local dir=$1 type=$2
   shift 2
   local arguments=(-G Ninja -DCMAKE_BUILD_TYPE="$type" "$@")
@@ -56,12 +56,20 @@ configure_and_build() {
     cmake -S "$ROOT" -B "$dir" "${arguments[@]}" >&2
     printf '%s' "${arguments[*]}" >"$stamp"
   fi
-  cmake --build "$dir" >&2
+}
+
+# configure_and_build DIR BUILD_TYPE [extra cmake args...]: configure_tree, then build it all.
+configure_and_build() {
+  configure_tree "$@"
+  cmake --build "$1" >&2
 }
 
 # What building the web page needs besides the native build: Debian's emscripten (its tools run
 # on Node.js and find Debian's acorn only through NODE_PATH).
 WEB_PACKAGES=(emscripten nodejs unifont python3)
+# What the Windows program's cross build needs (scripts/windows), its tests' GoogleTest sources
+# built with the cross compiler, and Wine to run them.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine64)
 # What its tests need besides: Chromium and Firefox ESR, and npm for the driver's one package
 # (puppeteer-core).
 WEB_TEST_PACKAGES=(chromium firefox-esr fonts-vlgothic)
@@ -93,4 +101,20 @@ build_web() {
     printf '%s' "${arguments[*]}" >"$stamp"
   fi
   cmake --build "$dir" >&2
+}
+
+# build_windows: cross-builds the Windows program and its test programs with mingw-w64 in
+# build/windows-cmake and puts them in build/windows (tsubahaki.exe, tsubahaki_windows_tests.exe,
+# console_mode_probe.exe); the glyph table's generator runs natively, from build/release, which
+# builds that alone.
+build_windows() {
+  configure_tree "$ROOT/build/release" Release -DTSUBAHAKI_TESTS=OFF -DTSUBAHAKI_BENCHMARKS=OFF
+  cmake --build "$ROOT/build/release" --target make_font_table >&2
+  configure_and_build "$ROOT/build/windows-cmake" Release -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DTSUBAHAKI_BENCHMARKS=OFF -DTSUBAHAKI_HOST_TOOLS="$ROOT/build/release"
+  mkdir -p "$ROOT/build/windows"
+  local program
+  for program in tsubahaki tsubahaki_windows_tests console_mode_probe; do
+    cp "$ROOT/build/windows-cmake/$program.exe" "$ROOT/build/windows/$program.exe"
+  done
 }

@@ -1,9 +1,14 @@
 #include "text/iconv_descriptor.h"
 
+#include <iconv.h>
+
+#include <type_traits>
 #include <utility>
 
 namespace tsubahaki::text {
 namespace {
+
+static_assert(std::is_same_v<iconv_t, void*>, "the descriptor is kept as the pointer iconv_t is");
 
 const iconv_t CLOSED = reinterpret_cast<iconv_t>(-1);  // what iconv_open returns on failure
 

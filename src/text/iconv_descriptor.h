@@ -1,7 +1,5 @@
 #pragma once
 
-#include <iconv.h>
-
 #include <cstddef>
 
 namespace tsubahaki::text {
@@ -31,7 +29,9 @@ public:
 private:
     void close();
 
-    iconv_t descriptor_;
+    // The iconv_t, a pointer in every C library the game builds with, kept as one so that the
+    // header needs no iconv.h: a Windows build has none, and converts through the Windows API.
+    void* descriptor_;
 };
 
 }  // namespace tsubahaki::text
