@@ -180,7 +180,10 @@ TEST_F(ServerTest, AnswersRecordedUnderAnotherRunsSeedGetTheServersOwnVerdict) {
     const auto result = finish(second);
     if (result.at("type") == "result") {
         EXPECT_EQ(result.at("pay").to_number<std::int64_t>(), runB.pay) << "the pay is the game's under B's seed";
-        EXPECT_NE(result.at("pay").to_number<std::int64_t>(), runA.pay);
+        // Two seeds may give the same keys the same pay; only where they do not does A's show.
+        if (runA.pay != runB.pay) {
+            EXPECT_NE(result.at("pay").to_number<std::int64_t>(), runA.pay);
+        }
     } else {
         EXPECT_EQ(result.at("code"), "bad-replay");
         EXPECT_NE(std::string(result.at("message").as_string()).find("verdict"), std::string::npos);
