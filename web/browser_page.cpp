@@ -57,6 +57,10 @@ EM_ASYNC_JS(char*, js_read_name_line, (const char* prompt), {
     return bytes;
 });
 
+// untilMs below 0: no end but the viewer's command.
+EM_ASYNC_JS(void, js_wait_for_command, (double untilMs), { await Module.page.waitForCommand(untilMs); });
+EM_JS(void, js_replay_at, (double ticks, int held), { Module.page.replayAt(ticks, held != 0); });
+
 EM_JS(void, js_refused, (const char* message), { Module.page.runRefused(UTF8ToString(message)); });
 EM_JS(void, js_started, (int replay), { Module.page.runStarted(replay != 0); });
 EM_JS(void, js_ended, (int status, const char* message), { Module.page.runEnded(status, UTF8ToString(message)); });
@@ -117,6 +121,13 @@ bool BrowserPage::saveRanking(std::span<const std::uint8_t> bytes) {
     turnBegins();
     return saved;
 }
+
+void BrowserPage::waitForCommand(std::optional<timing::MonotonicInstant> until) {
+    js_wait_for_command(until ? static_cast<double>(until->ns) / NS_PER_MS : -1.0);
+    turnBegins();
+}
+
+void BrowserPage::replayAt(std::uint64_t ticks, bool held) { js_replay_at(static_cast<double>(ticks), held ? 1 : 0); }
 
 void tellRefused(const std::string& message) { js_refused(message.c_str()); }
 void tellStarted(bool replay) { js_started(replay ? 1 : 0); }

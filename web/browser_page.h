@@ -19,6 +19,8 @@ public:
     void unlockRanking() override;
     std::optional<std::vector<std::uint8_t>> loadRanking() override;
     bool saveRanking(std::span<const std::uint8_t> bytes) override;
+    void waitForCommand(std::optional<timing::MonotonicInstant> until) override;
+    void replayAt(std::uint64_t ticks, bool held) override;
 
 private:
     // Each wait ends the turn; the browser hands the next one back when the wait is over.

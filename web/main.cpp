@@ -25,6 +25,8 @@ using tsubahaki::page::parsePageArguments;
 tsubahaki::web::BrowserPage browserPage;
 tsubahaki::web::BrowserWorldBoard worldBoard;
 tsubahaki::page::FedAnswers fedAnswers(tsubahaki::web::waitForFedAnswers);
+// What the viewer asks of a replay; the page may ask before the run starts (a seek that starts it anew).
+tsubahaki::page::ReplayCommands replayCommands;
 // The run of this instance of the program, kept after it ends: the page may still ask for its
 // replay, and keys pressed after the end go nowhere.
 std::optional<PageRun> currentRun;
@@ -46,6 +48,7 @@ std::optional<RunChoice> choiceFor(const PageArguments& arguments, std::string& 
     if (!arguments.replayPath) return choice;
     std::string why;
     choice.replay = tsubahaki::replay::readReplayFile(*arguments.replayPath, why);
+    choice.commands = &replayCommands;
     if (!choice.replay) {
         error = "This replay cannot be played: " + why;
         return std::nullopt;
@@ -89,6 +92,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tsubahaki_feed_answers(const std::uint8_t* r
 
 // No answer follows for the watched run; note (UTF-8) says why, when it did not end as a shift does.
 extern "C" EMSCRIPTEN_KEEPALIVE void tsubahaki_feed_end(const char* note) { fedAnswers.endFeed(note ? note : ""); }
+
+// The viewer's command for the replay on show: 0 pause, 1 go on, 2 a step of a tick, 3 go to the
+// tick value, 4 play at value times the pace.
+extern "C" EMSCRIPTEN_KEEPALIVE void tsubahaki_replay_command(int command, double value) {
+    switch (command) {
+    case 0: return replayCommands.pause();
+    case 1: return replayCommands.resume();
+    case 2: return replayCommands.step();
+    case 3: return replayCommands.seek(value < 0 ? 0 : static_cast<std::uint64_t>(value));
+    case 4: return replayCommands.setSpeed(value < 0 ? 0 : value);
+    default: return;
+    }
+}
 
 int main(int argc, char** argv) {
     std::string error;

@@ -102,6 +102,18 @@ const tsubahakiOnline = (() => {
     });
   }
 
+  // Whether the game's server serves this page: asked over HTTP first, since a socket to a site
+  // with none behind it is an error the browser reports on the page (Firefox does).
+  async function serverAnswers() {
+    try {
+      const response = await fetch('/api/live', { cache: 'no-store' });
+      const type = response.headers.get('Content-Type') || '';
+      return response.ok && type.startsWith('application/json');
+    } catch {
+      return false;
+    }
+  }
+
   function entryLines(top) {
     return (top || []).map((entry) => `${String(entry.name).replace(/[\t\n]/g, ' ')}\t${entry.pay}\n`).join('');
   }
@@ -210,6 +222,7 @@ const tsubahakiOnline = (() => {
     }
     const listed = !$('unlisted').checked;
     try {
+      if (!(await serverAnswers())) throw new Error('no game server answers here');
       const link = await openSocket('/api/play');
       link.socket.send(JSON.stringify({ type: 'start', daily, listed, version: gameVersion() }));
       const started = await link.messages.next();

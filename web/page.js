@@ -174,6 +174,29 @@
       if (waiter && !this.stopped) waiter(line);
     }
 
+    // A replay the viewer steers: the program waits here for a command, or until the page's
+    // instant untilMs (none when below 0), and hears of each command as it is given.
+    waitForCommand(untilMs) {
+      return new Promise((resolve) => {
+        this.commandWaiter = resolve;
+        if (untilMs >= 0) this.sleepUntil(untilMs).then(resolve);
+      });
+    }
+
+    command(kind, value = 0) {
+      if (this.stopped || !this.module) return;
+      this.module._tsubahaki_replay_command(kind, value);
+      const waiter = this.commandWaiter;
+      this.commandWaiter = null;
+      waiter?.();
+    }
+
+    replayAt(ticks, held) {
+      this.replayTicks = ticks;
+      this.replayHeld = held;
+      if (held || !this.replayShowRequested) showReplayPlace(this);
+    }
+
     runRefused(reason) {
       say(reason);
       if (!current) setRunState('refused', 2);
@@ -189,6 +212,7 @@
       nameForm.hidden = true;
       say('');
       tell(replay ? 'Watching a replay: it reads no key.' : '');
+      showReplayControls(this);
       context.fillStyle = '#fff';
       context.fillRect(0, 0, canvas.width, canvas.height);
       setRunState('playing');
@@ -231,11 +255,8 @@
   // A shift of the page's keys goes to the game's server when there is one (tsubahakiOnline).
   function startRun(replayBytes, speed, daily = false) {
     const page = new RunPage();
-    const args = [];
-    if (replayBytes) args.push('--replay', '/replay.rep');
-    if (speed !== null && speed !== undefined) args.push('--speed', String(speed));
     if (!replayBytes) tsubahakiOnline.startShift(page, launchRun, daily);
-    else launchRun(page, args, null, replayBytes);
+    else launchReplay(page, replayBytes, speed ?? 1, null);
   }
 
   // onReady is called once the program's memory is set up, before its game starts.
@@ -251,6 +272,112 @@
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     }).catch((error) => say(`The game cannot start here: ${error}`));
+  }
+
+  // A replay, steered by its viewer; seekTo, when given, is a tick it plays to unseen before it
+  // shows anything, and holds there.
+  function launchReplay(page, replayBytes, speed, seekTo) {
+    page.replayBytes = replayBytes;
+    page.replaySpeed = Number(speed);
+    const args = ['--replay', '/replay.rep', '--speed', String(speed)];
+    const onReady = seekTo === null ? null : () => page.module._tsubahaki_replay_command(3, seekTo);
+    launchRun(page, args, onReady, replayBytes);
+  }
+
+  // The paces the viewer steps through; a pace from the address keeps its place among them.
+  const REPLAY_SPEEDS = [0.25, 0.5, 1, 2, 4, 8, 16];
+
+  function steeredReplay() {
+    return current && current.replay && !current.stopped ? current : null;
+  }
+
+  function showReplayControls(run) {
+    $('replay-controls').hidden = !run.replay;
+    delete document.body.dataset.replay;
+    delete document.body.dataset.replayTick;
+    if (!run.replay) return;
+    run.replayTicks = 0;
+    run.replayHeld = false;
+    $('replay-speed').textContent = run.replaySpeed === 0 ? 'at once' : `×${run.replaySpeed}`;
+    showReplayPlace(run);
+  }
+
+  // Where the replay stands, shown once a frame while it plays and at once when it holds.
+  function showReplayPlace(run) {
+    const place = () => {
+      run.replayShowRequested = false;
+      if (run.stopped || !run.shown) return;
+      document.body.dataset.replay = run.replayHeld ? 'paused' : 'playing';
+      document.body.dataset.replayTick = String(run.replayTicks);
+      $('replay-pause').textContent = run.replayHeld ? 'Play' : 'Pause';
+      if (document.activeElement !== $('replay-tick')) $('replay-tick').value = String(run.replayTicks);
+    };
+    if (run.replayHeld) place();
+    else if (!run.replayShowRequested) {
+      run.replayShowRequested = true;
+      requestAnimationFrame(place);
+    }
+  }
+
+  function togglePause() {
+    const run = steeredReplay();
+    if (!run || run.ended) return;
+    run.command(run.replayHeld ? 1 : 0);
+  }
+
+  function stepReplay() {
+    const run = steeredReplay();
+    if (run && !run.ended) run.command(2);
+  }
+
+  function changeSpeed(faster) {
+    const run = steeredReplay();
+    if (!run) return;
+    const now = run.replaySpeed === 0 ? Infinity : run.replaySpeed;
+    const next = faster ? REPLAY_SPEEDS.find((speed) => speed > now) : REPLAY_SPEEDS.findLast((speed) => speed < now);
+    if (next === undefined) return;
+    run.replaySpeed = next;
+    $('replay-speed').textContent = `×${next}`;
+    run.command(4, next);
+  }
+
+  // Going on from here plays on in this run, unseen; going back plays the replay anew up to the
+  // tick, as the game cannot run backwards.
+  function seekReplay(tick) {
+    const run = steeredReplay();
+    if (!run || !Number.isSafeInteger(tick) || tick < 0) return;
+    if (!run.ended && tick >= run.replayTicks) {
+      run.command(3, tick);
+      return;
+    }
+    launchReplay(new RunPage(), run.replayBytes, run.replaySpeed, tick);
+  }
+
+  // The viewer's keys while a replay plays; true when the key was one of them.
+  function replayKey(event) {
+    if (!steeredReplay() || event.ctrlKey || event.metaKey || event.altKey) return false;
+    const keys = {
+      ' ': togglePause, '.': stepReplay, ArrowRight: stepReplay, '+': () => changeSpeed(true),
+      '=': () => changeSpeed(true), '-': () => changeSpeed(false), g: () => $('replay-tick').focus(),
+    };
+    const act = keys[event.key];
+    if (!act) return false;
+    event.preventDefault();
+    act();
+    return true;
+  }
+
+  $('replay-pause').addEventListener('click', togglePause);
+  $('replay-step').addEventListener('click', stepReplay);
+  $('replay-slower').addEventListener('click', () => changeSpeed(false));
+  $('replay-faster').addEventListener('click', () => changeSpeed(true));
+  $('replay-seek').addEventListener('submit', (event) => {
+    event.preventDefault();
+    $('replay-tick').blur();
+    seekReplay(Number($('replay-tick').value));
+  });
+  for (const button of document.querySelectorAll('#replay-controls button')) {
+    button.addEventListener('click', () => button.blur());
   }
 
   // Keys typed into the name field or on the page's buttons are theirs, not the game's.
@@ -310,7 +437,7 @@
 
   document.addEventListener('keydown', (event) => {
     if (typedIntoControl(event) || event.isComposing || !current || current.stopped) return;
-    if (current.nameWaiter || browserKeeps(event)) return;
+    if (current.nameWaiter || browserKeeps(event) || replayKey(event)) return;
     event.preventDefault();
     // A character an input method makes comes with no key ("Process", code "").
     pressGameKey(event.keyCode, event.key, event.key === 'Process' ? '' : event.code || '', modifiersOf(event));

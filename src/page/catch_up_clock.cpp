@@ -3,11 +3,11 @@
 namespace tsubahaki::page {
 
 bool CatchUpClock::instant() {
-    if (caughtUp_) return false;
-    if (catchingUp_()) return true;
-    caughtUp_ = true;
-    offset_ = instantTick_ - paced_->tickCount();
-    return false;
+    const bool catchingUp = catchingUp_();
+    if (catchingUp && !instant_) instantTick_ = paced_->tickCount() + offset_;
+    if (!catchingUp && instant_) offset_ = instantTick_ - paced_->tickCount();
+    instant_ = catchingUp;
+    return instant_;
 }
 
 std::uint32_t CatchUpClock::tickCount() {

@@ -20,6 +20,7 @@ bool FedAnswers::feed(std::span<const std::uint8_t> records) {
         position += record.size;
     }
     waiting_.insert(waiting_.end(), batch.begin(), batch.end());
+    if (waiting_.size() > BEHIND_LIMIT) catchingUp_ = true;
     return true;
 }
 
@@ -27,6 +28,7 @@ void FedAnswers::endFeed(std::string note) {
     if (ended_) return;
     ended_ = true;
     note_ = std::move(note);
+    if (!waiting_.empty()) catchingUp_ = true;
 }
 
 std::optional<replay::Answer> FedAnswers::next() {

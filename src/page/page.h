@@ -48,6 +48,14 @@ public:
     // Stores the table's bytes whole, in one step that leaves the old table or the new one; false
     // when the storage cannot keep them.
     virtual bool saveRanking(std::span<const std::uint8_t> bytes) = 0;
+
+    // A replay the viewer steers: waits until the viewer asks for something (a pause, a step, a
+    // seek, a pace) or, when until is given, until that instant, whichever comes first.
+    virtual void waitForCommand(std::optional<timing::MonotonicInstant> until) {
+        if (until) sleepUntil(*until);
+    }
+    // Where the replay stands, in ticks played; held when it waits there for the viewer.
+    virtual void replayAt(std::uint64_t /*ticks*/, bool /*held*/) {}
 };
 
 }  // namespace tsubahaki::page

@@ -9,7 +9,11 @@ namespace {
 
 // A replay as fast as it goes never sleeps; every other run sleeps on the page, at the game's
 // own pace on the page's clock.
-std::unique_ptr<timing::Clock> paceFor(const RunChoice& choice, Page& page) {
+std::unique_ptr<timing::Clock> paceFor(const RunChoice& choice, Page& page, PagePresenter& presenter) {
+    if (choice.replay && choice.commands) {
+        choice.commands->setSpeed(choice.speed);
+        return std::make_unique<ControlledReplayClock>(page, *choice.commands, [&presenter] { presenter.show(); });
+    }
     if (choice.watched) {
         return std::make_unique<CatchUpClock>(std::make_unique<TurnClock>(page),
                                               [fed = choice.watched] { return fed->catchingUp(); });
@@ -25,6 +29,10 @@ std::optional<replay::RecordedAnswers> answersFor(const RunChoice& choice) {
 }
 
 std::optional<QuietWhileCatchingUp> quietFor(const RunChoice& choice, timing::WaitListener& presenter) {
+    if (choice.replay && choice.commands) {
+        return std::optional<QuietWhileCatchingUp>(std::in_place, presenter,
+                                                    [commands = choice.commands] { return commands->seeking(); });
+    }
     if (!choice.watched) return std::nullopt;
     return std::optional<QuietWhileCatchingUp>(std::in_place, presenter,
                                                 [fed = choice.watched] { return fed->catchingUp(); });
@@ -37,6 +45,7 @@ std::optional<replay::KeyChoice::Replay> replayFor(const RunChoice& choice, std:
                                                    std::optional<QuietWhileCatchingUp>& quiet) {
     if (choice.watched) return replay::KeyChoice::Replay{*choice.watched, pace, *quiet, 0};
     if (!answers) return std::nullopt;
+    if (quiet) return replay::KeyChoice::Replay{*answers, pace, *quiet};
     return replay::KeyChoice::Replay{*answers, pace, presenter};
 }
 
@@ -86,7 +95,7 @@ PageRun::PageRun(Page& page, RunChoice choice)
       input_(page, presenter_),
       keyboard_(input_),
       names_(page, input_, presenter_),
-      pace_(paceFor(choice_, page)),
+      pace_(paceFor(choice_, page, presenter_)),
       recorded_(recordedFor(choice_)),
       answers_(answersFor(choice_)),
       quiet_(quietFor(choice_, presenter_)),

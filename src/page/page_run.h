@@ -20,6 +20,7 @@
 #include "page/page_presenter.h"
 #include "page/page_ranking_keeper.h"
 #include "page/page_world_keeper.h"
+#include "page/replay_controls.h"
 #include "page/page_text.h"
 #include "page/world_board.h"
 #include "replay/answer_source.h"
@@ -37,6 +38,7 @@ struct RunChoice {
     std::string gameVersion;  // written into the recording
     WorldBoard* world = nullptr;    // an online run: the server's board keeps its result, not the browser's table
     FedAnswers* watched = nullptr;  // a run watched as it is played: the answers the page is fed, under the seed above
+    ReplayCommands* commands = nullptr;  // a replay the viewer steers (pause, step, seek, pace), from speed above
 };
 
 // How a run ended: the exit status the terminal game would give, and what to tell the player
@@ -77,6 +79,7 @@ private:
     std::optional<MemoryReplay> recorded_;
     std::optional<replay::RecordedAnswers> answers_;
     std::optional<QuietWhileCatchingUp> quiet_;  // a watched run's presenter, silent while it catches up
+                                                 // (a steered replay's, while it seeks)
     replay::KeyChoice keys_;
     timing::GameClock clock_;
     game::Random random_;

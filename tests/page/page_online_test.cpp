@@ -185,7 +185,43 @@ TEST(CatchUpClockTest, InstantWhileCatchingUpThenThePagesClockInStep) {
     EXPECT_EQ(paced.sleptTo, 5017u) << "a sleep is the page's, as long";
     EXPECT_EQ(clock.instantOf(1217).ns, 5017LL * 1000000);
     catchingUp = true;
-    EXPECT_EQ(clock.tickCount(), 1217u) << "once caught up, it stays at the page's pace";
+    EXPECT_EQ(clock.tickCount(), 1217u) << "fallen behind, it goes on from the page's reading";
+    paced.now += 500;
+    clock.sleepUntil(1300);
+    EXPECT_EQ(clock.tickCount(), 1300u) << "and catches up by sleeping alone";
+    EXPECT_EQ(paced.sleptTo, 5017u) << "without really sleeping";
+    catchingUp = false;
+    EXPECT_EQ(clock.tickCount(), 1300u) << "caught up again, it goes on from there";
+    paced.now += 3;
+    EXPECT_EQ(clock.tickCount(), 1303u) << "in step with the page";
+}
+
+// Answers that pile up faster than the watcher plays them (a tab in the background), or that are
+// left when the feed ends, are caught up on at once; the first wait for more ends it.
+TEST(PageOnlineTest, AWatcherThatFallsBehindOrWhoseFeedEndsCatchesUp) {
+    FedAnswers fed([] {});
+    const std::vector<std::uint8_t> aFew{0x07};  // eight ticks without a key
+    EXPECT_TRUE(fed.catchingUp()) << "a watcher begins by catching up";
+    EXPECT_TRUE(fed.feed(aFew));
+    while (fed.next()) {
+    }
+    EXPECT_TRUE(fed.waitForMore());
+    EXPECT_FALSE(fed.catchingUp());
+    for (std::size_t waiting = 0; waiting <= FedAnswers::BEHIND_LIMIT; waiting += 8) {
+        EXPECT_FALSE(fed.catchingUp()) << waiting << " answers waiting are no lag";
+        EXPECT_TRUE(fed.feed(aFew));
+    }
+    EXPECT_TRUE(fed.catchingUp()) << "more than the limit waiting: behind";
+    while (fed.next()) {
+    }
+    EXPECT_TRUE(fed.waitForMore());
+    EXPECT_FALSE(fed.catchingUp());
+    EXPECT_TRUE(fed.feed(aFew));
+    fed.endFeed("");
+    EXPECT_TRUE(fed.catchingUp()) << "the rest of an ended feed is played at once";
+    while (fed.next()) {
+    }
+    EXPECT_FALSE(fed.waitForMore());
 }
 
 TEST(WorldBoardTest, ThePagesLinesAreReadAndAnythingElseRefused) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "page/page.h"
@@ -36,6 +37,9 @@ public:
     std::vector<bool> savedUnderLock;  // for each save, whether this tab held the lock
     std::int64_t nowNs = 1'000'000'000;
     std::int64_t lateNs = 0;  // how late each sleep ends
+    // A steered replay's viewer: asked at each wait for a command, which it may give or not.
+    std::function<void()> onCommandWait;
+    std::vector<std::pair<std::uint64_t, bool>> replayPlaces;  // each place told, and whether held there
 
     void showPicture(std::span<const std::uint8_t> rgba, int, int) override {
         lastPicture.assign(rgba.begin(), rgba.end());
@@ -79,6 +83,11 @@ public:
         storedRanking.emplace(bytes.begin(), bytes.end());
         return true;
     }
+    void waitForCommand(std::optional<timing::MonotonicInstant> until) override {
+        if (onCommandWait) onCommandWait();
+        if (until) sleepUntil(*until);
+    }
+    void replayAt(std::uint64_t ticks, bool held) override { replayPlaces.emplace_back(ticks, held); }
 };
 
 }  // namespace tsubahaki::testing

@@ -1,7 +1,7 @@
 // The page as a client of the game's real server: a shift played for the world table, watched
 // live by a second page and by a late joiner, replayed from its address, and a server that goes
-// away mid-run.
-//   node online_test.mjs PAGE_DIR SERVER_PROGRAM [chromium|firefox]
+// away mid-run, and the terminal game watching a run the page plays.
+//   node online_test.mjs PAGE_DIR SERVER_PROGRAM [chromium|firefox] [TERMINAL_GAME]
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -11,7 +11,7 @@ import { after, before, test } from 'node:test';
 import { PAY_LINE, consoleText, launchBrowser, playToTheNameField, scratchDirectory, untilKeyWait,
   waitUntil } from './harness.mjs';
 
-const [pageDir, serverProgram, browserKind = 'chromium'] = process.argv.slice(2);
+const [pageDir, serverProgram, browserKind = 'chromium', terminalGame] = process.argv.slice(2);
 const shared = { scratch: scratchDirectory(), server: null, browser: null };
 
 // The real server on a free port, its SQLite store in the scratch folder, the built page its site.
@@ -156,6 +156,65 @@ test('a shift played online reaches the world table, is watched live, and replay
   assert.equal(samePixels(await canvasPixels(replay), played), 0, 'the replay ends on the same picture');
   assert.deepEqual(player.errors, []);
   for (const page of [player, watcher, joiner, replay]) await page.close();
+});
+
+// The canvas against a PNG of the terminal's, handed to the page as bytes: differing pixels.
+function differingFromPng(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const drawn = scratch.getContext('2d');
+    drawn.drawImage(bitmap, 0, 0);
+    const expected = drawn.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const canvas = document.getElementById('picture');
+    if (canvas.width !== bitmap.width || canvas.height !== bitmap.height) return -1;
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let i = 0; i < shown.length; i += 4) {
+      if (shown[i] !== expected[i] || shown[i + 1] !== expected[i + 1] || shown[i + 2] !== expected[i + 2]) differing += 1;
+    }
+    return differing;
+  }, png.toString('base64'));
+}
+
+// The terminal game watching one run, without a display, its last picture kept: its exit status.
+function terminalWatch(url, snapshot) {
+  const child = spawn(terminalGame, ['--watch', url, '--display=none', '--snapshot', snapshot],
+    { env: { ...process.env, LC_ALL: 'C.UTF-8' }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let said = '';
+  child.stdout.on('data', (data) => { said += data; });
+  child.stderr.on('data', (data) => { said += data; });
+  const ended = new Promise((resolve) => child.on('exit', (code) => resolve({ code, said })));
+  return { ended, stop: () => child.kill('SIGTERM') };
+}
+
+test('the terminal game watches a run played in the page, to the same last picture', { skip: !terminalGame }, async () => {
+  const earlier = new Set(await liveIds());
+  const player = await newTab(shared.server.url);
+  await untilKeyWait(player, 1);
+  await waitUntil(player, () => /online/.test(document.getElementById('online-state').textContent),
+    'the page says it plays online');
+  const ids = (await liveIds()).filter((id) => !earlier.has(id));
+  assert.equal(ids.length, 1, 'one new run live: the page\'s');
+  const snapshot = path.join(shared.scratch, 'watched.png');
+  const watching = terminalWatch(new URL(ids[0], shared.server.url).href, snapshot);
+  try {
+    await player.keyboard.press('a');
+    await untilKeyWait(player, 2);
+    assert.ok(await playToTheNameField(player, 1), 'the spit repainted a car');
+    await player.type('#name', 'term');
+    await player.keyboard.press('Enter');
+    await untilKeyWait(player, 4, 15000);
+    const { code, said } = await watching.ended;
+    assert.equal(code, 0, said);
+    assert.equal(await differingFromPng(player, fs.readFileSync(snapshot)), 0, 'the terminal\'s last picture is the page\'s');
+    assert.deepEqual(player.errors, []);
+  } finally {
+    watching.stop();
+    await player.close();
+  }
 });
 
 test('a server stopped mid-run: the page says so, plays on and keeps the replay', async () => {

@@ -25,5 +25,6 @@ node phone_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=1
 node ranking_test.mjs "$tree/web" "$browser" || status=1
 node keys_test.mjs "$tree/web" "$browser" || status=1
 node serve_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=1
-[ -x "$tree/tsubahaki-server" ] && { node online_test.mjs "$tree/web" "$tree/tsubahaki-server" "$browser" || status=1; } || echo "skipped online_test.mjs: the tree has no tsubahaki-server"
+node replay_test.mjs "$tree/web" "$ROOT/docs/shift.rep" "$browser" || status=1
+[ -x "$tree/tsubahaki-server" ] && { node online_test.mjs "$tree/web" "$tree/tsubahaki-server" "$browser" "$game" || status=1; } || echo "skipped online_test.mjs: the tree has no tsubahaki-server"
 exit $status
