@@ -64,6 +64,10 @@ RedisBus::~RedisBus() {
 }
 
 void RedisBus::publish(const BusEvent& event) {
+    if (event.kind == BusEvent::Kind::Ended) {
+        std::lock_guard lock(endedMutex_);
+        endedHere_.insert(event.run.id);
+    }
     deliver(event);
     {
         std::lock_guard lock(mutex_);
@@ -253,6 +257,10 @@ void RedisBus::readBack(RedisConnection& reader, const std::string& id) {
     if (auto decoded = decodeAnswers(answers.text())) stored.answers = std::move(*decoded);
     if (const auto wire = decodeEvent(end.text()); wire && wire->event.kind == BusEvent::Kind::Ended)
         stored.end = wire->event.end;
+    {
+        std::lock_guard lock(endedMutex_);
+        if (endedHere_.contains(id)) return;
+    }
     for (const auto& event : remote_.caughtUp(id, stored, steadyMs())) deliver(event);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,10 @@ private:
     std::vector<Handler> handlers_;
 
     std::mutex mutex_;  // the outbox and the stop
+    // Runs this instance ended, its own or a dead instance's it took over at its start: the keys
+    // read back may still show them being played, and must not bring them back.
+    std::mutex endedMutex_;
+    std::set<std::string> endedHere_;
     std::condition_variable wake_;
     Outbox outbox_;
     bool stopping_ = false;
