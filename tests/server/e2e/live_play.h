@@ -42,24 +42,26 @@ inline std::vector<replay::Answer> decoded(std::span<const std::uint8_t> bytes) 
 
 struct Started {
     std::string id;
+    std::string token;
     std::uint32_t seed = 0;
     json::object message;
 };
 
-inline Started start(Socket& socket, bool daily = false) {
+inline Started start(Socket& socket, bool daily = false, bool listed = true) {
     socket.sendText(
-        json::serialize(json::object{{"type", "start"}, {"daily", daily}, {"listed", true}, {"version", "test"}}));
+        json::serialize(json::object{{"type", "start"}, {"daily", daily}, {"listed", listed}, {"version", "test"}}));
     const auto message = parsed(socket.read().data);
     EXPECT_EQ(message.at("type"), "started") << json::serialize(message);
-    if (message.at("type") != "started") return {"", 0, message};
-    return {std::string(message.at("id").as_string()),
+    if (message.at("type") != "started") return {"", "", 0, message};
+    return {std::string(message.at("id").as_string()), std::string(message.at("token").as_string()),
             static_cast<std::uint32_t>(message.at("seed").to_number<std::int64_t>()), message};
 }
 
 // Sends the answers as a player would: those before the shift at once, each shift tick's at
 // its real instant (tickMs apart), batched every 50 ms; onTick hears each tick reached.
-inline void playAtPace(Socket& socket, const RecordedRun& run, int tickMs,
-                       const std::function<void(int)>& onTick = {}) {
+using Send = std::function<void(const std::vector<std::uint8_t>&)>;
+
+inline void playAtPace(const Send& send, const RecordedRun& run, int tickMs, const std::function<void(int)>& onTick) {
     using Clock = std::chrono::steady_clock;
     const auto begin = Clock::now();
     std::vector<replay::Answer> batch;
@@ -72,7 +74,7 @@ inline void playAtPace(Socket& socket, const RecordedRun& run, int tickMs,
             if (onTick) onTick(tick);
             const auto at = begin + std::chrono::milliseconds(tick * tickMs);
             if (at >= due) {
-                if (!batch.empty()) socket.sendBinary(records(batch));
+                if (!batch.empty()) send(records(batch));
                 batch.clear();
                 std::this_thread::sleep_until(at);
                 due = at + std::chrono::milliseconds(50);
@@ -80,7 +82,12 @@ inline void playAtPace(Socket& socket, const RecordedRun& run, int tickMs,
         }
         batch.push_back(run.answers[i]);
     }
-    if (!batch.empty()) socket.sendBinary(records(batch));
+    if (!batch.empty()) send(records(batch));
+}
+
+inline void playAtPace(Socket& socket, const RecordedRun& run, int tickMs,
+                       const std::function<void(int)>& onTick = {}) {
+    playAtPace([&](const std::vector<std::uint8_t>& bytes) { socket.sendBinary(bytes); }, run, tickMs, onTick);
 }
 
 inline json::object finish(Socket& socket) {

@@ -8,6 +8,7 @@
 #include "replay/answer_source.h"
 #include "replay/replay_format.h"
 #include "server/client/server_client.h"
+#include "server/e2e/live_play.h"
 #include "server/e2e/recorded_run.h"
 #include "server/e2e/server_process.h"
 #include "support/scratch_directory.h"
@@ -19,73 +20,7 @@ namespace json = boost::json;
 using server::client::Socket;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* HOST = "127.0.0.1";
-
-json::object parsed(const std::string& text) { return json::parse(text).as_object(); }
-
-std::vector<std::uint8_t> records(std::span<const replay::Answer> answers) {
-    replay::AnswerEncoder encoder;
-    for (const auto& a : answers) encoder.add(a);
-    return encoder.bytes();
-}
-
-std::vector<replay::Answer> decoded(std::span<const std::uint8_t> bytes) {
-    std::vector<replay::Answer> answers;
-    replay::AnswerReader reader(bytes);
-    while (auto a = reader.next()) answers.push_back(*a);
-    return answers;
-}
-
-struct Started {
-    std::string id;
-    std::string token;
-    std::uint32_t seed = 0;
-    json::object message;
-};
-
-Started start(Socket& socket, bool listed = true) {
-    socket.sendText(json::serialize(json::object{{"type", "start"}, {"daily", false}, {"listed", listed}, {"version", "test"}}));
-    const auto message = parsed(socket.read().data);
-    EXPECT_EQ(message.at("type"), "started") << json::serialize(message);
-    return {std::string(message.at("id").as_string()), std::string(message.at("token").as_string()),
-            static_cast<std::uint32_t>(message.at("seed").to_number<std::int64_t>()), message};
-}
-
-// Sends the answers as a player would: those before the shift at once, each shift tick's at
-// its real instant (tickMs apart), batched every 50 ms; onTick hears each tick reached.
-using Send = std::function<void(const std::vector<std::uint8_t>&)>;
-
-void playAtPace(const Send& send, const RecordedRun& run, int tickMs, const std::function<void(int)>& onTick) {
-    const auto begin = Clock::now();
-    std::vector<replay::Answer> batch;
-    auto due = begin;
-    int lastTick = -1;
-    for (std::size_t i = 0; i < run.answers.size(); ++i) {
-        const int tick = run.ticks[i];
-        if (tick >= 0 && tick != lastTick) {
-            lastTick = tick;
-            if (onTick) onTick(tick);
-            const auto at = begin + std::chrono::milliseconds(tick * tickMs);
-            if (at >= due) {
-                if (!batch.empty()) send(records(batch));
-                batch.clear();
-                std::this_thread::sleep_until(at);
-                due = at + std::chrono::milliseconds(50);
-            }
-        }
-        batch.push_back(run.answers[i]);
-    }
-    if (!batch.empty()) send(records(batch));
-}
-
-void playAtPace(Socket& socket, const RecordedRun& run, int tickMs, const std::function<void(int)>& onTick = {}) {
-    playAtPace([&](const std::vector<std::uint8_t>& bytes) { socket.sendBinary(bytes); }, run, tickMs, onTick);
-}
-
-json::object finish(Socket& socket) {
-    socket.sendText(R"({"type":"finish"})");
-    return parsed(socket.read().data);
-}
+using namespace live_play;
 
 class ServerTest : public ::testing::Test {
 protected:
@@ -354,14 +289,6 @@ TEST_F(ServerTest, ARunsAddressIsThePage) {
     }
 }
 
-Started startRun(Socket& socket, bool daily, bool listed) {
-    socket.sendText(json::serialize(json::object{{"type", "start"}, {"daily", daily}, {"listed", listed}, {"version", "test"}}));
-    const auto message = parsed(socket.read().data);
-    EXPECT_EQ(message.at("type"), "started") << json::serialize(message);
-    return {std::string(message.at("id").as_string()), std::string(message.at("token").as_string()),
-            static_cast<std::uint32_t>(message.at("seed").to_number<std::int64_t>()), message};
-}
-
 std::vector<std::string> idsOn(const json::array& runs) {
     std::vector<std::string> ids;
     for (const auto& run : runs)
@@ -379,9 +306,9 @@ TEST_F(ServerTest, DailyRunsShareTheDaysSeedAndBoardAndAnUnlistedRunIsFoundOnlyB
     Socket first(HOST, server->port(), "/api/play");
     Socket second(HOST, server->port(), "/api/play");
     Socket hidden(HOST, server->port(), "/api/play");
-    const auto a = startRun(first, true, true);
-    const auto b = startRun(second, true, true);
-    const auto u = startRun(hidden, false, false);
+    const auto a = start(first, true, true);
+    const auto b = start(second, true, true);
+    const auto u = start(hidden, false, false);
     EXPECT_EQ(a.seed, b.seed) << "every daily run of a day plays the day's seed";
     EXPECT_EQ(a.message.at("day"), b.message.at("day"));
     const auto runA = recordRun(a.seed, spitEvery17);
